@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelvano {
+
+enum class PathVariant { Source, Destination, Program };
+
+// How a picked path is handed to rsync: Cygwin form where rsync runs under Cygwin, else the native path.
+enum class PathStyle { Cygwin, Native };
+
+// C:\Dados -> /cygdrive/C/Dados; the destination variant ends in "/".
+std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant);
+
+// A native path as rsync wants it: a source without trailing "/" (so rsync copies the folder by name),
+// a destination with one, a program unchanged.
+std::string ToNativeRsyncPath(std::string_view path, PathVariant variant);
+
+std::string rsyncPathForm(std::string_view pickedPath, PathVariant variant, PathStyle style);
+
+// The settings file stores one value a line, so such a path could not be kept.
+bool holdsLineBreak(std::string_view path);
+
+} // namespace quelvano

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ActivityLog.h"
+#include "JobTable.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quelvano {
+
+inline constexpr const char* kSourcePlaceholder = "[fonte]";
+inline constexpr const char* kDestinationPlaceholder = "[destino]";
+inline constexpr const char* kRsyncPlaceholder = "[...]";
+
+// What the window shows; the window keeps no copy of its own.
+enum class ModelPart { Jobs, PendingJob, Patterns, ToolPaths, Options, Status, LogLines, LogColour };
+
+// Everything the program works on: jobs, patterns, tool paths, run options, status line and log.
+// Each change is announced, so the window can show it at once (also in the middle of a run).
+class SyncModel {
+public:
+    using Listener = std::function<void(ModelPart)>;
+
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+
+    const JobTable& jobs() const { return m_jobs; }
+    int appendJob(const std::string& source, const std::string& destination);
+    void blankJob(int row);
+    void clearJobs();
+
+    const std::string& pendingSource() const { return m_pendingSource; }
+    const std::string& pendingDestination() const { return m_pendingDestination; }
+    void setPendingSource(std::string text);
+    void setPendingDestination(std::string text);
+
+    const std::vector<std::string>& patterns() const { return m_patterns; }
+    void appendPattern(std::string pattern);
+    void removePattern(std::size_t index);
+    void setPatterns(std::vector<std::string> patterns);
+
+    const std::string& rsyncPath() const { return m_rsyncPath; }
+    const std::string& minttyPath() const { return m_minttyPath; }
+    void setRsyncPath(std::string path);
+    void setMinttyPath(std::string path);
+
+    bool silent() const { return m_silent; }
+    bool shutdownWhenDone() const { return m_shutdownWhenDone; }
+    void setSilent(bool on);
+    void setShutdownWhenDone(bool on);
+
+    const std::string& statusText() const { return m_statusText; }
+    void setStatusText(std::string text);
+
+    const ActivityLog& log() const { return m_log; }
+    void appendLogLine(std::string line);
+    void setLogColour(LogColour colour);
+
+private:
+    void changed(ModelPart part) const;
+
+    JobTable m_jobs;
+    std::string m_pendingSource = kSourcePlaceholder;
+    std::string m_pendingDestination = kDestinationPlaceholder;
+    std::vector<std::string> m_patterns;
+    std::string m_rsyncPath = kRsyncPlaceholder;
+    std::string m_minttyPath;
+    bool m_silent = false;
+    bool m_shutdownWhenDone = false;
+    std::string m_statusText;
+    ActivityLog m_log;
+    Listener m_listener;
+};
+
+} // namespace quelvano

@@ -1,0 +1,1 @@
+#include "SystemClock.h"

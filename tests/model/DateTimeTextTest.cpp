@@ -1,0 +1,58 @@
+#include "model/DateTimeText.h"
+
+#include <gtest/gtest.h>
+
+namespace quelvano {
+namespace {
+
+RegionalSettings dayMonthYear24()
+{
+    return {"dd/MM/yyyy", ":", true, false, "", "", false};
+}
+
+RegionalSettings monthDayYear12()
+{
+    return {"M/d/yyyy", ":", false, true, "AM", "PM", false};
+}
+
+RegionalSettings markerFirst()
+{
+    return {"yyyy-MM-dd", ".", true, true, "上午", "下午", true};
+}
+
+struct Case {
+    RegionalSettings settings;
+    LocalDateTime moment;
+    const char* expected;
+};
+
+TEST(DateTimeText, FollowsTheRegionalSettings)
+{
+    const Case cases[] = {
+        {dayMonthYear24(), {2015, 1, 20, 14, 3, 22}, "20/01/2015 14:03:22"},
+        {dayMonthYear24(), {2024, 1, 5, 0, 0, 0}, "05/01/2024"},
+        {dayMonthYear24(), {2024, 1, 5, 0, 0, 1}, "05/01/2024 00:00:01"},
+        {dayMonthYear24(), {2024, 1, 5, 9, 5, 7}, "05/01/2024 09:05:07"},
+        {monthDayYear12(), {2024, 1, 5, 14, 3, 9}, "1/5/2024 2:03:09 PM"},
+        {monthDayYear12(), {2024, 12, 25, 0, 5, 7}, "12/25/2024 12:05:07 AM"},
+        {monthDayYear12(), {2024, 12, 25, 12, 0, 0}, "12/25/2024 12:00:00 PM"},
+        {monthDayYear12(), {2024, 12, 25, 0, 0, 1}, "12/25/2024 12:00:01 AM"},
+        {monthDayYear12(), {2024, 12, 25, 0, 0, 0}, "12/25/2024"},
+        {markerFirst(), {2024, 3, 9, 23, 59, 59}, "2024-03-09 下午 11.59.59"},
+        {{"dd.MM.yy", ":", true, false, "", "", false}, {2009, 7, 4, 8, 0, 0}, "04.07.09 08:00:00"},
+        {{"d 'de' M", ":", true, false, "", "", false}, {2009, 7, 4, 0, 0, 0}, "4 de 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(dateTimeText(c.moment, c.settings), c.expected);
+    }
+}
+
+TEST(DateTimeText, ShortDateIsTheDateAlone)
+{
+    EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, dayMonthYear24()), "20/01/2015");
+    EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, monthDayYear12()), "1/20/2015");
+}
+
+} // namespace
+} // namespace quelvano
