@@ -1,1 +1,23 @@
 #pragma once
+
+#include "settings/SettingsFile.h"
+
+#include <filesystem>
+
+namespace quelvano {
+
+// The settings file on disk. A save writes a temporary file beside it, flushes it and renames it over
+// the old one, so the file is either the old one or the new one, never half of each.
+class DiskSettingsFile : public SettingsFile {
+public:
+    explicit DiskSettingsFile(std::filesystem::path path);
+
+    std::string path() const override;
+    std::optional<std::string> read() override;
+    void replace(const std::string& bytes) override;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace quelvano

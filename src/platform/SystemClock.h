@@ -1,1 +1,13 @@
 #pragma once
+
+#include "run/Clock.h"
+
+namespace quelvano {
+
+// Local wall-clock time.
+class SystemClock : public Clock {
+public:
+    LocalDateTime now() override;
+};
+
+} // namespace quelvano
