@@ -3,16 +3,14 @@
 namespace quelvano {
 namespace {
 
-std::string number(int value, std::size_t minDigits)
-{
+std::string number(int value, std::size_t minDigits) {
     std::string digits = std::to_string(value);
     if (digits.size() < minDigits)
         digits.insert(0, minDigits - digits.size(), '0');
     return digits;
 }
 
-std::string yearText(int year, std::size_t letters)
-{
+std::string yearText(int year, std::size_t letters) {
     if (letters <= 2)
         return number(year % 100, letters);
     return number(year, 4);
@@ -20,8 +18,7 @@ std::string yearText(int year, std::size_t letters)
 
 } // namespace
 
-std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& settings)
-{
+std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& settings) {
     const std::string& pattern = settings.shortDatePattern;
     std::string text;
     std::size_t i = 0;
@@ -50,8 +47,7 @@ std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& s
     return text;
 }
 
-std::string dateTimeText(const LocalDateTime& moment, const RegionalSettings& settings)
-{
+std::string dateTimeText(const LocalDateTime& moment, const RegionalSettings& settings) {
     std::string text = shortDateText(moment, settings);
     if (moment.hour == 0 && moment.minute == 0 && moment.second == 0)
         return text;
@@ -63,8 +59,8 @@ std::string dateTimeText(const LocalDateTime& moment, const RegionalSettings& se
             hour = 12;
     }
     const std::string& sep = settings.timeSeparator;
-    std::string time = number(hour, settings.leadingZeroHours ? 2 : 1) + sep + number(moment.minute, 2) + sep +
-                       number(moment.second, 2);
+    std::string time = number(hour, settings.leadingZeroHours ? 2 : 1) + sep + number(moment.minute, 2) +
+                       sep + number(moment.second, 2);
     if (settings.twelveHourClock) {
         const std::string& marker = moment.hour < 12 ? settings.amMarker : settings.pmMarker;
         if (!marker.empty())

@@ -5,8 +5,7 @@
 
 namespace quelvano {
 
-std::optional<int> addJob(SyncModel& model, Prompter& prompter)
-{
+std::optional<int> addJob(SyncModel& model, Prompter& prompter) {
     const char* refusal = nullptr;
     if (model.jobs().isFull())
         refusal = kJobLimitReached;
@@ -28,20 +27,17 @@ std::optional<int> addJob(SyncModel& model, Prompter& prompter)
     return row;
 }
 
-void removeJob(SyncModel& model, std::optional<int> selectedRow)
-{
+void removeJob(SyncModel& model, std::optional<int> selectedRow) {
     if (selectedRow && model.jobs().isJobRow(*selectedRow))
         model.blankJob(*selectedRow);
 }
 
-void addPattern(SyncModel& model, const std::string& typed)
-{
+void addPattern(SyncModel& model, const std::string& typed) {
     if (!typed.empty())
         model.appendPattern(typed);
 }
 
-void removePattern(SyncModel& model, std::optional<std::size_t> selected)
-{
+void removePattern(SyncModel& model, std::optional<std::size_t> selected) {
     if (selected && *selected < model.patterns().size())
         model.removePattern(*selected);
 }

@@ -4,8 +4,7 @@ namespace quelvano {
 namespace {
 
 // One left-to-right pass; replaced text is not looked at again.
-std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
-{
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
     std::string result;
     result.reserve(text.size() + 16);
     std::size_t pos = 0;
@@ -22,8 +21,7 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 } // namespace
 
-std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant)
-{
+std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant) {
     std::string text = replaceAll(windowsPath, ":\\", "/");
     text = replaceAll(text, "\\", "/");
     text = "/cygdrive/" + text;
@@ -32,8 +30,7 @@ std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant)
     return replaceAll(text, "//", "/");
 }
 
-std::string ToNativeRsyncPath(std::string_view path, PathVariant variant)
-{
+std::string ToNativeRsyncPath(std::string_view path, PathVariant variant) {
     std::string text(path);
     switch (variant) {
     case PathVariant::Source:
@@ -50,13 +47,12 @@ std::string ToNativeRsyncPath(std::string_view path, PathVariant variant)
     return text;
 }
 
-std::string rsyncPathForm(std::string_view pickedPath, PathVariant variant, PathStyle style)
-{
-    return style == PathStyle::Cygwin ? ToCygwinPath(pickedPath, variant) : ToNativeRsyncPath(pickedPath, variant);
+std::string rsyncPathForm(std::string_view pickedPath, PathVariant variant, PathStyle style) {
+    return style == PathStyle::Cygwin ? ToCygwinPath(pickedPath, variant)
+                                      : ToNativeRsyncPath(pickedPath, variant);
 }
 
-bool holdsLineBreak(std::string_view path)
-{
+bool holdsLineBreak(std::string_view path) {
     return path.find_first_of("\r\n") != std::string_view::npos;
 }
 

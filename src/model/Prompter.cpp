@@ -2,8 +2,7 @@
 
 namespace quelvano {
 
-std::string errorBoxText(const std::string& text)
-{
+std::string errorBoxText(const std::string& text) {
     if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
         return text + '.';
     return text;

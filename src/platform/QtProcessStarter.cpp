@@ -1,1 +1,68 @@
 #include "QtProcessStarter.h"
+
+#include "run/CygwinCommandLine.h"
+
+#include <QProcess>
+#include <memory>
+#include <utility>
+
+namespace quelvano {
+namespace {
+
+// The terminal is the user's window: when the program ends before it, it is left open to finish its
+// work instead of being killed as QProcess would.
+class TerminalProcess : public QProcess {
+public:
+    using QProcess::QProcess;
+
+    ~TerminalProcess() override {
+        disconnect();
+        setProcessState(QProcess::NotRunning);
+    }
+};
+
+} // namespace
+
+QtProcessStarter::QtProcessStarter(QObject* parent)
+    : QObject(parent) {}
+
+void QtProcessStarter::start(const std::string& program, const std::string& parameters,
+                             std::function<void(ProcessOutcome)> onEnd) {
+    if (program.empty()) {
+        onEnd({false, 0});
+        return;
+    }
+
+    auto* process = new TerminalProcess(this);
+    process->setProgram(QString::fromStdString(program));
+#ifdef _WIN32
+    // Windows hands the text over whole and the terminal's runtime splits it.
+    process->setNativeArguments(QString::fromStdString(parameters));
+#else
+    QStringList arguments;
+    for (const std::string& word : splitCommandLine(parameters))
+        arguments << QString::fromStdString(word);
+    process->setArguments(arguments);
+#endif
+    // No pipes: a terminal that outlives the program must not meet a closed one.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+
+    // Reported once, whichever signal comes first; a crash also emits finished().
+    auto report = std::make_shared<std::function<void(ProcessOutcome)>>(std::move(onEnd));
+    connect(process, &QProcess::finished, this, [process, report](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (*report)
+            std::exchange(*report, nullptr)({true, status == QProcess::NormalExit ? exitCode : -1});
+    });
+    connect(process, &QProcess::errorOccurred, this, [process, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (*report)
+            std::exchange(*report, nullptr)({false, 0});
+    });
+    process->start();
+}
+
+} // namespace quelvano

@@ -5,18 +5,15 @@
 namespace quelvano {
 namespace {
 
-RegionalSettings dayMonthYear24()
-{
+RegionalSettings dayMonthYear24() {
     return {"dd/MM/yyyy", ":", true, false, "", "", false};
 }
 
-RegionalSettings monthDayYear12()
-{
+RegionalSettings monthDayYear12() {
     return {"M/d/yyyy", ":", false, true, "AM", "PM", false};
 }
 
-RegionalSettings markerFirst()
-{
+RegionalSettings markerFirst() {
     return {"yyyy-MM-dd", ".", true, true, "上午", "下午", true};
 }
 
@@ -26,8 +23,7 @@ struct Case {
     const char* expected;
 };
 
-TEST(DateTimeText, FollowsTheRegionalSettings)
-{
+TEST(DateTimeText, FollowsTheRegionalSettings) {
     const Case cases[] = {
         {dayMonthYear24(), {2015, 1, 20, 14, 3, 22}, "20/01/2015 14:03:22"},
         {dayMonthYear24(), {2024, 1, 5, 0, 0, 0}, "05/01/2024"},
@@ -48,8 +44,7 @@ TEST(DateTimeText, FollowsTheRegionalSettings)
     }
 }
 
-TEST(DateTimeText, ShortDateIsTheDateAlone)
-{
+TEST(DateTimeText, ShortDateIsTheDateAlone) {
     EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, dayMonthYear24()), "20/01/2015");
     EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, monthDayYear12()), "1/20/2015");
 }

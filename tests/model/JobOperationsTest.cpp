@@ -1,4 +1,5 @@
 #include "model/JobOperations.h"
+
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
 #include "support/RecordingPrompter.h"
@@ -10,14 +11,12 @@ namespace {
 
 class JobOperationsTest : public ::testing::Test {
 protected:
-    void choose(const std::string& source, const std::string& destination)
-    {
+    void choose(const std::string& source, const std::string& destination) {
         model.setPendingSource(source);
         model.setPendingDestination(destination);
     }
 
-    void fillRows(int count)
-    {
+    void fillRows(int count) {
         for (int i = 0; i < count; ++i)
             model.appendJob("/src" + std::to_string(i), "/dst/");
     }
@@ -26,8 +25,7 @@ protected:
     test::RecordingPrompter prompter;
 };
 
-TEST_F(JobOperationsTest, StartsWithTitlesOnlyAndPlaceholders)
-{
+TEST_F(JobOperationsTest, StartsWithTitlesOnlyAndPlaceholders) {
     EXPECT_EQ(model.jobs().rowCount(), 1);
     EXPECT_EQ(model.pendingSource(), "[fonte]");
     EXPECT_EQ(model.pendingDestination(), "[destino]");
@@ -39,8 +37,7 @@ TEST_F(JobOperationsTest, StartsWithTitlesOnlyAndPlaceholders)
     EXPECT_EQ(model.log().colour(), LogColour::ButtonFace);
 }
 
-TEST_F(JobOperationsTest, AddingAJobLabelsItReportsItAndKeepsTheDestination)
-{
+TEST_F(JobOperationsTest, AddingAJobLabelsItReportsItAndKeepsTheDestination) {
     choose("/cygdrive/C/Dados", "/cygdrive/E/Copia/");
     EXPECT_EQ(addJob(model, prompter), 1);
 
@@ -55,8 +52,7 @@ TEST_F(JobOperationsTest, AddingAJobLabelsItReportsItAndKeepsTheDestination)
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(JobOperationsTest, RefusalsShowTheirMessageInCheckOrderAndChangeNothing)
-{
+TEST_F(JobOperationsTest, RefusalsShowTheirMessageInCheckOrderAndChangeNothing) {
     struct Case {
         int existingRows;
         const char* source;
@@ -88,14 +84,12 @@ TEST_F(JobOperationsTest, RefusalsShowTheirMessageInCheckOrderAndChangeNothing)
     }
 }
 
-TEST_F(JobOperationsTest, SameFolderIsAcceptedBecauseTheFormsDiffer)
-{
+TEST_F(JobOperationsTest, SameFolderIsAcceptedBecauseTheFormsDiffer) {
     choose("/cygdrive/C/Dados", "/cygdrive/C/Dados/");
     EXPECT_EQ(addJob(model, prompter), 1);
 }
 
-TEST_F(JobOperationsTest, NineteenRowsAcceptATwentiethAndBlankRowsCount)
-{
+TEST_F(JobOperationsTest, NineteenRowsAcceptATwentiethAndBlankRowsCount) {
     fillRows(19);
     model.blankJob(5);
     choose("/a", "/b/");
@@ -107,8 +101,7 @@ TEST_F(JobOperationsTest, NineteenRowsAcceptATwentiethAndBlankRowsCount)
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Limite de Trabalho Atingido"});
 }
 
-TEST_F(JobOperationsTest, RemovingBlanksTheRowAndRenumbersNothing)
-{
+TEST_F(JobOperationsTest, RemovingBlanksTheRowAndRenumbersNothing) {
     fillRows(3);
     removeJob(model, 2);
 
@@ -124,8 +117,7 @@ TEST_F(JobOperationsTest, RemovingBlanksTheRowAndRenumbersNothing)
     EXPECT_EQ(model.statusText(), "Adicionado Tarefa4");
 }
 
-TEST_F(JobOperationsTest, RemovingWithoutAJobRowSelectedDoesNothing)
-{
+TEST_F(JobOperationsTest, RemovingWithoutAJobRowSelectedDoesNothing) {
     fillRows(2);
     int changes = 0;
     model.setListener([&](ModelPart) { ++changes; });
@@ -137,8 +129,7 @@ TEST_F(JobOperationsTest, RemovingWithoutAJobRowSelectedDoesNothing)
     EXPECT_FALSE(model.jobs().job(2).isBlank());
 }
 
-TEST_F(JobOperationsTest, PatternsAreAppendedAsTypedButNeverEmpty)
-{
+TEST_F(JobOperationsTest, PatternsAreAppendedAsTypedButNeverEmpty) {
     addPattern(model, "*.tmp");
     addPattern(model, "   ");
     addPattern(model, "");
@@ -146,8 +137,7 @@ TEST_F(JobOperationsTest, PatternsAreAppendedAsTypedButNeverEmpty)
     EXPECT_EQ(model.patterns(), (std::vector<std::string>{"*.tmp", "   ", "*.tmp"}));
 }
 
-TEST_F(JobOperationsTest, RemovingAPatternTakesOnlyTheSelectedOne)
-{
+TEST_F(JobOperationsTest, RemovingAPatternTakesOnlyTheSelectedOne) {
     model.setPatterns({"a", "b", "c"});
     removePattern(model, std::nullopt);
     removePattern(model, 7);
@@ -156,8 +146,7 @@ TEST_F(JobOperationsTest, RemovingAPatternTakesOnlyTheSelectedOne)
     EXPECT_EQ(model.patterns(), (std::vector<std::string>{"a", "c"}));
 }
 
-TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersSortingAfterIt)
-{
+TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersSortingAfterIt) {
     EXPECT_EQ(errorBoxText("Unable to write to /x.ini"), "Unable to write to /x.ini.");
     EXPECT_EQ(errorBoxText("Falhou."), "Falhou.");
     EXPECT_EQ(errorBoxText("Falhou!"), "Falhou!");

@@ -23,8 +23,7 @@ constexpr CygwinCase kCygwinCases[] = {
     {R"(C:\a\\b\\\c\\\\d)", "/cygdrive/C/a/b//c//d", "/cygdrive/C/a/b//c//d/"},
 };
 
-TEST(ToCygwinPath, FollowsTheTableForEveryVariant)
-{
+TEST(ToCygwinPath, FollowsTheTableForEveryVariant) {
     for (const auto& c : kCygwinCases) {
         SCOPED_TRACE(c.windows);
         EXPECT_EQ(ToCygwinPath(c.windows, PathVariant::Source), c.sourceOrProgram);
@@ -33,8 +32,7 @@ TEST(ToCygwinPath, FollowsTheTableForEveryVariant)
     }
 }
 
-TEST(ToCygwinPath, SameFolderDiffersButSameDriveRootDoesNot)
-{
+TEST(ToCygwinPath, SameFolderDiffersButSameDriveRootDoesNot) {
     EXPECT_NE(ToCygwinPath(R"(C:\Dados)", PathVariant::Source),
               ToCygwinPath(R"(C:\Dados)", PathVariant::Destination));
     EXPECT_EQ(ToCygwinPath(R"(D:\)", PathVariant::Source), ToCygwinPath(R"(D:\)", PathVariant::Destination));
@@ -57,18 +55,17 @@ constexpr NativeCase kNativeCases[] = {
     {"/home/ana/it's a\\dir", PathVariant::Source, "/home/ana/it's a\\dir"},
 };
 
-TEST(NativeRsyncPath, TrailingSlashFollowsTheVariant)
-{
+TEST(NativeRsyncPath, TrailingSlashFollowsTheVariant) {
     for (const auto& c : kNativeCases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(ToNativeRsyncPath(c.path, c.variant), c.expected);
         EXPECT_EQ(rsyncPathForm(c.path, c.variant, PathStyle::Native), c.expected);
     }
-    EXPECT_EQ(rsyncPathForm(R"(E:\Copia)", PathVariant::Destination, PathStyle::Cygwin), "/cygdrive/E/Copia/");
+    EXPECT_EQ(rsyncPathForm(R"(E:\Copia)", PathVariant::Destination, PathStyle::Cygwin),
+              "/cygdrive/E/Copia/");
 }
 
-TEST(NativeRsyncPath, LineBreaksAreDetected)
-{
+TEST(NativeRsyncPath, LineBreaksAreDetected) {
     EXPECT_TRUE(holdsLineBreak("/tmp/a\nb"));
     EXPECT_TRUE(holdsLineBreak("/tmp/a\rb"));
     EXPECT_FALSE(holdsLineBreak("/tmp/a\tb c"));

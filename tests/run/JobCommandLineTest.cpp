@@ -1,0 +1,122 @@
+#include "run/JobCommandLine.h"
+
+#include "run/CygwinCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace quelvano {
+namespace {
+
+using Words = std::vector<std::string>;
+
+const std::string kRsync = "/cygdrive/C/cygwin/bin/rsync.exe";
+
+TEST(JobCommandLine, ExclusionOptionsHoldOneQuotedExcludePerPattern) {
+    EXPECT_EQ(BuildExcludeOptions({}), "");
+    EXPECT_EQ(BuildExcludeOptions({""}), " --exclude '' ");
+    EXPECT_EQ(BuildExcludeOptions({"*.tmp", "~*"}), " --exclude '*.tmp'  --exclude '~*' ");
+    EXPECT_EQ(BuildExcludeOptions({"*.tmp", "*.tmp"}), " --exclude '*.tmp'  --exclude '*.tmp' ");
+    EXPECT_EQ(BuildExcludeOptions({"it's"}), R"( --exclude '''it'"'"'s' )");
+}
+
+TEST(JobCommandLine, BuildsTheParameterTextByteForByte) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"verbose with two patterns",
+         BuildJobParameters(2, kRsync, verbosityLetter(false), BuildExcludeOptions({"*.tmp", "~*"}),
+                            "/cygdrive/C/Dados", "/cygdrive/E/Copia/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
+         "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados' '/cygdrive/E/Copia/' "},
+        {"silent without patterns",
+         BuildJobParameters(2, kRsync, verbosityLetter(true), BuildExcludeOptions({}), "/cygdrive/C/Dados",
+                            "/cygdrive/E/Copia/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
+         "-a '/cygdrive/C/Dados' '/cygdrive/E/Copia/' "},
+        {"verbose without patterns, row 17",
+         BuildJobParameters(17, kRsync, verbosityLetter(false), "", "/a", "/b/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa17)' -e /cygdrive/C/cygwin/bin/rsync.exe "
+         "--delete-before "
+         "-av '/a' '/b/' "},
+        {"empty pattern", BuildJobParameters(1, kRsync, "v", BuildExcludeOptions({""}), "/a", "/b/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
+         "-av --exclude ''  '/a' '/b/' "},
+        {"unset rsync path", BuildJobParameters(1, "[...]", "v", "", "/a", "/b/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e '[...]' --delete-before -av '/a' '/b/' "},
+        {"rsync path with a blank",
+         BuildJobParameters(1, "/cygdrive/C/Program Files/rsync.exe", "v", "", "/a", "/b/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e '/cygdrive/C/Program Files/rsync.exe' "
+         "--delete-before "
+         "-av '/a' '/b/' "},
+        {"quote in the source", BuildJobParameters(1, kRsync, "v", "", "/cygdrive/C/it's", "/b/"),
+         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
+         R"(-av '''/cygdrive/C/it'"'"'s' '/b/' )"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, c.expected);
+    }
+}
+
+// What the terminal takes for itself (-t TITLE -e PROGRAM) and what reaches rsync.
+TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
+    const struct {
+        const char* name;
+        std::string rsync;
+        bool silent;
+        Words patterns;
+        std::string source;
+        std::string destination;
+    } cases[] = {
+        {"plain",
+         kRsync,
+         false,
+         {"*.exe", "Temporary Internet Files/*", ".~*"},
+         "/cygdrive/C/Dados",
+         "/cygdrive/E/Copia/"},
+        {"silent, empty pattern", kRsync, true, {""}, "/a", "/b/"},
+        {"quotes and backslashes",
+         "/opt/Program Files/it's rsync",
+         false,
+         {"it's", "a\\b", "\\", "'", "\"x\""},
+         "/home/o'neil/My \"Docs\"",
+         "/mnt/back\\up/"},
+        {"drive letters and hosts",
+         "C:\\cygwin\\bin\\rsync.exe",
+         false,
+         {"C:\\tmp\\*", "\\\\host\\share\\*"},
+         "C:\\Dados",
+         "\\\\servidor\\pasta\\"},
+        {"globs, tilde and at-file",
+         "~/bin/rsync",
+         false,
+         {"~*", "{a,b}", "[x]", "(y)", "@list"},
+         "~/src",
+         "@dest/"},
+        {"blanks, tabs and line ends", "/usr/bin/rsync", false, {" ", "a\tb", "x\r\ny"}, " lead", "trail /"},
+        {"non-ASCII", "/usr/bin/rsync", false, {"*.façade", "日本*"}, "/dados/ação", "/cópia/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = BuildJobParameters(7, c.rsync, verbosityLetter(c.silent),
+                                                    BuildExcludeOptions(c.patterns), c.source, c.destination);
+        Words expected = {"-t",
+                          "Sincronismo Iniciado - Aguarde (Tarefa7)",
+                          "-e",
+                          c.rsync,
+                          "--delete-before",
+                          c.silent ? "-a" : "-av"};
+        for (const std::string& pattern : c.patterns) {
+            expected.push_back("--exclude");
+            expected.push_back(pattern);
+        }
+        expected.push_back(c.source);
+        expected.push_back(c.destination);
+        EXPECT_EQ(splitCommandLine(text), expected) << text;
+    }
+}
+
+} // namespace
+} // namespace quelvano

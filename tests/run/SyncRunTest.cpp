@@ -1,0 +1,384 @@
+#include "run/SyncRun.h"
+
+#include "model/SyncModel.h"
+#include "run/Clock.h"
+#include "run/ShutdownRequest.h"
+#include "support/RecordingPrompter.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace quelvano {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FakeClock : public Clock {
+public:
+    LocalDateTime now() override { return time; }
+    LocalDateTime time{2015, 1, 20, 14, 3, 22};
+};
+
+class FakeShutdown : public ShutdownRequest {
+public:
+    void requestShutdown() override { ++requests; }
+    int requests = 0;
+};
+
+// Keeps each start; the test ends it later, or it is answered at once inside start().
+class FakeStarter : public ProcessStarter {
+public:
+    struct Start {
+        std::string program;
+        std::string parameters;
+        std::function<void(ProcessOutcome)> onEnd;
+    };
+
+    void start(const std::string& program, const std::string& parameters,
+               std::function<void(ProcessOutcome)> onEnd) override {
+        starts.push_back({program, parameters, std::move(onEnd)});
+        if (answerAtOnce)
+            end(*answerAtOnce);
+    }
+
+    // Reports the end of the latest start.
+    void end(ProcessOutcome outcome) {
+        const auto onEnd = starts.back().onEnd; // reporting may start the next job
+        onEnd(outcome);
+    }
+
+    std::string title(std::size_t i) const {
+        const std::string& text = starts.at(i).parameters;
+        const std::size_t open = text.find("(Tarefa");
+        return text.substr(open + 1, text.find(')') - open - 1);
+    }
+
+    std::vector<Start> starts;
+    std::optional<ProcessOutcome> answerAtOnce;
+};
+
+constexpr const char* kWarning = "Ao final do processo o sistema será desligado automaticamente, para que o "
+                                 "processo ocorra com sucesso salve e feche outros programas.";
+constexpr ProcessOutcome kRan{true, 0};
+constexpr ProcessOutcome kNotStarted{false, 0};
+
+class SyncRunTest : public ::testing::Test {
+protected:
+    SyncRunTest() {
+        model.setListener([this](ModelPart part) {
+            if (part == ModelPart::LogColour)
+                colours.push_back(model.log().colour());
+        });
+        run.setRunningListener([this](bool running) { runningChanges.push_back(running); });
+        model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
+        model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    }
+
+    void addJobs(int count) {
+        for (int i = 1; i <= count; ++i)
+            model.appendJob("/cygdrive/C/Dados" + std::to_string(i), "/cygdrive/E/Copia/");
+    }
+
+    // The log without its timestamps.
+    Lines events() const {
+        Lines lines;
+        for (const std::string& line : model.log().lines()) {
+            const std::size_t dash = line.find(" - ");
+            lines.push_back(dash == std::string::npos ? line : line.substr(dash));
+        }
+        return lines;
+    }
+
+    SyncModel model;
+    FakeStarter starter;
+    FakeClock clock;
+    test::RecordingPrompter prompter;
+    FakeShutdown shutdown;
+    SyncRun run{model, starter, clock, RegionalSettings{}, prompter, shutdown};
+    std::vector<LogColour> colours;
+    std::vector<bool> runningChanges;
+};
+
+TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
+    addJobs(2);
+    model.setPatterns({"*.tmp", "~*"});
+    EXPECT_EQ(model.log().colour(), LogColour::ButtonFace);
+
+    run.RunJobs();
+    EXPECT_TRUE(run.isRunning());
+    EXPECT_EQ(model.log().colour(), LogColour::Yellow);
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(starter.starts[0].program, "C:\\cygwin\\bin\\mintty.exe");
+    EXPECT_EQ(
+        starter.starts[0].parameters,
+        " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
+        "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
+
+    clock.time = {2015, 1, 20, 14, 5, 10};
+    starter.end({true, 23});
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.title(1), "Tarefa2");
+    EXPECT_TRUE(run.isRunning());
+
+    clock.time = {2015, 1, 20, 14, 5, 11};
+    starter.end(kNotStarted);
+    EXPECT_FALSE(run.isRunning());
+
+    EXPECT_EQ(model.log().lines(), (Lines{
+                                       "20/01/2015 14:03:22 - Iniando processo de sincronismo",
+                                       "",
+                                       "20/01/2015 14:03:22 - Tarefa1 iniciada",
+                                       "20/01/2015 14:05:10 - Tarefa1 finalizada",
+                                       "20/01/2015 14:05:10 - Tarefa2 iniciada",
+                                       "20/01/2015 14:05:11 - Erro na tarefa2",
+                                       "20/01/2015 14:05:11 - processo finalizado",
+                                       "",
+                                   }));
+    EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Aqua}));
+    EXPECT_EQ(runningChanges, (std::vector{true, false}));
+    ASSERT_EQ(run.jobEnds().size(), 2u);
+    EXPECT_EQ(run.jobEnds()[0].row, 1);
+    EXPECT_TRUE(run.jobEnds()[0].outcome.started);
+    EXPECT_EQ(run.jobEnds()[0].outcome.exitCode, 23);
+    EXPECT_EQ(run.jobEnds()[1].row, 2);
+    EXPECT_FALSE(run.jobEnds()[1].outcome.started);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(shutdown.requests, 0);
+}
+
+TEST_F(SyncRunTest, TimestampsFollowTheRegionalSettings) {
+    SyncRun twelveHour{model,    starter, clock, {"M/d/yyyy", ":", false, true, "AM", "PM", false},
+                       prompter, shutdown};
+    clock.time = {2024, 12, 25, 0, 0, 0};
+    twelveHour.RunJobs();
+    clock.time = {2024, 12, 25, 0, 5, 7};
+    twelveHour.RunJobs();
+    EXPECT_EQ(model.log().lines()[0], "12/25/2024 - Iniando processo de sincronismo");
+    EXPECT_EQ(model.log().lines()[4], "12/25/2024 12:05:07 AM - Iniando processo de sincronismo");
+}
+
+TEST_F(SyncRunTest, WithoutJobRowsTheRunStillLogsColoursAndShutsDown) {
+    model.setShutdownWhenDone(true);
+    run.RunJobs();
+
+    EXPECT_EQ(prompter.messages, Lines{kWarning});
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado", ""}));
+    EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Aqua}));
+    EXPECT_EQ(shutdown.requests, 1);
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(runningChanges, (std::vector{true, false}));
+}
+
+TEST_F(SyncRunTest, BlankRowsAreSkippedWithoutALine) {
+    addJobs(3);
+    model.blankJob(2);
+    starter.answerAtOnce = kRan;
+    run.RunJobs();
+
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - Tarefa3 iniciada", " - Tarefa3 finalizada", " - processo finalizado", ""}));
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.title(0), "Tarefa1");
+    EXPECT_EQ(starter.title(1), "Tarefa3");
+    EXPECT_NE(starter.starts[1].parameters.find("'/cygdrive/C/Dados3'"), std::string::npos);
+}
+
+// Ends reported inside start() must neither recurse per row nor end the run twice.
+TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
+    for (const ProcessOutcome outcome : {kNotStarted, ProcessOutcome{true, 3}}) {
+        SCOPED_TRACE(outcome.started ? "ended at once" : "failed at once");
+        SyncModel freshModel;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = outcome;
+        SyncRun freshRun{freshModel, freshStarter, clock, {}, prompter, shutdown};
+        for (int i = 1; i <= 20; ++i)
+            freshModel.appendJob("/src" + std::to_string(i), "/dst/");
+
+        freshRun.RunJobs();
+
+        EXPECT_FALSE(freshRun.isRunning());
+        const Lines& lines = freshModel.log().lines();
+        ASSERT_EQ(lines.size(), 2u + 40u + 2u);
+        for (int row = 1; row <= 20; ++row) {
+            const std::string r = std::to_string(row);
+            const std::size_t at = 2 + 2 * static_cast<std::size_t>(row - 1);
+            EXPECT_TRUE(lines[at].ends_with(" - Tarefa" + r + " iniciada"));
+            EXPECT_TRUE(lines[at + 1].ends_with(outcome.started ? " - Tarefa" + r + " finalizada"
+                                                                : " - Erro na tarefa" + r));
+        }
+        EXPECT_TRUE(lines[42].ends_with(" - processo finalizado"));
+        EXPECT_EQ(lines[43], "");
+        EXPECT_EQ(freshModel.log().colour(), LogColour::Aqua);
+        ASSERT_EQ(freshRun.jobEnds().size(), 20u);
+        EXPECT_EQ(freshRun.jobEnds().back().outcome.exitCode, outcome.exitCode);
+    }
+}
+
+TEST_F(SyncRunTest, EachRowIsReadWhenItsTurnComes) {
+    addJobs(3);
+    model.setPatterns({"*.tmp"});
+    run.RunJobs();
+
+    // While row 1 runs: row 2 is removed, a row is added, and the paths, patterns and silence change.
+    model.blankJob(2);
+    model.appendJob("/added", "/added/");
+    model.setRsyncPath("/usr/local/bin/rsync");
+    model.setMinttyPath("/usr/bin/stterm");
+    model.setPatterns({"*.new"});
+    model.setSilent(true);
+    starter.end(kRan);
+
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[1].program, "/usr/bin/stterm");
+    EXPECT_EQ(starter.starts[1].parameters,
+              " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/local/bin/rsync --delete-before -av "
+              "--exclude '*.tmp'  '/cygdrive/C/Dados3' '/cygdrive/E/Copia/' ");
+    starter.end(kRan);
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(starter.starts.size(), 2u);
+}
+
+TEST_F(SyncRunTest, RowsThatNoLongerExistAreSkipped) {
+    addJobs(3);
+    run.RunJobs();
+    model.clearJobs();
+    model.appendJob("/new1", "/d/");
+    model.appendJob("/new2", "/d/");
+    starter.end(kRan);
+
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_NE(starter.starts[1].parameters.find("'/new2'"), std::string::npos);
+    starter.end(kRan);
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(starter.starts.size(), 2u);
+}
+
+TEST_F(SyncRunTest, ShutdownWarningAndCommandReadTheOptionAtTheirOwnTime) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "checked at the start only" : "checked at the end only");
+        SyncModel freshModel;
+        test::RecordingPrompter freshPrompter;
+        FakeShutdown freshShutdown;
+        SyncRun freshRun{freshModel, starter, clock, {}, freshPrompter, freshShutdown};
+        freshModel.setShutdownWhenDone(atStart);
+        freshModel.appendJob("/src", "/dst/");
+
+        freshRun.RunJobs();
+        freshModel.setShutdownWhenDone(!atStart);
+        starter.end(kRan);
+
+        EXPECT_EQ(freshPrompter.messages, atStart ? Lines{kWarning} : Lines{});
+        EXPECT_EQ(freshShutdown.requests, atStart ? 0 : 1);
+        EXPECT_FALSE(freshRun.isRunning());
+    }
+}
+
+TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRun) {
+    addJobs(3);
+    model.setShutdownWhenDone(true);
+    run.RunJobs();
+    const auto lateReport = starter.starts[0].onEnd;
+
+    run.terminate();
+
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                               " - Tarefa1 finalizada", " - processo finalizado", ""}));
+    EXPECT_EQ(model.log().colour(), LogColour::Aqua);
+    EXPECT_EQ(shutdown.requests, 1);
+    EXPECT_EQ(runningChanges, (std::vector{true, false}));
+
+    // The process ends later: nothing more happens.
+    lateReport(kRan);
+    EXPECT_EQ(model.log().lines().size(), 6u);
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_TRUE(run.jobEnds().empty());
+}
+
+TEST_F(SyncRunTest, TerminatingDuringTheWarningStartsNoRow) {
+    struct TerminatingPrompter : test::RecordingPrompter {
+        SyncRun* run = nullptr;
+        void showMessage(const std::string& text) override {
+            RecordingPrompter::showMessage(text);
+            run->terminate();
+        }
+    } terminating;
+    SyncRun closingRun{model, starter, clock, {}, terminating, shutdown};
+    terminating.run = &closingRun;
+    addJobs(2);
+    model.setShutdownWhenDone(true);
+
+    closingRun.RunJobs();
+
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado", ""}));
+    EXPECT_EQ(shutdown.requests, 1);
+    EXPECT_FALSE(closingRun.isRunning());
+}
+
+TEST_F(SyncRunTest, TerminatingWhileIdleChangesNothing) {
+    addJobs(1);
+    run.terminate();
+    EXPECT_TRUE(model.log().lines().empty());
+
+    run.RunJobs();
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_TRUE(run.isRunning());
+}
+
+TEST_F(SyncRunTest, ARequestDuringARunIsIgnoredAndALaterRunAppends) {
+    addJobs(1);
+    model.setShutdownWhenDone(true);
+    run.RunJobs();
+    run.RunJobs();
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(model.log().lines().size(), 3u);
+    starter.end(kRan);
+
+    run.RunJobs();
+    starter.end(kRan);
+
+    const Lines oneRun = {" - Iniando processo de sincronismo",
+                          "",
+                          " - Tarefa1 iniciada",
+                          " - Tarefa1 finalizada",
+                          " - processo finalizado",
+                          ""};
+    Lines twoRuns = oneRun;
+    twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
+    EXPECT_EQ(events(), twoRuns);
+    EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Aqua, LogColour::Yellow, LogColour::Aqua}));
+    EXPECT_EQ(runningChanges, (std::vector{true, false, true, false}));
+    EXPECT_EQ(shutdown.requests, 2);
+    EXPECT_EQ(run.jobEnds().size(), 2u);
+}
+
+TEST_F(SyncRunTest, AReportAfterTheJobEndedIsIgnored) {
+    addJobs(2);
+    run.RunJobs();
+    const auto firstReport = starter.starts[0].onEnd;
+    firstReport(kRan);
+    firstReport(kRan);
+    EXPECT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(model.log().lines().size(), 5u);
+    EXPECT_TRUE(run.isRunning());
+}
+
+TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
+    addJobs(1);
+    auto shortLived =
+        std::make_unique<SyncRun>(model, starter, clock, RegionalSettings{}, prompter, shutdown);
+    shortLived->RunJobs();
+    shortLived.reset();
+
+    starter.end(kRan);
+    EXPECT_EQ(model.log().lines().size(), 3u);
+}
+
+} // namespace
+} // namespace quelvano
