@@ -1,1 +1,99 @@
 #include "Settings.h"
+
+#include "CountText.h"
+#include "IniDocument.h"
+#include "SettingsFile.h"
+#include "model/Prompter.h"
+#include "model/SyncModel.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+constexpr const char* kMainSection = "MAIN";
+constexpr const char* kJobsSection = "JOBS";
+constexpr const char* kRsyncSection = "RSYNC";
+
+// A hand-edited count can be far larger than the patterns stored; past the keys the file holds, only
+// this many empty patterns are made up, so such a file cannot exhaust memory at every start.
+constexpr std::size_t kMaxMissingPatterns = 10000;
+
+std::string numbered(const char* word, std::size_t number) {
+    return word + std::to_string(number);
+}
+
+} // namespace
+
+void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter) {
+    const IniDocument ini(file.read().value_or(std::string()));
+    auto text = [&ini](const char* section, const std::string& key) {
+        return ini.read(section, key).value_or(std::string());
+    };
+
+    model.clearJobs();
+    // Jobs go to consecutive rows, also when a hand-edited file leaves gaps between their numbers,
+    // so that every stored job is shown and saved again.
+    for (int k = 1; k <= JobTable::kMaxJobRows; ++k) {
+        const std::string source = text(kJobsSection, numbered("jobsrc", k));
+        const std::string destination = text(kJobsSection, numbered("jobdest", k));
+        if (!source.empty() && !destination.empty())
+            model.appendJob(source, destination);
+    }
+
+    const std::string rsyncPath = text(kMainSection, "rsyncpath");
+    if (rsyncPath.empty())
+        prompter.showMessage(kRsyncNotConfigured);
+    else
+        model.setRsyncPath(rsyncPath);
+
+    model.setMinttyPath(text(kMainSection, "minttypath"));
+
+    const int count = countFromText(text(kRsyncSection, "excludeexpcount"));
+    const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+    const std::size_t loaded = std::min(wanted, std::max(kMaxMissingPatterns, ini.keyCount(kRsyncSection)));
+    std::vector<std::string> patterns;
+    patterns.reserve(loaded);
+    for (std::size_t i = 0; i < loaded; ++i)
+        patterns.push_back(text(kRsyncSection, numbered("excludeexp", i)));
+    model.setPatterns(std::move(patterns));
+}
+
+void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate) {
+    IniDocument ini(file.read().value_or(std::string()));
+    try {
+        ini.write(kMainSection, "lastrun", todayShortDate);
+
+        const JobTable& jobs = model.jobs();
+        ini.write(kJobsSection, "jobscount", std::to_string(jobs.jobRowCount()));
+        int k = 1;
+        for (int row = 1; row <= std::min(jobs.jobRowCount(), JobTable::kMaxJobRows); ++row) {
+            const Job& job = jobs.job(row);
+            if (job.isBlank())
+                continue;
+            ini.write(kJobsSection, numbered("jobsrc", k), job.source);
+            ini.write(kJobsSection, numbered("jobdest", k), job.destination);
+            ++k;
+        }
+        for (; k <= JobTable::kMaxJobRows; ++k) {
+            ini.write(kJobsSection, numbered("jobsrc", k), "");
+            ini.write(kJobsSection, numbered("jobdest", k), "");
+        }
+
+        const std::vector<std::string>& patterns = model.patterns();
+        ini.write(kRsyncSection, "excludeexpcount", std::to_string(patterns.size()));
+        for (std::size_t i = 0; i < patterns.size(); ++i)
+            ini.write(kRsyncSection, numbered("excludeexp", i), patterns[i]);
+
+        if (model.rsyncPath() != kRsyncPlaceholder)
+            ini.write(kMainSection, "rsyncpath", model.rsyncPath());
+        if (model.minttyPath() != kRsyncPlaceholder)
+            ini.write(kMainSection, "minttypath", model.minttyPath());
+    } catch (const IniValueError& error) {
+        throw SettingsWriteError("Unable to write to " + file.path() + ": " + error.what());
+    }
+    file.replace(ini.bytes());
+}
+
+} // namespace quelvano

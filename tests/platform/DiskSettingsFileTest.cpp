@@ -1,0 +1,167 @@
+#include "platform/DiskSettingsFile.h"
+
+#include "SettingsFileRun.h"
+#include "TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+using test::runProbe;
+using test::TempFolder;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::set<std::string> names(const fs::path& folder) {
+    std::set<std::string> result;
+    for (const auto& entry : fs::directory_iterator(folder))
+        result.insert(entry.path().filename().string());
+    return result;
+}
+
+const std::string kOld = "[MAIN]\r\nlastrun=20/01/2015\r\n";
+const std::string kNew = "[MAIN]\r\nlastrun=21/01/2015\r\n";
+
+TEST(DiskSettingsFile, AMissingFileOrAFolderReadsAsNothing) {
+    TempFolder folder;
+    EXPECT_EQ(DiskSettingsFile(folder.path() / "quelvano.ini").read(), std::nullopt);
+    EXPECT_EQ(DiskSettingsFile(folder.path()).read(), std::nullopt);
+}
+
+TEST(DiskSettingsFile, ReplaceWritesExactlyTheBytesGivenAndLeavesNoOtherFile) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "quelvano.ini";
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+
+    DiskSettingsFile file(path);
+    file.replace(kOld);
+    EXPECT_EQ(file.read(), kOld);
+    file.replace(everyByte + "\r\n\n");
+    EXPECT_EQ(contents(path), everyByte + "\r\n\n");
+    EXPECT_EQ(file.read(), everyByte + "\r\n\n");
+    file.replace("");
+    EXPECT_EQ(file.read(), "");
+    EXPECT_EQ(names(folder.path()), std::set<std::string>{"quelvano.ini"});
+    EXPECT_EQ(file.path(), path.string());
+}
+
+TEST(DiskSettingsFile, ReplaceKeepsTheOldFilesPermissions) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "quelvano.ini";
+    put(path, kOld);
+    fs::permissions(path, fs::perms(0640));
+
+    DiskSettingsFile(path).replace(kNew);
+    EXPECT_EQ(contents(path), kNew);
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+}
+
+TEST(DiskSettingsFile, ReplaceThroughALinkReplacesTheFileItPointsTo) {
+    TempFolder folder;
+    fs::create_directory(folder.path() / "dotfiles");
+    const fs::path target = folder.path() / "dotfiles" / "quelvano.ini";
+    const fs::path link = folder.path() / "quelvano.ini";
+    put(target, kOld);
+    fs::create_symlink(target, link);
+
+    DiskSettingsFile(link).replace(kNew);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(contents(target), kNew);
+    EXPECT_EQ(names(folder.path() / "dotfiles"), std::set<std::string>{"quelvano.ini"});
+}
+
+TEST(DiskSettingsFile, AWriteTheSystemRefusesThrowsTheExactText) {
+    TempFolder folder;
+    put(folder.path() / "file", "x");
+    const fs::path cases[] = {
+        folder.path() / "missing folder" / "quelvano.ini",
+        folder.path() / "file" / "quelvano.ini",
+        folder.path(),
+    };
+    for (const fs::path& path : cases) {
+        try {
+            DiskSettingsFile(path).replace(kNew);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const SettingsWriteError& error) {
+            EXPECT_EQ(error.what(), "Unable to write to " + path.string());
+        }
+    }
+    EXPECT_EQ(names(folder.path()), std::set<std::string>{"file"});
+    EXPECT_EQ(contents(folder.path() / "file"), "x");
+}
+
+TEST(DiskSettingsFile, AWriteCutShortLeavesTheOldFileWhole) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "quelvano.ini";
+    put(path, kOld);
+
+    const auto result = runProbe({"replace", path.string(), std::string(8192, 'x'), "4096"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "Unable to write to " + path.string());
+    EXPECT_EQ(contents(path), kOld);
+    EXPECT_EQ(names(folder.path()), std::set<std::string>{"quelvano.ini"});
+}
+
+// A user who is not root cannot replace a read-only file nor write into a read-only folder. As root
+// the check runs as the user "nobody", since root may write anywhere.
+class RefusedForTheUser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto ping = runProbe({"ping"}, {}, true);
+        if (ping.output != "pong")
+            GTEST_SKIP() << "cannot run the probe as an unprivileged user: " << ping.output;
+    }
+
+    void expectRefused(const fs::path& path) {
+        const auto result = runProbe({"replace", path.string(), kNew}, {}, true);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, "Unable to write to " + path.string());
+        EXPECT_EQ(contents(path), kOld);
+        EXPECT_EQ(names(path.parent_path()), std::set<std::string>{path.filename().string()});
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(RefusedForTheUser, AReadOnlyFileInAWritableFolder) {
+    const fs::path path = m_folder.path() / "quelvano.ini";
+    put(path, kOld);
+    fs::permissions(path, fs::perms(0444));
+    fs::permissions(m_folder.path(), fs::perms(0777));
+    expectRefused(path);
+}
+
+TEST_F(RefusedForTheUser, AWritableFileInAReadOnlyFolder) {
+    const fs::path path = m_folder.path() / "quelvano.ini";
+    put(path, kOld);
+    fs::permissions(path, fs::perms(0666));
+    fs::permissions(m_folder.path(), fs::perms(0555));
+    expectRefused(path);
+}
+
+TEST_F(RefusedForTheUser, AWritableFileInAWritableFolderIsReplaced) {
+    const fs::path path = m_folder.path() / "quelvano.ini";
+    put(path, kOld);
+    fs::permissions(path, fs::perms(0666));
+    fs::permissions(m_folder.path(), fs::perms(0777));
+    const auto result = runProbe({"replace", path.string(), kNew}, {}, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(contents(path), kNew);
+}
+
+} // namespace
+} // namespace quelvano

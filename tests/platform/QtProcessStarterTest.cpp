@@ -1,0 +1,243 @@
+#include "platform/QtProcessStarter.h"
+
+#include "model/SyncModel.h"
+#include "run/Clock.h"
+#include "run/JobCommandLine.h"
+#include "run/ShutdownRequest.h"
+#include "run/SyncRun.h"
+#include "support/RecordingPrompter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace quelvano {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The environment the stand-in terminal reads, set for one test and cleared after it.
+class StandInTest : public ::testing::Test {
+protected:
+    StandInTest() {
+        qputenv("QUELVANO_STANDIN_RECORD", recordPath().toLocal8Bit());
+        qputenv("QUELVANO_STANDIN_TIMES", timesPath().toLocal8Bit());
+    }
+
+    void TearDown() override {
+        for (const char* name : {"QUELVANO_STANDIN_RECORD", "QUELVANO_STANDIN_TIMES",
+                                 "QUELVANO_STANDIN_SLEEP_MS", "QUELVANO_STANDIN_EXIT"})
+            qunsetenv(name);
+    }
+
+    QString recordPath() const { return m_dir.filePath("record"); }
+    QString timesPath() const { return m_dir.filePath("times"); }
+    QString path(const char* name) const { return m_dir.filePath(name); }
+
+    // Each start of the stand-in left its words in the record.
+    std::vector<Words> recordedStarts() const {
+        std::ifstream in(recordPath().toStdString(), std::ios::binary);
+        std::vector<Words> starts;
+        std::string field;
+        while (std::getline(in, field, '\0')) {
+            Words words(std::stoul(field));
+            for (std::string& word : words)
+                std::getline(in, word, '\0');
+            starts.push_back(std::move(words));
+        }
+        return starts;
+    }
+
+    std::string times() const {
+        std::ifstream in(timesPath().toStdString());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Starts one process and waits for its outcome, which must come exactly once.
+    std::optional<ProcessOutcome> runOnce(QtProcessStarter& starter, const std::string& program,
+                                          const std::string& parameters) {
+        std::vector<ProcessOutcome> outcomes;
+        starter.start(program, parameters,
+                      [&outcomes](ProcessOutcome outcome) { outcomes.push_back(outcome); });
+        if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000))
+            return std::nullopt;
+        QTest::qWait(100);
+        EXPECT_EQ(outcomes.size(), 1u);
+        return outcomes.front();
+    }
+
+    const std::string m_standIn = TERMINAL_STAND_IN;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+Words rsyncWords(int row, const std::string& rsync, bool silent, const Words& patterns,
+                 const std::string& source, const std::string& destination) {
+    Words words = {"-t",
+                   "Sincronismo Iniciado - Aguarde (Tarefa" + std::to_string(row) + ")",
+                   "-e",
+                   rsync,
+                   "--delete-before",
+                   silent ? "-a" : "-av"};
+    for (const std::string& pattern : patterns) {
+        words.push_back("--exclude");
+        words.push_back(pattern);
+    }
+    words.push_back(source);
+    words.push_back(destination);
+    return words;
+}
+
+TEST_F(StandInTest, TheTerminalGetsTheWordsRsyncMustGet) {
+    const Words patterns = {"*.tmp", "~*",   "", "it's", "a\\b", "Temporary Internet Files/*",
+                            "{x,y}", "日本*"};
+    const std::string rsync = "/opt/Program Files/rsync";
+    const std::string source = "/home/o'neil/Meus \"Dados\"\\";
+    const std::string destination = "/mnt/cópia\t2/";
+    QtProcessStarter starter;
+
+    const auto outcome = runOnce(starter, m_standIn,
+                                 BuildJobParameters(4, rsync, verbosityLetter(false),
+                                                    BuildExcludeOptions(patterns), source, destination));
+
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->started);
+    EXPECT_EQ(outcome->exitCode, 0);
+    const auto starts = recordedStarts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], rsyncWords(4, rsync, false, patterns, source, destination));
+}
+
+TEST_F(StandInTest, TheEndAndItsCodeComeFromTheEventLoop) {
+    qputenv("QUELVANO_STANDIN_SLEEP_MS", "300");
+    qputenv("QUELVANO_STANDIN_EXIT", "7");
+    QtProcessStarter starter;
+    std::vector<ProcessOutcome> outcomes;
+
+    starter.start(m_standIn, " -t 'x' -e /bin/true ",
+                  [&outcomes](ProcessOutcome o) { outcomes.push_back(o); });
+    EXPECT_TRUE(outcomes.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
+
+    EXPECT_TRUE(outcomes[0].started);
+    EXPECT_EQ(outcomes[0].exitCode, 7);
+    EXPECT_NE(times().find("end "), std::string::npos);
+}
+
+TEST_F(StandInTest, AFailedStartIsToldApartFromAnEnd) {
+    QFile notExecutable(path("not-executable"));
+    ASSERT_TRUE(notExecutable.open(QIODevice::WriteOnly));
+    notExecutable.write("#!/bin/sh\nexit 0\n");
+    notExecutable.close();
+    QtProcessStarter starter;
+
+    for (const std::string& program : {std::string(), path("missing").toStdString(),
+                                       notExecutable.fileName().toStdString(), path("").toStdString()}) {
+        SCOPED_TRACE(program);
+        const auto outcome = runOnce(starter, program, " -t 'x' -e /bin/true ");
+        ASSERT_TRUE(outcome);
+        EXPECT_FALSE(outcome->started);
+    }
+    EXPECT_TRUE(recordedStarts().empty());
+}
+
+TEST_F(StandInTest, AProcessKilledBySignalStillEnds) {
+    QtProcessStarter starter;
+    const auto outcome = runOnce(starter, "/bin/sh", "-c 'kill -9 $$'");
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->started);
+    EXPECT_EQ(outcome->exitCode, -1);
+}
+
+// The terminal is the user's window: the program ending must not kill it half-way through a copy.
+TEST_F(StandInTest, ATerminalOutlivesTheProgram) {
+    qputenv("QUELVANO_STANDIN_SLEEP_MS", "300");
+    bool reported = false;
+    {
+        QtProcessStarter starter;
+        starter.start(m_standIn, "-t 'x' -e /bin/true", [&reported](ProcessOutcome) { reported = true; });
+        ASSERT_TRUE(QTest::qWaitFor([this] { return times().find("start ") != std::string::npos; }, 10000));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return times().find("end ") != std::string::npos; }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(reported);
+}
+
+class NoShutdown : public ShutdownRequest {
+public:
+    void requestShutdown() override { ++requests; }
+    int requests = 0;
+};
+
+class FixedClock : public Clock {
+public:
+    LocalDateTime now() override { return {2015, 1, 20, 14, 3, 22}; }
+};
+
+TEST_F(StandInTest, ARunWithRealProcesses) {
+    qputenv("QUELVANO_STANDIN_SLEEP_MS", "100");
+    qputenv("QUELVANO_STANDIN_EXIT", "5");
+    SyncModel model;
+    model.setRsyncPath("/usr/bin/rsync");
+    model.setPatterns({"*.tmp", "it's"});
+    model.setShutdownWhenDone(true);
+    model.appendJob("/srv/a b", "/backup/");
+    model.appendJob("/srv/skip", "/backup/");
+    model.appendJob("C:\\it's", "/backup/");
+    model.blankJob(2);
+    QtProcessStarter starter;
+    FixedClock clock;
+    test::RecordingPrompter prompter;
+    NoShutdown shutdown;
+    SyncRun run(model, starter, clock, {}, prompter, shutdown);
+
+    for (const bool startable : {true, false}) {
+        SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
+        model.setMinttyPath(startable ? m_standIn : path("missing").toStdString());
+        const std::size_t before = model.log().lines().size();
+        run.RunJobs();
+        ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.isRunning(); }, 10000));
+
+        const std::string end = startable ? " finalizada" : "";
+        const std::vector<std::string> expected = {
+            "20/01/2015 14:03:22 - Iniando processo de sincronismo",
+            "",
+            "20/01/2015 14:03:22 - Tarefa1 iniciada",
+            startable ? "20/01/2015 14:03:22 - Tarefa1 finalizada" : "20/01/2015 14:03:22 - Erro na tarefa1",
+            "20/01/2015 14:03:22 - Tarefa3 iniciada",
+            startable ? "20/01/2015 14:03:22 - Tarefa3 finalizada" : "20/01/2015 14:03:22 - Erro na tarefa3",
+            "20/01/2015 14:03:22 - processo finalizado",
+            "",
+        };
+        const auto& lines = model.log().lines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+                  expected);
+    }
+
+    ASSERT_EQ(run.jobEnds().size(), 4u);
+    EXPECT_EQ(run.jobEnds()[0].row, 1);
+    EXPECT_TRUE(run.jobEnds()[0].outcome.started);
+    EXPECT_EQ(run.jobEnds()[0].outcome.exitCode, 5);
+    EXPECT_EQ(run.jobEnds()[1].row, 3);
+    EXPECT_EQ(run.jobEnds()[1].outcome.exitCode, 5);
+    EXPECT_FALSE(run.jobEnds()[2].outcome.started);
+    EXPECT_FALSE(run.jobEnds()[3].outcome.started);
+    EXPECT_EQ(shutdown.requests, 2);
+
+    const auto starts = recordedStarts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], rsyncWords(1, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/a b", "/backup/"));
+    EXPECT_EQ(starts[1], rsyncWords(3, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "C:\\it's", "/backup/"));
+}
+
+} // namespace
+} // namespace quelvano

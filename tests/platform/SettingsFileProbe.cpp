@@ -1,0 +1,40 @@
+// Runs the settings file's platform code in its own process, so that tests can run it as another
+// user or under a file size limit.
+#include "platform/DiskSettingsFile.h"
+#include "platform/SettingsLocation.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <sys/resource.h>
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "ping" && argc == 2) {
+        std::cout << "pong";
+        return 0;
+    }
+    if (command == "location" && argc == 3) {
+        std::cout << quelvano::settingsFilePath(argv[2]).string();
+        return 0;
+    }
+    if (command == "replace" && (argc == 4 || argc == 5)) {
+        if (argc == 5) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlim_t limit = std::strtoull(argv[4], nullptr, 10);
+            const rlimit fileSize{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+                return 3;
+        }
+        try {
+            quelvano::DiskSettingsFile(argv[2]).replace(argv[3]);
+            return 0;
+        } catch (const quelvano::SettingsWriteError& error) {
+            std::cout << error.what();
+            return 1;
+        }
+    }
+    std::cerr << "usage: settings_file_probe ping | location PROGRAM | replace PATH BYTES [MAX_FILE_SIZE]\n";
+    return 2;
+}

@@ -1,0 +1,294 @@
+#include "settings/Settings.h"
+
+#include "model/SyncModel.h"
+#include "settings/IniDocument.h"
+#include "support/MemorySettingsFile.h"
+#include "support/RecordingPrompter.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+using test::MemorySettingsFile;
+using test::RecordingPrompter;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(QUELVANO_TEST_DATA) + "/settings/ini/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string withPlatformLineEnds(const std::string& lfText) {
+    std::string text;
+    for (const char c : lfText) {
+        if (c == '\n')
+            text += kPlatformLineEnd;
+        else
+            text += c;
+    }
+    return text;
+}
+
+struct JobRow {
+    std::string label;
+    std::string source;
+    std::string destination;
+    bool operator==(const JobRow&) const = default;
+};
+
+std::vector<JobRow> rows(const SyncModel& model) {
+    std::vector<JobRow> result;
+    for (int row = 1; row < model.jobs().rowCount(); ++row) {
+        const Job& job = model.jobs().job(row);
+        result.push_back({job.label, job.source, job.destination});
+    }
+    return result;
+}
+
+struct Loaded {
+    SyncModel model;
+    RecordingPrompter prompter;
+};
+
+std::unique_ptr<Loaded> load(std::optional<std::string> bytes) {
+    auto loaded = std::make_unique<Loaded>();
+    MemorySettingsFile file(std::move(bytes));
+    LoadSettings(loaded->model, file, loaded->prompter);
+    return loaded;
+}
+
+std::string saved(const SyncModel& model, std::optional<std::string> before = std::nullopt,
+                  const std::string& date = "20/01/2015") {
+    MemorySettingsFile file(std::move(before));
+    SaveSettings(model, file, date);
+    EXPECT_EQ(file.replaceCount, 1);
+    return file.bytes.value_or("");
+}
+
+SyncModel exampleModel() {
+    SyncModel model;
+    model.appendJob("/cygdrive/C/Dados", "/cygdrive/E/Copia/");
+    model.setPatterns({"*.tmp", "~*"});
+    model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
+    model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    return model;
+}
+
+TEST(SaveSettings, OneSaveOfAFreshFileWritesTheDocumentedExample) {
+    const std::string expected = withPlatformLineEnds(fixture("example.ini"));
+    EXPECT_EQ(saved(exampleModel()), expected);
+    EXPECT_EQ(saved(exampleModel(), ""), expected);
+}
+
+TEST(SaveSettings, SavingAgainWithoutChangeWritesTheSameBytes) {
+    for (const char* name : {"example.ini", "hand-edited-saved.ini"}) {
+        const std::string before = fixture(name);
+        const auto loaded = load(before);
+        EXPECT_EQ(saved(loaded->model, before), before) << name;
+    }
+    const auto loaded = load(fixture("example.ini"));
+    const std::string later = saved(loaded->model, fixture("example.ini"), "21/01/2015");
+    EXPECT_EQ(IniDocument(later).read("MAIN", "lastrun"), "21/01/2015");
+}
+
+TEST(LoadSettings, AHandEditedFileLoadsEveryStoredJobInNumberOrder) {
+    const auto loaded = load(fixture("hand-edited.ini"));
+    const SyncModel& model = loaded->model;
+
+    // jobsrc4 has no destination and is left out; jobs 3, 5 and 7 close the gaps.
+    const std::vector<JobRow> expected = {
+        {"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"},
+        {"Tarefa2", "/cygdrive/C/Fotos", "/cygdrive/F/Fotos/"},
+        {"Tarefa3", "/cygdrive/C/M\xC3\xBAsica", "/cygdrive/E/M\xC3\xBAsica/"},
+        {"Tarefa4", "/cygdrive/C/Sete", "/cygdrive/E/Sete/"},
+    };
+    EXPECT_EQ(rows(model), expected);
+    EXPECT_EQ(model.rsyncPath(), "/cygdrive/C/cygwin/bin/rsync.exe");
+    EXPECT_EQ(model.minttyPath(), "C:\\Program Files\\mintty.exe");
+
+    std::string digits;
+    for (int i = 0; i < 300; ++i)
+        digits += "0123456789";
+    const std::vector<std::string> patterns = {"  ", "*.tmp", digits.substr(0, 2047), ""};
+    EXPECT_EQ(model.patterns(), patterns);
+    EXPECT_TRUE(loaded->prompter.messages.empty());
+}
+
+TEST(SaveSettings, AHandEditedFileKeepsItsLineEndsCommentsAndUnknownKeys) {
+    const std::string before = fixture("hand-edited.ini");
+    const auto loaded = load(before);
+    EXPECT_EQ(saved(loaded->model, before), fixture("hand-edited-saved.ini"));
+}
+
+TEST(LoadSettings, AMissingFileGivesAnEmptyStateAndAsksForRsync) {
+    SyncModel model;
+    model.appendJob("/cygdrive/C/a", "/cygdrive/D/b/");
+    model.setPatterns({"*.exe", "*.dll"});
+    model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    RecordingPrompter prompter;
+    MemorySettingsFile file;
+
+    LoadSettings(model, file, prompter);
+
+    EXPECT_EQ(model.jobs().rowCount(), 1);
+    EXPECT_TRUE(model.patterns().empty());
+    EXPECT_EQ(model.rsyncPath(), "[...]");
+    EXPECT_EQ(model.minttyPath(), "");
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Caminho rsync não configurado ainda"});
+    EXPECT_FALSE(file.bytes.has_value());
+}
+
+TEST(LoadSettings, AnEmptyRsyncPathAsksForItAndAPresentOneDoesNot) {
+    EXPECT_EQ(load("[MAIN]\nrsyncpath=\n")->prompter.messages.size(), 1u);
+    EXPECT_EQ(load("[MAIN]\nrsyncpath=\"\"\n")->prompter.messages.size(), 1u);
+    const auto set = load("[MAIN]\nrsyncpath=/usr/bin/rsync\n");
+    EXPECT_TRUE(set->prompter.messages.empty());
+    EXPECT_EQ(set->model.rsyncPath(), "/usr/bin/rsync");
+}
+
+TEST(LoadSettings, AJobMissingItsSourceOrDestinationIsNotLoaded) {
+    const auto loaded = load("[JOBS]\njobsrc1=/cygdrive/C/a\njobdest1=\n"
+                             "jobsrc2=\njobdest2=/cygdrive/D/b/\n"
+                             "jobdest3=/cygdrive/D/c/\n"
+                             "jobsrc20=/cygdrive/C/z\njobdest20=/cygdrive/D/z/\n"
+                             "jobsrc21=/cygdrive/C/past\njobdest21=/cygdrive/D/past/\n");
+    EXPECT_EQ(rows(loaded->model), (std::vector<JobRow>{{"Tarefa1", "/cygdrive/C/z", "/cygdrive/D/z/"}}));
+}
+
+TEST(LoadSettings, ThePatternCountDecidesHowManyPatternsLoad) {
+    const struct {
+        std::string rsyncSection;
+        std::vector<std::string> patterns;
+    } cases[] = {
+        {"excludeexpcount=3\nexcludeexp0=a\n", {"a", "", ""}},
+        {"excludeexpcount=2\nexcludeexp0=a\nexcludeexp1=b\nexcludeexp2=c\n", {"a", "b"}},
+        {"excludeexpcount=$2\nexcludeexp0=a\nexcludeexp1=b\n", {"a", "b"}},
+        {"excludeexpcount=\" 0x1\"\nexcludeexp0=a\n", {"a"}},
+        {"excludeexpcount=0\nexcludeexp0=a\n", {}},
+        {"excludeexpcount=-1\nexcludeexp0=a\n", {}},
+        {"excludeexpcount=2 patterns\nexcludeexp0=a\n", {}},
+        {"excludeexpcount=4294967298\nexcludeexp0=a\n", {}},
+        {"excludeexp0=a\n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(load("[RSYNC]\n" + c.rsyncSection)->model.patterns(), c.patterns) << c.rsyncSection;
+}
+
+TEST(LoadSettings, AHugeCountMakesUpOnlyALimitedNumberOfEmptyPatterns) {
+    const auto huge = load("[RSYNC]\nexcludeexpcount=2147483647\nexcludeexp0=a\n");
+    ASSERT_EQ(huge->model.patterns().size(), 10000u);
+    EXPECT_EQ(huge->model.patterns().front(), "a");
+    EXPECT_EQ(huge->model.patterns().back(), "");
+
+    // Every stored pattern still loads, however many there are.
+    SyncModel many;
+    std::vector<std::string> patterns(10005);
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        patterns[i] = "p" + std::to_string(i);
+    many.setPatterns(patterns);
+    EXPECT_EQ(load(saved(many))->model.patterns(), patterns);
+}
+
+TEST(SaveSettings, BlankRowsAreDroppedAndTheJobsRenumbered) {
+    SyncModel model;
+    model.appendJob("/cygdrive/C/um", "/cygdrive/D/um/");
+    model.appendJob("/cygdrive/C/dois", "/cygdrive/D/dois/");
+    model.appendJob("/cygdrive/C/tres", "/cygdrive/D/tres/");
+    model.blankJob(2);
+
+    const std::string bytes = saved(model);
+    const IniDocument ini(bytes);
+    EXPECT_EQ(ini.read("JOBS", "jobscount"), "3");
+    EXPECT_EQ(ini.read("JOBS", "jobsrc1"), "/cygdrive/C/um");
+    EXPECT_EQ(ini.read("JOBS", "jobdest1"), "/cygdrive/D/um/");
+    EXPECT_EQ(ini.read("JOBS", "jobsrc2"), "/cygdrive/C/tres");
+    EXPECT_EQ(ini.read("JOBS", "jobdest2"), "/cygdrive/D/tres/");
+    for (int k = 3; k <= 20; ++k) {
+        EXPECT_EQ(ini.read("JOBS", "jobsrc" + std::to_string(k)), "") << k;
+        EXPECT_EQ(ini.read("JOBS", "jobdest" + std::to_string(k)), "") << k;
+    }
+    EXPECT_EQ(rows(load(bytes)->model),
+              (std::vector<JobRow>{{"Tarefa1", "/cygdrive/C/um", "/cygdrive/D/um/"},
+                                   {"Tarefa2", "/cygdrive/C/tres", "/cygdrive/D/tres/"}}));
+}
+
+TEST(SaveSettings, AnEmptyStateWritesEveryJobKeyEmptyAndNoRsyncPath) {
+    const std::string bytes = saved(SyncModel());
+    std::string expected = "[MAIN]\nlastrun=20/01/2015\nminttypath=\n[JOBS]\njobscount=0\n";
+    for (int k = 1; k <= 20; ++k)
+        expected += "jobsrc" + std::to_string(k) + "=\njobdest" + std::to_string(k) + "=\n";
+    expected += "[RSYNC]\nexcludeexpcount=0\n";
+    EXPECT_EQ(bytes, withPlatformLineEnds(expected));
+}
+
+TEST(SaveSettings, AShorterPatternListLeavesTheOldKeysUnread) {
+    const std::string before = "[RSYNC]\nexcludeexpcount=5\nexcludeexp0=a\nexcludeexp1=b\nexcludeexp2=c\n"
+                               "excludeexp3=d\nexcludeexp4=e\n";
+    SyncModel model;
+    model.setPatterns({"x", "y"});
+    const std::string bytes = saved(model, before);
+
+    EXPECT_NE(bytes.find("[RSYNC]\nexcludeexpcount=2\nexcludeexp0=x\nexcludeexp1=y\nexcludeexp2=c\n"
+                         "excludeexp3=d\nexcludeexp4=e\n"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(load(bytes)->model.patterns(), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(SaveSettings, AwkwardValuesLoadBackUnchanged) {
+    SyncModel model;
+    model.appendJob(" /cygdrive/C/lead", "/cygdrive/D/trail/ ");
+    model.appendJob("'/cygdrive/C/q'", "\"/cygdrive/D/q/\"");
+    model.setPatterns({"   ", "\"*.tmp\"", "'~*'", "\"", "M\xC3\xBAsica/*", "", "\t", "a=b"});
+    model.setRsyncPath(" /cygdrive/C/cygwin/bin/rsync.exe");
+    model.setMinttyPath("\"C:\\cygwin\\bin\\mintty.exe\"");
+
+    const auto loaded = load(saved(model));
+    EXPECT_EQ(rows(loaded->model), rows(model));
+    EXPECT_EQ(loaded->model.patterns(), model.patterns());
+    EXPECT_EQ(loaded->model.rsyncPath(), model.rsyncPath());
+    EXPECT_EQ(loaded->model.minttyPath(), model.minttyPath());
+}
+
+TEST(SaveSettings, ARefusedWriteThrowsThePlatformTextAndKeepsTheOldFile) {
+    const std::string before = fixture("example.ini");
+    MemorySettingsFile file(before, "/opt/quelvano/quelvano.ini");
+    file.refuseWrites = true;
+    SyncModel model;
+    model.appendJob("/cygdrive/C/novo", "/cygdrive/D/novo/");
+
+    try {
+        SaveSettings(model, file, "21/01/2015");
+        FAIL() << "no error";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_STREQ(error.what(), "Unable to write to /opt/quelvano/quelvano.ini");
+    }
+    EXPECT_EQ(file.bytes, before);
+}
+
+TEST(SaveSettings, AValueWithALineBreakIsRefusedBeforeAnythingIsWritten) {
+    const std::string before = fixture("example.ini");
+    MemorySettingsFile file(before);
+    SyncModel model;
+    model.setPatterns({"*.tmp", "two\nlines"});
+
+    try {
+        SaveSettings(model, file, "21/01/2015");
+        FAIL() << "no error";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Unable to write to /home/ana/quelvano.ini: the value of excludeexp1 holds a line break");
+    }
+    EXPECT_EQ(file.bytes, before);
+    EXPECT_EQ(file.replaceCount, 0);
+}
+
+} // namespace
+} // namespace quelvano
