@@ -7,8 +7,9 @@ namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// The Windows profile functions also count Ctrl-Z as a blank.
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\x1A';
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -32,7 +33,7 @@ bool wrappedInQuotes(std::string_view text) {
     return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
 }
 
-// The name between "[" and the last "]", when the line opens a section.
+// The name between "[" and the last "]", trimmed, when the line opens a section.
 std::optional<std::string_view> sectionName(std::string_view line) {
     const std::string_view text = trimmed(line);
     if (text.empty() || text.front() != '[')
@@ -40,7 +41,7 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     const std::size_t close = text.rfind(']');
     if (close == std::string_view::npos || close == 0)
         return std::nullopt;
-    return text.substr(1, close - 1);
+    return trimmed(text.substr(1, close - 1));
 }
 
 std::optional<std::string_view> keyName(std::string_view line) {

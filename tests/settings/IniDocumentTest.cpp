@@ -48,7 +48,8 @@ TEST(IniDocumentRead, MissingFileSectionOrKeyReadsAsAbsent) {
 
 TEST(IniDocumentRead, NamesIgnoreCaseAndTheFirstDuplicateWins) {
     EXPECT_EQ(readAfterParse("[main]\nLastRun=1\n", "MAIN", "lastrun"), "1");
-    EXPECT_EQ(readAfterParse("[ S ]\nkey=1\n", "S", "key"), std::nullopt);
+    EXPECT_EQ(readAfterParse("[ S ]\nkey=1\n", "S", "key"), "1");
+    EXPECT_EQ(readAfterParse("[S]\nkey=\x1A value\x1A\n", "S", "key"), "value");
     EXPECT_EQ(readAfterParse("[S]\nkey=first\nKEY=second\n", "S", "key"), "first");
     EXPECT_EQ(readAfterParse("[S]\nkey=first\n[s]\nkey=second\n", "S", "key"), "first");
     // Only the first of duplicate sections is searched.

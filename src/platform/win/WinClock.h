@@ -1,0 +1,13 @@
+#pragma once
+
+#include "run/Clock.h"
+
+namespace quelvano {
+
+// The local time as Windows keeps it.
+class WinClock : public Clock {
+public:
+    LocalDateTime now() override;
+};
+
+} // namespace quelvano

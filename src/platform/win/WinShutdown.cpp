@@ -1,0 +1,19 @@
+#include "WinShutdown.h"
+
+#include <windows.h>
+
+namespace quelvano {
+
+bool startCommandLine(const std::string& commandLine) {
+    // WinExec reports success with a value above 31.
+    return WinExec(commandLine.c_str(), SW_SHOWNORMAL) > 31;
+}
+
+WinShutdown::WinShutdown(CommandRunner runner)
+    : m_runner(std::move(runner)) {}
+
+void WinShutdown::requestShutdown() {
+    m_runner(kShutdownCommand);
+}
+
+} // namespace quelvano

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "run/ShutdownRequest.h"
+
+#include <functional>
+#include <string>
+
+namespace quelvano {
+
+inline constexpr const char* kShutdownCommand = "shutdown -t 10 -s";
+
+// Starts a command line in a normal visible window and does not wait for it; false when it cannot start.
+bool startCommandLine(const std::string& commandLine);
+
+// Asks Windows to shut down in 10 seconds through its shutdown command.
+class WinShutdown : public ShutdownRequest {
+public:
+    using CommandRunner = std::function<bool(const std::string& commandLine)>;
+
+    // Tests give their own runner: nothing under test may reach the real command.
+    explicit WinShutdown(CommandRunner runner = startCommandLine);
+
+    void requestShutdown() override;
+
+private:
+    CommandRunner m_runner;
+};
+
+} // namespace quelvano

@@ -1,0 +1,152 @@
+#include "WindowsTestSupport.h"
+#include "platform/win/WinClock.h"
+#include "platform/win/WinProgramPath.h"
+#include "platform/win/WinSettingsFile.h"
+#include "platform/win/WinShutdown.h"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+using namespace wintest;
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(WinProgramPath, IsTheFullPathOfTheRunningProgram) {
+    const std::string path = runningProgramPath();
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_EQ(path.substr(1, 2), ":\\") << path;
+    EXPECT_TRUE(lowered(path).ends_with("\\windows_platform_tests.exe")) << path;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << path;
+    EXPECT_FALSE(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(WinSettingsFile, LivesBesideTheProgramWithTheIniExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\Ferramentas\\copia.exe", "C:\\Ferramentas\\copia.ini"},
+        {"C:\\Ferramentas\\copia", "C:\\Ferramentas\\copia.ini"},
+        {"C:\\Ferra.mentas\\copia", "C:\\Ferra.mentas\\copia.ini"},
+        {"C:\\Ferramentas\\copia.old.exe", "C:\\Ferramentas\\copia.old.ini"},
+        {"C:copia.exe", "C:copia.ini"},
+    };
+    for (const auto& [program, ini] : cases)
+        EXPECT_EQ(settingsPathBeside(program), ini);
+}
+
+TEST(WinSettingsFile, AMissingFileReadsAsNothingAndTheFirstSaveMakesIt) {
+    ScratchFolder folder("settings-new");
+    WinSettingsFile file(folder.file("quelvano.ini"));
+    EXPECT_EQ(file.path(), folder.file("quelvano.ini"));
+    EXPECT_FALSE(file.read());
+
+    const std::string bytes = std::string("[MAIN]\r\nlastrun=20/01/2015\r\n") + '\0' + "\xE7\xE3o\r\n";
+    file.replace(bytes);
+    EXPECT_EQ(file.read(), bytes);
+    EXPECT_EQ(readFile(file.path()), bytes);
+}
+
+TEST(WinSettingsFile, ASaveReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    ScratchFolder folder("settings-replace");
+    const std::string path = folder.file("quelvano.ini");
+    ASSERT_TRUE(writeFile(path, std::string(100000, 'x')));
+    WinSettingsFile file(path);
+    file.replace("[JOBS]\r\njobscount=0\r\n");
+    EXPECT_EQ(readFile(path), "[JOBS]\r\njobscount=0\r\n");
+
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder.path() + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    EXPECT_EQ(names, std::vector<std::string>{"quelvano.ini"});
+}
+
+TEST(WinSettingsFile, ARefusedSaveRaisesTheErrorAndKeepsTheOldFile) {
+    ScratchFolder folder("settings-refused");
+    const std::string missingFolder = folder.file("gone") + "\\quelvano.ini";
+    WinSettingsFile nowhere(missingFolder);
+    try {
+        nowhere.replace("[MAIN]\r\n");
+        FAIL() << "the save went through";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "Unable to write to " + missingFolder);
+    }
+
+    // A folder standing where the file should be cannot be replaced by a file.
+    const std::string blocked = folder.file("blocked.ini");
+    ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
+    ASSERT_TRUE(writeFile(blocked + "\\keep.txt", "old"));
+    WinSettingsFile file(blocked);
+    EXPECT_THROW(file.replace("[MAIN]\r\n"), SettingsWriteError);
+    EXPECT_EQ(readFile(blocked + "\\keep.txt"), "old");
+    EXPECT_FALSE(file.read());
+    DeleteFileA((blocked + "\\keep.txt").c_str());
+}
+
+TEST(WinShutdown, RunsTheShutdownCommandOfWindows) {
+    std::vector<std::string> commands;
+    WinShutdown shutdown([&](const std::string& commandLine) {
+        commands.push_back(commandLine);
+        return true;
+    });
+    shutdown.requestShutdown();
+    EXPECT_EQ(commands, std::vector<std::string>{"shutdown -t 10 -s"});
+}
+
+TEST(WinShutdown, TheCommandLineStartsWithoutBeingWaitedFor) {
+    ScratchFolder folder("command-line");
+    const std::string record = folder.file("command-line.txt");
+    const std::string done = folder.file("done");
+    ScopedVariable recordTo("QUELVANO_STANDIN_RECORD", record);
+    ScopedVariable sleepFor("QUELVANO_STANDIN_SLEEP_MS", "1500");
+    ScopedVariable markDone("QUELVANO_STANDIN_DONE", done);
+
+    const std::string standIn = programFolder() + "\\quelvano_terminal_stand_in.exe";
+    ASSERT_TRUE(startCommandLine('"' + standIn + "\" -t 10 -s"));
+    EXPECT_FALSE(fileExists(done)) << "the command was waited for";
+
+    for (int i = 0; i < 250 && !fileExists(done); ++i)
+        Sleep(20);
+    ASSERT_TRUE(fileExists(done));
+    EXPECT_EQ(readFile(record), '"' + standIn + "\" -t 10 -s");
+
+    EXPECT_FALSE(startCommandLine('"' + folder.file("no-such-program.exe") + "\" -t 10 -s"));
+}
+
+TEST(WinClock, GivesTheLocalTime) {
+    auto seconds = [](const SYSTEMTIME& time) {
+        FILETIME file{};
+        SystemTimeToFileTime(&time, &file);
+        return static_cast<long long>(
+            ((static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime) / 10000000);
+    };
+    SYSTEMTIME before{};
+    GetLocalTime(&before);
+    const LocalDateTime now = WinClock().now();
+    SYSTEMTIME read{};
+    read.wYear = static_cast<WORD>(now.year);
+    read.wMonth = static_cast<WORD>(now.month);
+    read.wDay = static_cast<WORD>(now.day);
+    read.wHour = static_cast<WORD>(now.hour);
+    read.wMinute = static_cast<WORD>(now.minute);
+    read.wSecond = static_cast<WORD>(now.second);
+    before.wMilliseconds = 0;
+    const long long apart = seconds(read) - seconds(before);
+    EXPECT_GE(apart, 0);
+    EXPECT_LE(apart, 1);
+}
+
+} // namespace
+} // namespace quelvano
