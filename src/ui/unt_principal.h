@@ -1,10 +1,126 @@
 #pragma once
 
-#include <QMainWindow>
+#include "FormSeams.h"
+#include "model/SyncModel.h"
+#include "run/SyncRun.h"
 
+#include <QMainWindow>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace quelvano {
+
+class JobGridModel;
+class PatternListModel;
+
+inline constexpr const char* kApplicationTitle = "Quelvano";
+inline constexpr const char* kFormCaption = "Quelvano - v1.0.0.5";
+inline constexpr const char* kFolderInstruction = "Selecione diretorio fonte";
+inline constexpr const char* kAboutText =
+    "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015";
+inline constexpr const char* kPathHoldsLineBreak =
+    "O caminho escolhido contém uma quebra de linha e não pode ser usado.";
+inline constexpr const char* kPatternHoldsLineBreak =
+    "A expressão contém uma quebra de linha e não pode ser usada.";
+
+// The program's one window. It shows the SyncModel it owns, refreshing the controls the model says
+// changed, and each handler is a thin call into the model, the settings or the run.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Runs FormCreate, and so loads the settings, before it returns.
+    explicit TForm1(const FormSeams& seams, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    SyncModel& model() { return m_model; }
+    const SyncRun& run() const { return m_run; }
+
+public slots:
+    void FormCreate();
+    void FormClose(QCloseEvent* event);
+    void EditFonteDblClick();
+    void EditDestinoDblClick();
+    void ButtonAddJobClick();
+    void RemoverTrabalho1Click();
+    void EditRsyncDblClick();
+    void EditMinttyDblClick();
+    void button_backupClick();
+    void ButtonExcludeClick();
+    void RemoverItem1Click();
+    void Sobre1Click();
+    void Sair1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createWindow();
+    void createSyncTab();
+    void createJobsTab();
+    void createOptionsTab();
+    void createMenus();
+    void fixClientArea();
+    void bindEvents();
+
+    void showPart(ModelPart part);
+    void appendNewLogLines();
+    void showLogColour();
+
+    // Runs a handler's body; an error it did not expect goes to the error box. False when one did.
+    template <typename Action> bool guarded(Action&& action);
+
+    std::optional<std::string> pickedFolder(PathVariant variant);
+    std::optional<QString> pickedFile();
+    bool acceptablePath(const QString& path);
+    std::optional<int> currentJobRow() const;
+    std::optional<std::size_t> selectedPattern() const;
+
+    FormSeams m_seams;
+    SyncModel m_model;
+    SyncRun m_run;
+    // The open-file dialog starts from the file chosen last, in either program field.
+    QString m_lastPickedFile;
+    std::size_t m_shownLogLines = 0;
+
+    QTabWidget* m_pageControl1 = nullptr;
+    QLabel* m_image1 = nullptr;
+    QPlainTextEdit* m_memoLog = nullptr;
+    QPushButton* m_buttonBackup = nullptr;
+    QCheckBox* m_checkBoxShudwon = nullptr;
+    QCheckBox* m_checkBoxSilent = nullptr;
+    QLineEdit* m_editFonte = nullptr;
+    QLineEdit* m_editDestino = nullptr;
+    QPushButton* m_buttonAddJob = nullptr;
+    QTableView* m_stringGrid1 = nullptr;
+    QLineEdit* m_editRsync = nullptr;
+    QLineEdit* m_editMintty = nullptr;
+    QListView* m_listBoxExclude = nullptr;
+    QLineEdit* m_editExclude = nullptr;
+    QPushButton* m_buttonExclude = nullptr;
+    QMenu* m_popupMenuJobs = nullptr;
+    QMenu* m_popupMenuExcludeExpressions = nullptr;
+    QAction* m_sobre1 = nullptr;
+    QAction* m_sair1 = nullptr;
+    QAction* m_removerTrabalho1 = nullptr;
+    QAction* m_removerItem1 = nullptr;
+    JobGridModel* m_jobGrid = nullptr;
+    PatternListModel* m_patternList = nullptr;
 };
+
+} // namespace quelvano

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quelvano {
+
+class Prompter;
+
+// Only from inside a catch block: shows the error being handled in the error box.
+void showCaughtError(Prompter& prompter);
+
+} // namespace quelvano

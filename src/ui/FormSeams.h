@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/DateTimeText.h"
+#include "model/PathForm.h"
+#include "platform/PickerPathStyle.h"
+
+namespace quelvano {
+
+class Clock;
+class Pickers;
+class ProcessStarter;
+class Prompter;
+class SettingsFile;
+class ShutdownRequest;
+
+// Everything the main window reaches outside itself; start-up gives the real ones, tests give fakes.
+struct FormSeams {
+    Prompter& prompter;
+    Pickers& pickers;
+    SettingsFile& settingsFile;
+    ProcessStarter& processStarter;
+    Clock& clock;
+    RegionalSettings regional;
+    ShutdownRequest& shutdown;
+    // The form rsync is given the picked paths in.
+    PathStyle pathStyle = kPickerPathStyle;
+};
+
+} // namespace quelvano

@@ -1,0 +1,27 @@
+#include "QtPickers.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace quelvano {
+namespace {
+
+std::optional<QString> chosen(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+std::optional<QString> QtPickers::pickFolder(QWidget* owner, const QString& instruction) {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return chosen(QFileDialog::getExistingDirectory(owner, instruction, desktop, QFileDialog::ShowDirsOnly));
+}
+
+std::optional<QString> QtPickers::pickFile(QWidget* owner, const QString& startFile) {
+    return chosen(QFileDialog::getOpenFileName(owner, QString(), startFile));
+}
+
+} // namespace quelvano

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/DiskSettingsFile.h"
+#include "run/Clock.h"
+#include "run/ProcessStarter.h"
+#include "run/ShutdownRequest.h"
+#include "support/RecordingPrompter.h"
+#include "ui/Pickers.h"
+#include "ui/unt_principal.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelvano::test {
+
+// Remembers, for each message, whether the main window was already on screen.
+class WindowWatchingPrompter : public RecordingPrompter {
+public:
+    void showMessage(const std::string& text) override;
+
+    std::vector<bool> windowShownAtMessage;
+};
+
+// Answers the pickers from a queue set up by the test, and remembers what they were asked.
+class FakePickers : public Pickers {
+public:
+    std::optional<QString> pickFolder(QWidget* owner, const QString& instruction) override;
+    std::optional<QString> pickFile(QWidget* owner, const QString& startFile) override;
+
+    std::deque<std::optional<QString>> answers;
+    std::vector<QString> instructions;
+    std::vector<QString> startFiles;
+    std::vector<QWidget*> owners;
+
+private:
+    std::optional<QString> nextAnswer();
+};
+
+class FixedClock : public Clock {
+public:
+    LocalDateTime now() override { return moment; }
+
+    LocalDateTime moment{2024, 1, 5, 14, 3, 9};
+};
+
+class CountingShutdown : public ShutdownRequest {
+public:
+    void requestShutdown() override { ++requests; }
+
+    int requests = 0;
+};
+
+// Ends every job from the event loop, as a real process would; or holds them until told.
+class EventLoopStarter : public ProcessStarter {
+public:
+    struct Start {
+        std::string program;
+        std::string parameters;
+    };
+
+    void start(const std::string& program, const std::string& parameters,
+               std::function<void(ProcessOutcome)> onEnd) override;
+
+    // Ends the held jobs, in the order they started.
+    void endHeldJobs();
+
+    std::vector<Start> starts;
+    bool holdJobs = false;
+    bool failStarts = false;
+
+private:
+    QObject m_context;
+    std::vector<std::function<void(ProcessOutcome)>> m_held;
+};
+
+// Builds the real window over a settings file in a temporary folder and the fakes above.
+class FormTest : public ::testing::Test {
+public:
+    FormTest();
+    ~FormTest() override;
+
+protected:
+    void writeSettings(const std::string& text);
+    std::string savedSettings() const;
+
+    void startForm(PathStyle pathStyle = kPickerPathStyle);
+    void startForm(SettingsFile& file, PathStyle pathStyle = kPickerPathStyle);
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        T* found = form->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QString text(const char* editName) const;
+    void doubleClick(const char* editName) const;
+    void click(const char* buttonName) const;
+    void trigger(const char* actionName) const;
+    // The grid's cell as the user sees it.
+    QString cell(int row, int column) const;
+    int gridRows() const;
+    QStringList patternEntries() const;
+
+    QTemporaryDir folder;
+    WindowWatchingPrompter prompter;
+    FakePickers pickers;
+    DiskSettingsFile settingsFile;
+    EventLoopStarter starter;
+    FixedClock clock;
+    CountingShutdown shutdown;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace quelvano::test

@@ -1,0 +1,220 @@
+#include "FormFixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace quelvano::test {
+namespace {
+
+struct Control {
+    const char* name;
+    const char* kind;
+    const char* parent;
+    QRect geometry;
+    const char* caption;
+};
+
+// Left, top, width and height in pixels, relative to the parent, as the window was designed.
+const Control kControls[] = {
+    {"PageControl1", "QTabWidget", "ClientArea", {10, 8, 657, 393}, ""},
+    {"Image1", "QLabel", "Sincronismo", {-22, 0, 656, 72}, ""},
+    {"GroupBox2", "QGroupBox", "Sincronismo", {3, 72, 641, 281}, "Registro de Atividades"},
+    {"MemoLog", "QPlainTextEdit", "GroupBox2", {8, 15, 625, 257}, ""},
+    {"GroupBox3", "QGroupBox", "Sincronismo", {120, 0, 523, 73}, "Opções do sincronismo"},
+    {"button_backup", "QPushButton", "GroupBox3", {376, 20, 131, 39}, "Sincronizar Agora"},
+    {"CheckBoxShudwon",
+     "QCheckBox",
+     "GroupBox3",
+     {16, 24, 241, 17},
+     "Desligar o computador ao término do processo"},
+    {"CheckBoxSilent", "QCheckBox", "GroupBox3", {16, 48, 97, 17}, "Modo silencioso"},
+    {"GroupBox1", "QGroupBox", "Trabalhos", {4, 24, 641, 89}, "Adicionar Trabalho"},
+    {"Label1", "QLabel", "GroupBox1", {16, 20, 27, 13}, "Fonte"},
+    {"Destino", "QLabel", "GroupBox1", {16, 52, 36, 13}, "Destino"},
+    {"EditFonte", "QLineEdit", "GroupBox1", {56, 20, 497, 21}, "[fonte]"},
+    {"EditDestino", "QLineEdit", "GroupBox1", {56, 52, 497, 21}, "[destino]"},
+    {"ButtonAddJob", "QPushButton", "GroupBox1", {560, 16, 75, 57}, "Adicionar"},
+    {"GroupBoxTrabalhos", "QGroupBox", "Trabalhos", {4, 136, 641, 225}, "Trabalhos Existentes"},
+    {"StringGrid1", "QTableView", "GroupBoxTrabalhos", {8, 16, 625, 201}, ""},
+    {"GroupBox4", "QGroupBox", "Options", {4, 16, 641, 105}, "Principal"},
+    {"Rsync", "QLabel", "GroupBox4", {8, 27, 45, 13}, "rsync.exe"},
+    {"EditRsync", "QLineEdit", "GroupBox4", {64, 24, 569, 21}, "[...]"},
+    {"Label2", "QLabel", "GroupBox4", {8, 59, 47, 13}, "mintty.exe"},
+    {"EditMintty", "QLineEdit", "GroupBox4", {64, 56, 569, 21}, ""},
+    {"GroupBox5", "QGroupBox", "Options", {3, 128, 641, 233}, "Sincronismo"},
+    {"Label3", "QLabel", "GroupBox5", {64, 24, 115, 13}, "Expressões de Exclusão"},
+    {"ListBoxExclude", "QListView", "GroupBox5", {8, 40, 249, 145}, ""},
+    {"EditExclude", "QLineEdit", "GroupBox5", {8, 192, 169, 21}, ""},
+    {"ButtonExclude", "QPushButton", "GroupBox5", {184, 192, 75, 25}, "Adicionar"},
+};
+
+QString captionOf(const QWidget* widget) {
+    for (const char* property : {"title", "text", "plainText"}) {
+        const QVariant value = widget->property(property);
+        if (value.isValid())
+            return value.toString();
+    }
+    return {};
+}
+
+using LayoutTest = FormTest;
+
+TEST_F(LayoutTest, EveryControlHasItsKindParentPlaceSizeAndCaption) {
+    startForm();
+    for (const Control& control : kControls) {
+        SCOPED_TRACE(control.name);
+        const QWidget* widget = find(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_STREQ(widget->metaObject()->className(), control.kind);
+        EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
+        EXPECT_EQ(captionOf(widget), QString::fromUtf8(control.caption));
+        // A caption the platform's font draws wider than the design's widens its control.
+        const bool fitsCaption = qobject_cast<const QLabel*>(widget) && control.caption[0] != '\0';
+        const bool checkBox = qobject_cast<const QCheckBox*>(widget) != nullptr;
+        QRect expected = control.geometry;
+        if (fitsCaption || checkBox)
+            expected.setWidth(std::max(expected.width(), widget->sizeHint().width()));
+        EXPECT_EQ(widget->geometry(), expected);
+    }
+}
+
+TEST_F(LayoutTest, TheBannerIsShownAtItsSize) {
+    startForm();
+    EXPECT_EQ(find<QLabel>("Image1")->pixmap().size(), QSize(656, 72));
+    // The options box lies over the banner's right part and hides it.
+    EXPECT_TRUE(find("GroupBox3")->autoFillBackground());
+}
+
+TEST_F(LayoutTest, TheThreeTabsInOrderWithTheFirstActive) {
+    startForm();
+    auto* pages = find<QTabWidget>("PageControl1");
+    ASSERT_EQ(pages->count(), 3);
+    const char* names[] = {"Sincronismo", "Trabalhos", "Options"};
+    const char* captions[] = {"Sincronismo", "Trabalhos", "Configurações"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pages->widget(i)->objectName(), names[i]);
+        EXPECT_EQ(pages->tabText(i), QString::fromUtf8(captions[i]));
+    }
+    EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
+    startForm();
+    EXPECT_EQ(form->objectName(), "Form1");
+    EXPECT_STREQ(form->metaObject()->className(), "quelvano::TForm1");
+    EXPECT_EQ(form->windowTitle(), "Quelvano - v1.0.0.5");
+    EXPECT_EQ(form->pos(), QPoint(208, 115));
+    EXPECT_FALSE(form->windowIcon().isNull());
+
+    // The client area is what lies below the menu bar: 679 by 431, the status bar at its foot.
+    const int menuHeight = form->menuBar()->height();
+    EXPECT_EQ(form->size(), QSize(679, menuHeight + 431));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->centralWidget()->geometry(), QRect(0, menuHeight, 679, 412));
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->geometry(), QRect(0, menuHeight + 412, 679, 19));
+
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    const QFont font = find("EditFonte")->font();
+    EXPECT_EQ(font.family(), "MS Sans Serif");
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(font.styleHint(), QFont::SansSerif);
+}
+
+TEST_F(LayoutTest, TheGridTheListAndTheLogAreSetUpAsDesigned) {
+    startForm();
+    auto* grid = find<QTableView>("StringGrid1");
+    EXPECT_EQ(grid->model()->columnCount(), 3);
+    EXPECT_EQ(grid->columnWidth(0), 64);
+    EXPECT_EQ(grid->columnWidth(1), 320);
+    EXPECT_EQ(grid->columnWidth(2), 361);
+    EXPECT_EQ(grid->rowHeight(0), 24);
+    EXPECT_FALSE(grid->horizontalHeader()->isVisible());
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    form->model().appendJob("/a", "/b/");
+    EXPECT_FALSE(grid->model()->flags(grid->model()->index(1, 0)) & Qt::ItemIsSelectable);
+    EXPECT_TRUE(grid->model()->flags(grid->model()->index(1, 1)) & Qt::ItemIsSelectable);
+    EXPECT_EQ(grid->rowHeight(1), 24);
+
+    auto* list = find<QListView>("ListBoxExclude");
+    form->model().appendPattern("*.tmp");
+    EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), 13);
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    auto* log = find<QPlainTextEdit>("MemoLog");
+    EXPECT_TRUE(log->isReadOnly());
+    EXPECT_EQ(log->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(log->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(log->palette().color(QPalette::Base), QGuiApplication::palette().color(QPalette::Button));
+
+    for (const char* name : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"})
+        EXPECT_TRUE(find<QLineEdit>(name)->isReadOnly()) << name;
+    EXPECT_FALSE(find<QLineEdit>("EditExclude")->isReadOnly());
+    EXPECT_FALSE(find<QStatusBar>("StatusBar1")->isSizeGripEnabled());
+}
+
+TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
+    startForm();
+    auto* menuBar = find<QMenuBar>("MainMenu1");
+    ASSERT_EQ(menuBar->actions().size(), 2);
+    EXPECT_EQ(menuBar->actions()[0]->objectName(), "Sobre1");
+    EXPECT_EQ(menuBar->actions()[0]->text(), "Sobre");
+    EXPECT_EQ(menuBar->actions()[1]->objectName(), "Sair1");
+    EXPECT_EQ(menuBar->actions()[1]->text(), "Sair");
+    for (const QAction* item : menuBar->actions())
+        EXPECT_EQ(item->menu(), nullptr);
+
+    const std::pair<const char*, const char*> menus[] = {{"PopupMenuJobs", "RemoverTrabalho1"},
+                                                         {"PopupMenuExcludeExpressions", "RemoverItem1"}};
+    for (const auto& [menu, item] : menus) {
+        const QList<QAction*> actions = find<QMenu>(menu)->actions();
+        ASSERT_EQ(actions.size(), 1) << menu;
+        EXPECT_EQ(actions[0]->objectName(), item);
+    }
+    EXPECT_EQ(find<QMenu>("PopupMenuJobs")->actions()[0]->text(), "Remover Trabalho");
+    EXPECT_EQ(find<QMenu>("PopupMenuExcludeExpressions")->actions()[0]->text(), "Remover Item");
+}
+
+TEST_F(LayoutTest, ScreenReadersFindEveryControlByName) {
+    startForm();
+    const char* names[] = {"PageControl1",    "Image1",         "MemoLog",       "button_backup",
+                           "CheckBoxShudwon", "CheckBoxSilent", "EditFonte",     "EditDestino",
+                           "ButtonAddJob",    "StringGrid1",    "EditRsync",     "EditMintty",
+                           "ListBoxExclude",  "EditExclude",    "ButtonExclude", "StatusBar1",
+                           "MainMenu1"};
+    for (const char* name : names) {
+        QWidget* widget = find(name);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr) << name;
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
+    }
+    // The two "Adicionar" buttons tell apart by name.
+    EXPECT_NE(find("ButtonAddJob")->accessibleName(), find("ButtonExclude")->accessibleName());
+}
+
+} // namespace
+} // namespace quelvano::test

@@ -1,0 +1,323 @@
+#include "FormFixture.h"
+#include "settings/Settings.h"
+#include "support/MemorySettingsFile.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <stdexcept>
+
+namespace quelvano::test {
+namespace {
+
+using MainWindowTest = FormTest;
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsFileWarnsBeforeTheWindowAndShowsAnEmptyState) {
+    startForm();
+
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Caminho rsync não configurado ainda"});
+    EXPECT_EQ(prompter.windowShownAtMessage, std::vector<bool>{false});
+    EXPECT_EQ(gridRows(), 1);
+    EXPECT_EQ(cell(0, 0), "Cronograma");
+    EXPECT_EQ(cell(0, 1), "Fonte");
+    EXPECT_EQ(cell(0, 2), "Destino");
+    EXPECT_FALSE(find<QTableView>("StringGrid1")->currentIndex().isValid());
+    EXPECT_EQ(text("EditRsync"), "[...]");
+    EXPECT_EQ(text("EditMintty"), "");
+    EXPECT_EQ(text("EditFonte"), "[fonte]");
+    EXPECT_EQ(text("EditDestino"), "[destino]");
+    EXPECT_TRUE(patternEntries().isEmpty());
+    EXPECT_EQ(text("EditExclude"), "");
+    EXPECT_EQ(find<QTabWidget>("PageControl1")->currentWidget()->objectName(), "Sincronismo");
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(), "");
+    EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(), "");
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxSilent")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxShudwon")->isChecked());
+    EXPECT_TRUE(prompter.errors.empty());
+}
+
+TEST_F(MainWindowTest, LoadsJobsPatternsAndProgramPathsFromTheFile) {
+    writeSettings("[MAIN]\r\nlastrun=20/01/2015\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n"
+                  "minttypath=C:\\cygwin\\bin\\mintty.exe\r\n[JOBS]\r\njobscount=2\r\n"
+                  "jobsrc1=/cygdrive/C/Dados\r\njobdest1=/cygdrive/E/Copia/\r\n"
+                  "jobsrc2=/cygdrive/C/Fotos\r\njobdest2=/cygdrive/F/\r\n"
+                  "[RSYNC]\r\nexcludeexpcount=3\r\nexcludeexp0=*.tmp\r\nexcludeexp1=~*\r\n");
+    startForm();
+
+    EXPECT_TRUE(prompter.messages.empty());
+    ASSERT_EQ(gridRows(), 3);
+    EXPECT_EQ(cell(0, 1), "Fonte");
+    EXPECT_EQ(cell(1, 0), "Tarefa1");
+    EXPECT_EQ(cell(1, 1), "/cygdrive/C/Dados");
+    EXPECT_EQ(cell(1, 2), "/cygdrive/E/Copia/");
+    EXPECT_EQ(cell(2, 0), "Tarefa2");
+    EXPECT_EQ(cell(2, 2), "/cygdrive/F/");
+    // With jobs loaded the grid starts on the first job row.
+    EXPECT_EQ(find<QTableView>("StringGrid1")->currentIndex().row(), 1);
+    EXPECT_EQ(text("EditRsync"), "/cygdrive/C/cygwin/bin/rsync.exe");
+    EXPECT_EQ(text("EditMintty"), "C:\\cygwin\\bin\\mintty.exe");
+    // The count asks for three patterns and the file holds two: the third is empty.
+    EXPECT_EQ(patternEntries(), (QStringList{"*.tmp", "~*", ""}));
+}
+
+struct PickCase {
+    const char* name;
+    const char* field;
+    PathStyle style;
+    const char* picked;
+    const char* shown;
+};
+
+class PickerBindingTest : public FormTest, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickerBindingTest, OkShowsThePathInItsFormAndCancelChangesNothing) {
+    const PickCase& pick = GetParam();
+    startForm(pick.style);
+    const QString before = text(pick.field);
+
+    pickers.answers = {std::nullopt, QString::fromUtf8(pick.picked)};
+    doubleClick(pick.field);
+    EXPECT_EQ(text(pick.field), before);
+    doubleClick(pick.field);
+    EXPECT_EQ(text(pick.field), QString::fromUtf8(pick.shown));
+
+    ASSERT_EQ(pickers.owners.size(), 2u);
+    EXPECT_EQ(pickers.owners[0], form.get());
+    EXPECT_TRUE(pickers.answers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PickerBindingTest,
+    ::testing::Values(
+        PickCase{"SourceCygwin", "EditFonte", PathStyle::Cygwin, "C:\\Dados", "/cygdrive/C/Dados"},
+        PickCase{"DestinationCygwin", "EditDestino", PathStyle::Cygwin, "E:\\Copia", "/cygdrive/E/Copia/"},
+        PickCase{"DestinationDriveRoot", "EditDestino", PathStyle::Cygwin, "D:\\", "/cygdrive/D/"},
+        PickCase{"RsyncCygwin", "EditRsync", PathStyle::Cygwin, "C:\\cygwin\\bin\\rsync.exe",
+                 "/cygdrive/C/cygwin/bin/rsync.exe"},
+        PickCase{"MinttyUnchanged", "EditMintty", PathStyle::Cygwin, "C:\\cygwin\\bin\\mintty.exe",
+                 "C:\\cygwin\\bin\\mintty.exe"},
+        PickCase{"SourceNative", "EditFonte", PathStyle::Native, "/home/ana/Dados", "/home/ana/Dados"},
+        PickCase{"DestinationNative", "EditDestino", PathStyle::Native, "/media/copia", "/media/copia/"},
+        PickCase{"RsyncNative", "EditRsync", PathStyle::Native, "/usr/bin/rsync", "/usr/bin/rsync"}),
+    [](const ::testing::TestParamInfo<PickCase>& pick) { return std::string(pick.param.name); });
+
+TEST_F(MainWindowTest, BothFolderPickersAskWithTheSameInstruction) {
+    startForm();
+    pickers.answers = {std::nullopt, std::nullopt};
+    doubleClick("EditFonte");
+    doubleClick("EditDestino");
+    EXPECT_EQ(pickers.instructions,
+              (std::vector<QString>{"Selecione diretorio fonte", "Selecione diretorio fonte"}));
+}
+
+TEST_F(MainWindowTest, TheFilePickerStartsFromTheFileChosenLastInEitherField) {
+    startForm(PathStyle::Cygwin);
+    pickers.answers = {"C:\\cygwin\\bin\\rsync.exe", std::nullopt, "D:\\bin\\mintty.exe", std::nullopt};
+    doubleClick("EditRsync");
+    doubleClick("EditMintty");
+    doubleClick("EditMintty");
+    doubleClick("EditRsync");
+
+    EXPECT_EQ(pickers.startFiles,
+              (std::vector<QString>{"", "C:\\cygwin\\bin\\rsync.exe", "C:\\cygwin\\bin\\rsync.exe",
+                                    "D:\\bin\\mintty.exe"}));
+    EXPECT_EQ(text("EditRsync"), "/cygdrive/C/cygwin/bin/rsync.exe");
+    EXPECT_EQ(text("EditMintty"), "D:\\bin\\mintty.exe");
+}
+
+TEST_F(MainWindowTest, APickedPathWithALineBreakIsRefusedAndChangesNothing) {
+    startForm(PathStyle::Native);
+    pickers.answers = {"/home/ana/a\nb", "/usr/bin/rs\r\nync", std::nullopt};
+    doubleClick("EditFonte");
+    doubleClick("EditRsync");
+    doubleClick("EditMintty");
+
+    EXPECT_EQ(text("EditFonte"), "[fonte]");
+    EXPECT_EQ(text("EditRsync"), "[...]");
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{"Caminho rsync não configurado ainda",
+                                                           kPathHoldsLineBreak, kPathHoldsLineBreak}));
+    // The refused file is not remembered as the dialog's last one.
+    EXPECT_EQ(pickers.startFiles, (std::vector<QString>{"", ""}));
+}
+
+TEST_F(MainWindowTest, AddingAndRemovingJobsThroughTheWindow) {
+    startForm(PathStyle::Native);
+    prompter.messages.clear();
+
+    click("ButtonAddJob");
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Fonte não selecionada"});
+    EXPECT_EQ(gridRows(), 1);
+
+    pickers.answers = {"/dados/a", "/copia", "/dados/b", "/dados/c"};
+    doubleClick("EditFonte");
+    doubleClick("EditDestino");
+    click("ButtonAddJob");
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(), "Adicionado Tarefa1");
+    EXPECT_EQ(text("EditFonte"), "[fonte]");
+    EXPECT_EQ(text("EditDestino"), "/copia/");
+    doubleClick("EditFonte");
+    click("ButtonAddJob");
+    doubleClick("EditFonte");
+    click("ButtonAddJob");
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(cell(3, 0), "Tarefa3");
+    EXPECT_EQ(cell(3, 1), "/dados/c");
+    EXPECT_EQ(cell(3, 2), "/copia/");
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(), "Adicionado Tarefa3");
+
+    // The user selects row 2; a right click on row 3 to open the menu leaves row 2 current.
+    auto* grid = find<QTableView>("StringGrid1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(2, 1)).center());
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {},
+                      grid->visualRect(grid->model()->index(3, 1)).center());
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {},
+                        grid->visualRect(grid->model()->index(3, 1)).center());
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    trigger("RemoverTrabalho1");
+
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(cell(2, 1), "");
+    EXPECT_EQ(cell(2, 2), "");
+    EXPECT_EQ(cell(1, 0), "Tarefa1");
+    EXPECT_EQ(cell(3, 0), "Tarefa3");
+}
+
+TEST_F(MainWindowTest, TheTitleRowCannotBeSelectedOrRemoved) {
+    startForm();
+    auto* grid = find<QTableView>("StringGrid1");
+    for (int column = 0; column < 3; ++column)
+        EXPECT_FALSE(grid->model()->flags(grid->model()->index(0, column)) & Qt::ItemIsSelectable);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    trigger("RemoverTrabalho1");
+    EXPECT_EQ(cell(0, 0), "Cronograma");
+    EXPECT_EQ(cell(0, 2), "Destino");
+}
+
+TEST_F(MainWindowTest, AddingAndRemovingPatternsThroughTheWindow) {
+    startForm();
+    auto* edit = find<QLineEdit>("EditExclude");
+    QTest::keyClicks(edit, "*.tmp");
+    click("ButtonExclude");
+    EXPECT_EQ(edit->text(), "");
+    click("ButtonExclude");
+    QTest::keyClicks(edit, "   ");
+    click("ButtonExclude");
+    QTest::keyClicks(edit, "~*");
+    click("ButtonExclude");
+    EXPECT_EQ(patternEntries(), (QStringList{"*.tmp", "   ", "~*"}));
+
+    trigger("RemoverItem1");
+    EXPECT_EQ(patternEntries(), (QStringList{"*.tmp", "   ", "~*"}));
+
+    auto* list = find<QListView>("ListBoxExclude");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    trigger("RemoverItem1");
+    EXPECT_EQ(patternEntries(), (QStringList{"*.tmp", "~*"}));
+    // Nothing is selected after a removal, so a second one does nothing.
+    trigger("RemoverItem1");
+    EXPECT_EQ(patternEntries(), (QStringList{"*.tmp", "~*"}));
+}
+
+TEST_F(MainWindowTest, APatternWithALineBreakIsRefusedAndKeptInItsField) {
+    startForm();
+    prompter.messages.clear();
+    find<QLineEdit>("EditExclude")->setText("a\nb");
+    click("ButtonExclude");
+    EXPECT_TRUE(patternEntries().isEmpty());
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{kPatternHoldsLineBreak});
+}
+
+TEST_F(MainWindowTest, TheCheckBoxesAreTheRunOptions) {
+    startForm();
+    QTest::mouseClick(find<QCheckBox>("CheckBoxSilent"), Qt::LeftButton);
+    EXPECT_TRUE(form->model().silent());
+    EXPECT_FALSE(form->model().shutdownWhenDone());
+    QTest::mouseClick(find<QCheckBox>("CheckBoxShudwon"), Qt::LeftButton);
+    EXPECT_TRUE(form->model().shutdownWhenDone());
+
+    form->model().setSilent(false);
+    EXPECT_FALSE(find<QCheckBox>("CheckBoxSilent")->isChecked());
+}
+
+TEST_F(MainWindowTest, SobreShowsTheAboutText) {
+    startForm();
+    prompter.messages.clear();
+    trigger("Sobre1");
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{
+                  "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015"});
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainWindowTest, SairSavesAndClosesTheWindow) {
+    startForm(PathStyle::Native);
+    pickers.answers = {"/dados", "/copia"};
+    doubleClick("EditFonte");
+    doubleClick("EditDestino");
+    click("ButtonAddJob");
+
+    trigger("Sair1");
+
+    EXPECT_FALSE(form->isVisible());
+    const std::string saved = savedSettings();
+    EXPECT_NE(saved.find("lastrun=05/01/2024"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("jobsrc1=/dados"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("jobdest1=/copia/"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("jobscount=1"), std::string::npos) << saved;
+}
+
+TEST_F(MainWindowTest, AWindowWhoseSaveIsRefusedStaysOpenUntilASaveSucceeds) {
+    MemorySettingsFile readOnly;
+    readOnly.refuseWrites = true;
+    startForm(readOnly);
+
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    trigger("Sair1");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompter.errors, std::vector<std::string>(2, "Unable to write to /home/ana/quelvano.ini."));
+
+    readOnly.refuseWrites = false;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readOnly.replaceCount, 1);
+}
+
+// A picker that fails as no handler expects.
+class FailingPickers : public FakePickers {
+public:
+    std::optional<QString> pickFolder(QWidget*, const QString&) override {
+        throw std::runtime_error("O seletor falhou");
+    }
+};
+
+TEST(MainWindowErrorTest, AnUnexpectedErrorEndsOnlyItsHandlerAndShowsTheErrorBox) {
+    RecordingPrompter prompter;
+    FailingPickers pickers;
+    MemorySettingsFile file;
+    EventLoopStarter starter;
+    FixedClock clock;
+    CountingShutdown shutdown;
+    TForm1 form(
+        FormSeams{prompter, pickers, file, starter, clock, RegionalSettings{}, shutdown, PathStyle::Native});
+
+    QTest::mouseDClick(form.findChild<QLineEdit*>("EditFonte"), Qt::LeftButton);
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"O seletor falhou."});
+    EXPECT_EQ(form.findChild<QLineEdit*>("EditFonte")->text(), "[fonte]");
+
+    form.findChild<QAction*>("Sobre1")->trigger();
+    EXPECT_EQ(prompter.messages.back(), kAboutText);
+}
+
+} // namespace
+} // namespace quelvano::test

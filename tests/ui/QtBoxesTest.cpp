@@ -1,0 +1,150 @@
+#include "support/RecordingPrompter.h"
+#include "ui/GuardedApplication.h"
+#include "ui/QtPickers.h"
+#include "ui/QtPrompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace quelvano {
+namespace {
+
+// Runs `answer` on the modal box that the next call opens, from inside that box's own loop.
+template <typename Box> void whenShown(std::function<void(Box*)> answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no modal box of the expected kind";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        answer(box);
+    });
+}
+
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    bool wrapped = false;
+    QPoint offCentre;
+};
+
+BoxSeen showAndClose(const std::function<void(QtPrompter&)>& show) {
+    BoxSeen seen;
+    whenShown<QMessageBox>([&seen](QMessageBox* box) {
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = static_cast<int>(box->buttons().size());
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.wrapped = label->wordWrap();
+        seen.offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtPrompter prompter;
+    show(prompter);
+    return seen;
+}
+
+TEST(QtPrompterTest, AMessageHasTheTitleNoIconAndOneOkThatEscapeCloses) {
+    const BoxSeen seen = showAndClose(
+        [](QtPrompter& prompter) { prompter.showMessage("Caminho rsync não configurado ainda"); });
+    EXPECT_EQ(seen.title, "Quelvano");
+    EXPECT_EQ(seen.text, "Caminho rsync não configurado ainda");
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_LE(std::abs(seen.offCentre.x()), 2);
+    EXPECT_LE(std::abs(seen.offCentre.y()), 2);
+}
+
+TEST(QtPrompterTest, TheErrorBoxHasTheErrorIconAndLongTextWraps) {
+    const BoxSeen seen = showAndClose([&](QtPrompter& prompter) {
+        std::string words;
+        for (int i = 0; i < 40; ++i)
+            words += "palavra" + std::to_string(i) + ' ';
+        prompter.showError(words);
+    });
+    EXPECT_EQ(seen.title, "Quelvano");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_TRUE(seen.wrapped);
+}
+
+TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
+    QTemporaryDir folder;
+    QtPickers pickers;
+    QString title;
+    bool foldersOnly = false;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        foldersOnly =
+            dialog->fileMode() == QFileDialog::Directory && dialog->testOption(QFileDialog::ShowDirsOnly);
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(folder.path());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<QString> chosen =
+        pickers.pickFolder(nullptr, QStringLiteral("Selecione diretorio fonte"));
+    EXPECT_EQ(title, "Selecione diretorio fonte");
+    EXPECT_TRUE(foldersOnly);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QDir::toNativeSeparators(folder.path()));
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(pickers.pickFolder(nullptr, QStringLiteral("Selecione diretorio fonte")).has_value());
+}
+
+TEST(QtPickersTest, TheFilePickerOpensOnTheStartFileWithoutFilter) {
+    QTemporaryDir folder;
+    const QString start = folder.filePath(QStringLiteral("mintty"));
+    QFile(start).open(QIODevice::WriteOnly);
+    QtPickers pickers;
+    QStringList selected;
+    QStringList filters;
+    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+        selected = dialog->selectedFiles();
+        filters = dialog->nameFilters();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<QString> chosen = pickers.pickFile(nullptr, start);
+    EXPECT_EQ(selected, QStringList{start});
+    // Qt's way of saying "no filter".
+    EXPECT_EQ(filters, QStringList{"All Files (*)"});
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, QDir::toNativeSeparators(start));
+
+    whenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(pickers.pickFile(nullptr, start).has_value());
+}
+
+TEST(GuardedApplicationTest, AnErrorEscapingAnEventHandlerGoesToTheErrorBoxAndTheProgramGoesOn) {
+    auto* application = dynamic_cast<GuardedApplication*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    test::RecordingPrompter prompter;
+    application->setPrompter(&prompter);
+
+    bool later = false;
+    QTimer::singleShot(0, [] { throw std::runtime_error("Falha inesperada"); });
+    QTimer::singleShot(1, [&later] { later = true; });
+    QTRY_VERIFY(later);
+    application->setPrompter(nullptr);
+
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"Falha inesperada."});
+}
+
+} // namespace
+} // namespace quelvano

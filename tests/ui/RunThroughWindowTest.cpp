@@ -1,0 +1,237 @@
+#include "FormFixture.h"
+#include "platform/QtProcessStarter.h"
+#include "run/CygwinCommandLine.h"
+#include "run/JobCommandLine.h"
+#include "support/MemorySettingsFile.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextDocument>
+#include <fstream>
+
+namespace quelvano::test {
+namespace {
+
+constexpr const char* kStamp = "05/01/2024 14:03:09";
+
+std::string stamped(const std::string& text) {
+    return kStamp + text;
+}
+
+QString joined(const std::vector<std::string>& lines) {
+    QStringList all;
+    for (const std::string& line : lines)
+        all << QString::fromStdString(line);
+    return all.join('\n');
+}
+
+class RunThroughWindowTest : public FormTest {
+protected:
+    void SetUp() override {
+        writeSettings("[MAIN]\nrsyncpath=/usr/bin/rsync\nminttypath=/usr/bin/terminal\n[JOBS]\n"
+                      "jobsrc1=/dados/a\njobdest1=/copia/\njobsrc2=/dados/b\njobdest2=/copia/\n"
+                      "jobsrc3=/dados/c\njobdest3=/copia/\n[RSYNC]\nexcludeexpcount=1\nexcludeexp0=*.tmp\n");
+        startForm();
+        form->model().blankJob(2);
+    }
+
+    QPlainTextEdit* log() const { return find<QPlainTextEdit>("MemoLog"); }
+    QColor logColour() const { return log()->palette().color(QPalette::Base); }
+    QPushButton* runButton() const { return find<QPushButton>("button_backup"); }
+};
+
+TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
+    EXPECT_EQ(logColour(), QGuiApplication::palette().color(QPalette::Button));
+
+    click("button_backup");
+    EXPECT_TRUE(form->run().isRunning());
+    EXPECT_FALSE(runButton()->isEnabled());
+    EXPECT_EQ(logColour(), QColor(255, 255, 0));
+    QTRY_VERIFY(!form->run().isRunning());
+
+    const std::vector<std::string> expected{stamped(" - Iniando processo de sincronismo"),
+                                            "",
+                                            stamped(" - Tarefa1 iniciada"),
+                                            stamped(" - Tarefa1 finalizada"),
+                                            stamped(" - Tarefa3 iniciada"),
+                                            stamped(" - Tarefa3 finalizada"),
+                                            stamped(" - processo finalizado"),
+                                            ""};
+    EXPECT_EQ(log()->toPlainText(), joined(expected));
+    EXPECT_EQ(logColour(), QColor(0, 255, 255));
+    EXPECT_TRUE(runButton()->isEnabled());
+
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[0].program, "/usr/bin/terminal");
+    EXPECT_EQ(
+        starter.starts[0].parameters,
+        BuildJobParameters(1, "/usr/bin/rsync", "v", BuildExcludeOptions({"*.tmp"}), "/dados/a", "/copia/"));
+    EXPECT_EQ(
+        starter.starts[1].parameters,
+        BuildJobParameters(3, "/usr/bin/rsync", "v", BuildExcludeOptions({"*.tmp"}), "/dados/c", "/copia/"));
+    EXPECT_EQ(shutdown.requests, 0);
+}
+
+TEST_F(RunThroughWindowTest, ASecondRunAppendsBelowTheFirst) {
+    click("button_backup");
+    QTRY_VERIFY(!form->run().isRunning());
+    const QString first = log()->toPlainText();
+    starter.failStarts = true;
+    click("button_backup");
+    QTRY_VERIFY(!form->run().isRunning());
+
+    const QString both = log()->toPlainText();
+    ASSERT_TRUE(both.startsWith(first + '\n')) << both.toStdString();
+    EXPECT_EQ(both.mid(first.size() + 1),
+              joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
+                      stamped(" - Erro na tarefa1"), stamped(" - Tarefa3 iniciada"),
+                      stamped(" - Erro na tarefa3"), stamped(" - processo finalizado"), ""}));
+}
+
+TEST_F(RunThroughWindowTest, TheOptionsTicksInTheWindowSilenceRsyncAndShutTheComputerDown) {
+    QTest::mouseClick(find<QCheckBox>("CheckBoxSilent"), Qt::LeftButton);
+    QTest::mouseClick(find<QCheckBox>("CheckBoxShudwon"), Qt::LeftButton);
+    prompter.messages.clear();
+
+    click("button_backup");
+    QTRY_VERIFY(!form->run().isRunning());
+
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].rfind("Ao final do processo o sistema será desligado", 0), 0u);
+    EXPECT_EQ(shutdown.requests, 1);
+    ASSERT_FALSE(starter.starts.empty());
+    EXPECT_NE(starter.starts[0].parameters.find(" --delete-before -a --exclude"), std::string::npos);
+}
+
+TEST_F(RunThroughWindowTest, ClosingDuringARunSavesEndsTheWaitAndClosesTheRun) {
+    starter.holdJobs = true;
+    click("button_backup");
+    ASSERT_TRUE(form->run().isRunning());
+
+    EXPECT_TRUE(form->close());
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->run().isRunning());
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_TRUE(log()->toPlainText().endsWith(
+        joined({stamped(" - Tarefa1 finalizada"), stamped(" - processo finalizado"), ""})));
+    EXPECT_EQ(logColour(), QColor(0, 255, 255));
+    EXPECT_NE(savedSettings().find("jobsrc2=/dados/c"), std::string::npos);
+    // The terminal left behind ends later; the run is over and takes no notice.
+    starter.endHeldJobs();
+    EXPECT_EQ(starter.starts.size(), 1u);
+}
+
+TEST_F(RunThroughWindowTest, ARefusedCloseDuringARunLeavesTheRunGoing) {
+    MemorySettingsFile readOnly;
+    readOnly.refuseWrites = true;
+    form.reset();
+    startForm(readOnly);
+    form->model().appendJob("/dados/a", "/copia/");
+    starter.holdJobs = true;
+    click("button_backup");
+
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->run().isRunning());
+    starter.endHeldJobs();
+    EXPECT_FALSE(form->run().isRunning());
+}
+
+TEST_F(RunThroughWindowTest, TheLogOnlyAppendsAndKeepsTheNewestLineInView) {
+    for (int i = 0; i < 60; ++i)
+        form->model().appendLogLine("linha " + std::to_string(i));
+
+    QTextDocument* document = log()->document();
+    const int lengthBefore = document->characterCount();
+    std::vector<std::pair<int, int>> changes; // position, characters removed
+    QObject::connect(document, &QTextDocument::contentsChange,
+                     [&changes](int position, int removed, int) { changes.emplace_back(position, removed); });
+    form->model().appendLogLine("a mais nova");
+
+    ASSERT_FALSE(changes.empty());
+    for (const auto& [position, removed] : changes) {
+        EXPECT_EQ(removed, 0);
+        EXPECT_GE(position, lengthBefore - 1);
+    }
+    EXPECT_TRUE(log()->toPlainText().endsWith("linha 59\na mais nova"));
+    const QScrollBar* scroll = log()->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+}
+
+// The whole program's path: the real process starter, with the stand-in program as the terminal.
+class StandInRunTest : public FormTest {
+public:
+    StandInRunTest() { qputenv("QUELVANO_STANDIN_RECORD", recordPath().toLocal8Bit()); }
+    ~StandInRunTest() override { qunsetenv("QUELVANO_STANDIN_RECORD"); }
+
+protected:
+    QString recordPath() const { return folder.filePath(QStringLiteral("record")); }
+
+    std::vector<std::vector<std::string>> recordedStarts() const {
+        std::ifstream in(recordPath().toStdString(), std::ios::binary);
+        std::vector<std::vector<std::string>> starts;
+        std::string field;
+        while (std::getline(in, field, '\0')) {
+            std::vector<std::string> words(std::stoul(field));
+            for (std::string& word : words)
+                std::getline(in, word, '\0');
+            starts.push_back(std::move(words));
+        }
+        return starts;
+    }
+
+    void startWithRealProcesses() {
+        form = std::make_unique<TForm1>(FormSeams{.prompter = prompter,
+                                                  .pickers = pickers,
+                                                  .settingsFile = settingsFile,
+                                                  .processStarter = processes,
+                                                  .clock = clock,
+                                                  .regional = RegionalSettings{},
+                                                  .shutdown = shutdown,
+                                                  .pathStyle = PathStyle::Native});
+        form->show();
+    }
+
+    QtProcessStarter processes;
+};
+
+TEST_F(StandInRunTest, EveryJobRunsInTheTerminalWithItsWordsAndIsLogged) {
+    writeSettings("[MAIN]\nrsyncpath=/usr/bin/rsync\nminttypath=" TERMINAL_STAND_IN "\n[JOBS]\n"
+                  "jobsrc1=/dados/o'brien\njobdest1=/copia com espaço/\njobsrc2=/dados/b\njobdest2=/copia/\n"
+                  "[RSYNC]\nexcludeexpcount=2\nexcludeexp0=*.tmp\nexcludeexp1=Temporary Internet Files/*\n");
+    startWithRealProcesses();
+    click("button_backup");
+    QTRY_VERIFY_WITH_TIMEOUT(!form->run().isRunning(), 20000);
+
+    const std::vector<std::vector<std::string>> starts = recordedStarts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e",
+                                                   "/usr/bin/rsync", "--delete-before", "-av", "--exclude",
+                                                   "*.tmp", "--exclude", "Temporary Internet Files/*",
+                                                   "/dados/o'brien", "/copia com espaço/"}));
+    EXPECT_EQ(starts[1].at(1), "Sincronismo Iniciado - Aguarde (Tarefa2)");
+    EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
+              joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
+                      stamped(" - Tarefa1 finalizada"), stamped(" - Tarefa2 iniciada"),
+                      stamped(" - Tarefa2 finalizada"), stamped(" - processo finalizado"), ""}));
+}
+
+TEST_F(StandInRunTest, ATerminalThatCannotStartLogsAnErrorForItsJob) {
+    writeSettings("[MAIN]\nrsyncpath=/usr/bin/rsync\nminttypath=" TERMINAL_STAND_IN ".missing\n[JOBS]\n"
+                  "jobsrc1=/dados/a\njobdest1=/copia/\n");
+    startWithRealProcesses();
+    click("button_backup");
+    QTRY_VERIFY_WITH_TIMEOUT(!form->run().isRunning(), 20000);
+
+    EXPECT_TRUE(recordedStarts().empty());
+    EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
+              joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
+                      stamped(" - Erro na tarefa1"), stamped(" - processo finalizado"), ""}));
+}
+
+} // namespace
+} // namespace quelvano::test
