@@ -1,30 +1,9 @@
-#include "platform/DiskSettingsFile.h"
-#include "platform/LocaleRegionalSettings.h"
-#include "platform/QtProcessStarter.h"
-#include "platform/SettingsLocation.h"
-#include "platform/SystemClock.h"
-#include "platform/SystemShutdown.h"
+#include "platform/SystemServices.h"
 #include "ui/GuardedApplication.h"
 #include "ui/Pictures.h"
 #include "ui/QtPickers.h"
 #include "ui/QtPrompter.h"
 #include "ui/unt_principal.h"
-
-#include <QFile>
-#include <filesystem>
-
-namespace {
-
-std::filesystem::path programPath() {
-    const QString path = QCoreApplication::applicationFilePath();
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     using namespace quelvano;
@@ -37,19 +16,17 @@ int main(int argc, char* argv[]) {
     QtPrompter prompter;
     application.setPrompter(&prompter);
     QtPickers pickers;
-    DiskSettingsFile settingsFile(settingsFilePath(programPath()));
-    QtProcessStarter processStarter;
-    SystemClock clock;
-    SystemShutdown shutdown;
+    SystemServices system;
 
     // Creating the window loads the settings, so a message about them shows before the window.
     TForm1 form(FormSeams{.prompter = prompter,
                           .pickers = pickers,
-                          .settingsFile = settingsFile,
-                          .processStarter = processStarter,
-                          .clock = clock,
-                          .regional = readRegionalSettings(),
-                          .shutdown = shutdown});
+                          .settingsFile = system.settingsFile(),
+                          .processStarter = system.processStarter(),
+                          .clock = system.clock(),
+                          .regional = system.regionalSettings(),
+                          .shutdown = system.shutdown()});
+    system.setMainWindow(form.winId());
     form.show();
     return QApplication::exec();
 }

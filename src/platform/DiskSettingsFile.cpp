@@ -1,46 +1,15 @@
 #include "DiskSettingsFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <tuple>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <cerrno>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
-#endif
 
 namespace quelvano {
 namespace {
-
-#ifdef _WIN32
-
-bool replaceFile(const std::filesystem::path& target, const std::string& bytes) {
-    const std::string targetName = target.string();
-    // The private-profile functions refuse a read-only file; a rename alone might not.
-    const DWORD attributes = GetFileAttributesA(targetName.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-        return false;
-    const std::string temp = targetName + '.' + std::to_string(GetCurrentProcessId()) + ".tmp";
-    const HANDLE handle =
-        CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size() && FlushFileBuffers(handle);
-    ok = CloseHandle(handle) && ok;
-    ok = ok &&
-         MoveFileExA(temp.c_str(), targetName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        DeleteFileA(temp.c_str());
-    return ok;
-}
-
-#else
 
 bool writeAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -98,8 +67,6 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes) 
     syncFolder(folder);
     return true;
 }
-
-#endif
 
 } // namespace
 

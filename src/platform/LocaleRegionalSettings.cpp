@@ -1,14 +1,9 @@
 #include "LocaleRegionalSettings.h"
 
-#include <string_view>
-#include <vector>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
 #include <clocale>
 #include <langinfo.h>
-#endif
+#include <string_view>
+#include <vector>
 
 namespace quelvano {
 namespace {
@@ -167,38 +162,10 @@ RegionalSettings regionalSettingsFromFormats(const std::string& dateFormat, cons
     return settings;
 }
 
-#ifdef _WIN32
-
-namespace {
-
-std::string localeText(LCTYPE type) {
-    char buffer[128] = {};
-    const int length = GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buffer, static_cast<int>(sizeof buffer));
-    return length > 0 ? std::string(buffer) : std::string();
-}
-
-} // namespace
-
-RegionalSettings readRegionalSettings() {
-    RegionalSettings settings;
-    settings.shortDatePattern = localeText(LOCALE_SSHORTDATE);
-    settings.timeSeparator = localeText(LOCALE_STIME);
-    settings.leadingZeroHours = localeText(LOCALE_ITLZERO) == "1";
-    settings.twelveHourClock = localeText(LOCALE_ITIME) == "0";
-    settings.amMarker = localeText(LOCALE_S1159);
-    settings.pmMarker = localeText(LOCALE_S2359);
-    settings.markerFirst = localeText(LOCALE_ITIMEMARKPOSN) == "1";
-    return settings;
-}
-
-#else
-
 RegionalSettings readRegionalSettings() {
     std::setlocale(LC_TIME, "");
     return regionalSettingsFromFormats(nl_langinfo(D_FMT), nl_langinfo(T_FMT), nl_langinfo(AM_STR),
                                        nl_langinfo(PM_STR), nl_langinfo(T_FMT_AMPM));
 }
-
-#endif
 
 } // namespace quelvano

@@ -35,15 +35,10 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
     auto* process = new TerminalProcess(this);
     process->setProgram(QString::fromStdString(program));
-#ifdef _WIN32
-    // Windows hands the text over whole and the terminal's runtime splits it.
-    process->setNativeArguments(QString::fromStdString(parameters));
-#else
     QStringList arguments;
     for (const std::string& word : splitCommandLine(parameters))
         arguments << QString::fromStdString(word);
     process->setArguments(arguments);
-#endif
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);

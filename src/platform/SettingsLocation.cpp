@@ -1,15 +1,11 @@
 #include "SettingsLocation.h"
 
-#ifndef _WIN32
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
-#endif
 
 namespace quelvano {
 namespace {
-
-#ifndef _WIN32
 
 std::filesystem::path userConfigFolder() {
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
@@ -25,16 +21,11 @@ std::filesystem::path userConfigFolder() {
     return std::filesystem::path(home) / ".config";
 }
 
-#endif
-
 } // namespace
 
 std::filesystem::path settingsFilePath(const std::filesystem::path& programPath) {
     std::filesystem::path beside = programPath;
     beside.replace_extension(".ini");
-#ifdef _WIN32
-    return beside;
-#else
     // An installed program's folder belongs to root; each user then keeps their own settings.
     const std::filesystem::path folder = beside.has_parent_path() ? beside.parent_path() : ".";
     if (::access(folder.c_str(), W_OK) == 0)
@@ -45,7 +36,6 @@ std::filesystem::path settingsFilePath(const std::filesystem::path& programPath)
     std::error_code error;
     std::filesystem::create_directories(config, error);
     return config / beside.filename();
-#endif
 }
 
 } // namespace quelvano
