@@ -10,47 +10,17 @@
 #include <QFile>
 
 namespace quelvano {
-namespace {
-
-std::filesystem::path programPath() {
-    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-}
-
-} // namespace
-
-struct SystemServices::Parts {
-    DiskSettingsFile settingsFile{settingsFilePath(programPath())};
-    QtProcessStarter processStarter;
-    SystemClock clock;
-    SystemShutdown shutdown;
-};
 
 SystemServices::SystemServices()
-    : m_parts(std::make_unique<Parts>()) {}
+    : m_settingsFile(std::make_unique<DiskSettingsFile>(
+          settingsFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString())))
+    , m_processStarter(std::make_unique<QtProcessStarter>())
+    , m_clock(std::make_unique<SystemClock>())
+    , m_shutdown(std::make_unique<SystemShutdown>())
+    , m_regional(readRegionalSettings())
+    // An X11 terminal has no owner window to be given.
+    , m_setMainWindow([](std::uintptr_t) {}) {}
 
 SystemServices::~SystemServices() = default;
-
-SettingsFile& SystemServices::settingsFile() {
-    return m_parts->settingsFile;
-}
-
-ProcessStarter& SystemServices::processStarter() {
-    return m_parts->processStarter;
-}
-
-Clock& SystemServices::clock() {
-    return m_parts->clock;
-}
-
-ShutdownRequest& SystemServices::shutdown() {
-    return m_parts->shutdown;
-}
-
-RegionalSettings SystemServices::regionalSettings() const {
-    return readRegionalSettings();
-}
-
-// An X11 terminal has no owner window to be given.
-void SystemServices::setMainWindow(std::uintptr_t) {}
 
 } // namespace quelvano

@@ -8,40 +8,18 @@
 
 namespace quelvano {
 
-struct SystemServices::Parts {
-    WinSettingsFile settingsFile{settingsPathBeside(runningProgramPath())};
-    WinProcessStarter processStarter;
-    WinClock clock;
-    WinShutdown shutdown;
-};
-
 SystemServices::SystemServices()
-    : m_parts(std::make_unique<Parts>()) {}
+    : m_settingsFile(std::make_unique<WinSettingsFile>(settingsPathBeside(runningProgramPath())))
+    , m_clock(std::make_unique<WinClock>())
+    , m_shutdown(std::make_unique<WinShutdown>())
+    , m_regional(readWindowsRegionalSettings()) {
+    auto starter = std::make_unique<WinProcessStarter>();
+    m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {
+        owner->setOwner(reinterpret_cast<HWND>(windowId));
+    };
+    m_processStarter = std::move(starter);
+}
 
 SystemServices::~SystemServices() = default;
-
-SettingsFile& SystemServices::settingsFile() {
-    return m_parts->settingsFile;
-}
-
-ProcessStarter& SystemServices::processStarter() {
-    return m_parts->processStarter;
-}
-
-Clock& SystemServices::clock() {
-    return m_parts->clock;
-}
-
-ShutdownRequest& SystemServices::shutdown() {
-    return m_parts->shutdown;
-}
-
-RegionalSettings SystemServices::regionalSettings() const {
-    return readWindowsRegionalSettings();
-}
-
-void SystemServices::setMainWindow(std::uintptr_t windowId) {
-    m_parts->processStarter.setOwner(reinterpret_cast<HWND>(windowId));
-}
 
 } // namespace quelvano
