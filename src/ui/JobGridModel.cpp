@@ -18,13 +18,8 @@ bool isFixed(const QModelIndex& index) {
 } // namespace
 
 JobGridModel::JobGridModel(const SyncModel& model, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_model(model)
-    , m_shownRows(model.jobs().rowCount()) {}
-
-int JobGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_shownRows;
-}
+    : ShownRows(model.jobs().rowCount(), parent)
+    , m_model(model) {}
 
 int JobGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
@@ -58,17 +53,7 @@ Qt::ItemFlags JobGridModel::flags(const QModelIndex& index) const {
 
 void JobGridModel::refresh() {
     const int rows = m_model.jobs().rowCount();
-    if (rows < m_shownRows) {
-        beginResetModel();
-        m_shownRows = rows;
-        endResetModel();
-        return;
-    }
-    if (rows > m_shownRows) {
-        beginInsertRows({}, m_shownRows, rows - 1);
-        m_shownRows = rows;
-        endInsertRows();
-    }
+    showRows(rows);
     emit dataChanged(index(0, 0), index(rows - 1, kColumns - 1));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShownRows.h"
+
 #include <QAbstractTableModel>
 
 namespace quelvano {
@@ -7,14 +9,13 @@ namespace quelvano {
 class SyncModel;
 
 // Shows the job table as the grid's cells: row 0 the column titles, then one row per job row.
-// Reads the table each time; it keeps only how many rows the view has been told of.
-class JobGridModel : public QAbstractTableModel {
+// Reads the table each time.
+class JobGridModel : public ShownRows<QAbstractTableModel> {
     Q_OBJECT
 
 public:
     JobGridModel(const SyncModel& model, QObject* parent);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -24,7 +25,6 @@ public:
 
 private:
     const SyncModel& m_model;
-    int m_shownRows;
 };
 
 } // namespace quelvano

@@ -7,14 +7,9 @@
 namespace quelvano {
 
 PatternListModel::PatternListModel(const SyncModel& model, int itemHeight, QObject* parent)
-    : QAbstractListModel(parent)
+    : ShownRows(static_cast<int>(model.patterns().size()), parent)
     , m_model(model)
-    , m_itemHeight(itemHeight)
-    , m_shownRows(static_cast<int>(model.patterns().size())) {}
-
-int PatternListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_shownRows;
-}
+    , m_itemHeight(itemHeight) {}
 
 QVariant PatternListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
@@ -28,17 +23,7 @@ QVariant PatternListModel::data(const QModelIndex& index, int role) const {
 
 void PatternListModel::refresh() {
     const int rows = static_cast<int>(m_model.patterns().size());
-    if (rows < m_shownRows) {
-        beginResetModel();
-        m_shownRows = rows;
-        endResetModel();
-        return;
-    }
-    if (rows > m_shownRows) {
-        beginInsertRows({}, m_shownRows, rows - 1);
-        m_shownRows = rows;
-        endInsertRows();
-    }
+    showRows(rows);
     if (rows > 0)
         emit dataChanged(index(0), index(rows - 1));
 }

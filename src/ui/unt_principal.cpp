@@ -11,8 +11,10 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -156,7 +158,11 @@ void TForm1::createWindow() {
     setWindowTitle(QString::fromUtf8(kFormCaption));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Where the classic face is missing, the platform's own sans-serif is the nearest; asking for the
+    // missing name would make the font system search for a stand-in and load a second face.
+    QFont font = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
+                     ? QFont(QStringLiteral("MS Sans Serif"))
+                     : QApplication::font();
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);
     setFont(font);

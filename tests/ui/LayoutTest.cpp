@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -133,7 +135,8 @@ TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     const QFont font = find("EditFonte")->font();
-    EXPECT_EQ(font.family(), "MS Sans Serif");
+    const bool classicFace = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(font.family(), classicFace ? QStringLiteral("MS Sans Serif") : QApplication::font().family());
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
 }
