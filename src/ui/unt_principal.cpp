@@ -140,6 +140,9 @@ TForm1::TForm1(const FormSeams& seams, QWidget* parent)
     createJobsTab();
     createOptionsTab();
     createMenus();
+    // A caption widened for a wider font is drawn above the field beside it.
+    for (QLabel* caption : findChildren<QLabel*>())
+        caption->raise();
     fixClientArea();
     bindEvents();
     for (const ModelPart part : kAllParts)
