@@ -1,10 +1,9 @@
 #include "platform/QtProcessStarter.h"
 
 #include "model/SyncModel.h"
-#include "run/Clock.h"
 #include "run/JobCommandLine.h"
-#include "run/ShutdownRequest.h"
 #include "run/SyncRun.h"
+#include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
 #include <QCoreApplication>
@@ -172,17 +171,6 @@ TEST_F(StandInTest, ATerminalOutlivesTheProgram) {
     EXPECT_FALSE(reported);
 }
 
-class NoShutdown : public ShutdownRequest {
-public:
-    void requestShutdown() override { ++requests; }
-    int requests = 0;
-};
-
-class FixedClock : public Clock {
-public:
-    LocalDateTime now() override { return {2015, 1, 20, 14, 3, 22}; }
-};
-
 TEST_F(StandInTest, ARunWithRealProcesses) {
     qputenv("QUELVANO_STANDIN_SLEEP_MS", "100");
     qputenv("QUELVANO_STANDIN_EXIT", "5");
@@ -195,9 +183,9 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     model.appendJob("C:\\it's", "/backup/");
     model.blankJob(2);
     QtProcessStarter starter;
-    FixedClock clock;
+    test::FixedClock clock;
     test::RecordingPrompter prompter;
-    NoShutdown shutdown;
+    test::CountingShutdown shutdown;
     SyncRun run(model, starter, clock, {}, prompter, shutdown);
 
     for (const bool startable : {true, false}) {

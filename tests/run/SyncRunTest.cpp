@@ -1,8 +1,7 @@
 #include "run/SyncRun.h"
 
 #include "model/SyncModel.h"
-#include "run/Clock.h"
-#include "run/ShutdownRequest.h"
+#include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +13,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class FakeClock : public Clock {
-public:
-    LocalDateTime now() override { return time; }
-    LocalDateTime time{2015, 1, 20, 14, 3, 22};
-};
-
-class FakeShutdown : public ShutdownRequest {
-public:
-    void requestShutdown() override { ++requests; }
-    int requests = 0;
-};
+using test::CountingShutdown;
+using test::FixedClock;
 
 // Keeps each start; the test ends it later, or it is answered at once inside start().
 class FakeStarter : public ProcessStarter {
@@ -92,9 +82,9 @@ protected:
 
     SyncModel model;
     FakeStarter starter;
-    FakeClock clock;
+    FixedClock clock;
     test::RecordingPrompter prompter;
-    FakeShutdown shutdown;
+    CountingShutdown shutdown;
     SyncRun run{model, starter, clock, RegionalSettings{}, prompter, shutdown};
     std::vector<LogColour> colours;
     std::vector<bool> runningChanges;
@@ -115,13 +105,13 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
         "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
 
-    clock.time = {2015, 1, 20, 14, 5, 10};
+    clock.moment = {2015, 1, 20, 14, 5, 10};
     starter.end({true, 23});
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.title(1), "Tarefa2");
     EXPECT_TRUE(run.isRunning());
 
-    clock.time = {2015, 1, 20, 14, 5, 11};
+    clock.moment = {2015, 1, 20, 14, 5, 11};
     starter.end(kNotStarted);
     EXPECT_FALSE(run.isRunning());
 
@@ -150,9 +140,9 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
 TEST_F(SyncRunTest, TimestampsFollowTheRegionalSettings) {
     SyncRun twelveHour{model,    starter, clock, {"M/d/yyyy", ":", false, true, "AM", "PM", false},
                        prompter, shutdown};
-    clock.time = {2024, 12, 25, 0, 0, 0};
+    clock.moment = {2024, 12, 25, 0, 0, 0};
     twelveHour.RunJobs();
-    clock.time = {2024, 12, 25, 0, 5, 7};
+    clock.moment = {2024, 12, 25, 0, 5, 7};
     twelveHour.RunJobs();
     EXPECT_EQ(model.log().lines()[0], "12/25/2024 - Iniando processo de sincronismo");
     EXPECT_EQ(model.log().lines()[4], "12/25/2024 12:05:07 AM - Iniando processo de sincronismo");
@@ -261,7 +251,7 @@ TEST_F(SyncRunTest, ShutdownWarningAndCommandReadTheOptionAtTheirOwnTime) {
         SCOPED_TRACE(atStart ? "checked at the start only" : "checked at the end only");
         SyncModel freshModel;
         test::RecordingPrompter freshPrompter;
-        FakeShutdown freshShutdown;
+        CountingShutdown freshShutdown;
         SyncRun freshRun{freshModel, starter, clock, {}, freshPrompter, freshShutdown};
         freshModel.setShutdownWhenDone(atStart);
         freshModel.appendJob("/src", "/dst/");

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/DiskSettingsFile.h"
-#include "run/Clock.h"
 #include "run/ProcessStarter.h"
-#include "run/ShutdownRequest.h"
+#include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 #include "ui/Pickers.h"
 #include "ui/unt_principal.h"
@@ -42,20 +41,6 @@ public:
 
 private:
     std::optional<QString> nextAnswer();
-};
-
-class FixedClock : public Clock {
-public:
-    LocalDateTime now() override { return moment; }
-
-    LocalDateTime moment{2024, 1, 5, 14, 3, 9};
-};
-
-class CountingShutdown : public ShutdownRequest {
-public:
-    void requestShutdown() override { ++requests; }
-
-    int requests = 0;
 };
 
 // Ends every job from the event loop, as a real process would; or holds them until told.
@@ -114,7 +99,7 @@ protected:
     FakePickers pickers;
     DiskSettingsFile settingsFile;
     EventLoopStarter starter;
-    FixedClock clock;
+    FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
     CountingShutdown shutdown;
     std::unique_ptr<TForm1> form;
 };
