@@ -161,11 +161,10 @@ void TForm1::createWindow() {
     setWindowTitle(QString::fromUtf8(kFormCaption));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // Where the classic face is missing, the platform's own sans-serif is the nearest; asking for the
-    // missing name would make the font system search for a stand-in and load a second face.
-    QFont font = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"))
-                     ? QFont(QStringLiteral("MS Sans Serif"))
-                     : QApplication::font();
+    // Where the classic face is missing, the platform's own sans-serif is the nearest. Asking for the
+    // missing name instead would make the font system search for a stand-in and load a second face.
+    const QString classicFace = QStringLiteral("MS Sans Serif");
+    QFont font = QFontDatabase::families().contains(classicFace) ? QFont(classicFace) : QApplication::font();
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(kFontPixels);
     setFont(font);

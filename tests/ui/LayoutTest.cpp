@@ -135,7 +135,7 @@ TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
     const QFont font = find("EditFonte")->font();
-    const bool classicFace = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+    const bool classicFace = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(font.family(), classicFace ? QStringLiteral("MS Sans Serif") : QApplication::font().family());
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
