@@ -1,6 +1,5 @@
 #include "platform/SystemServices.h"
 #include "ui/GuardedApplication.h"
-#include "ui/Pictures.h"
 #include "ui/QtPickers.h"
 #include "ui/QtPrompter.h"
 #include "ui/unt_principal.h"
@@ -11,7 +10,6 @@ int main(int argc, char* argv[]) {
     GuardedApplication application(argc, argv);
     // The title captions every message and error box.
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QApplication::setWindowIcon(programIcon());
 
     QtPrompter prompter;
     application.setPrompter(&prompter);

@@ -159,7 +159,9 @@ TForm1::~TForm1() {
 void TForm1::createWindow() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kFormCaption));
-    setWindowIcon(programIcon());
+    // The program's one window gives its icon to the whole application, so every box shares the one
+    // decoded picture, also those shown while the window is being created.
+    QApplication::setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Where the classic face is missing, the platform's own sans-serif is the nearest. Asking for the
     // missing name instead would make the font system search for a stand-in and load a second face.
