@@ -1,5 +1,6 @@
 #include "platform/SystemServices.h"
 #include "ui/GuardedApplication.h"
+#include "ui/PortugueseDialogs.h"
 #include "ui/QtPickers.h"
 #include "ui/QtPrompter.h"
 #include "ui/unt_principal.h"
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
     GuardedApplication application(argc, argv);
     // The title captions every message and error box.
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    usePortugueseDialogs(application);
 
     QtPrompter prompter;
     application.setPrompter(&prompter);

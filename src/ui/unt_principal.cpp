@@ -1,6 +1,7 @@
 #include "unt_principal.h"
 
 #include "CaughtError.h"
+#include "DesignFont.h"
 #include "JobGridModel.h"
 #include "PatternListModel.h"
 #include "Pickers.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -41,7 +41,6 @@ namespace {
 constexpr int kClientWidth = 679;
 constexpr int kClientHeight = 431;
 constexpr QPoint kWindowPosition(208, 115);
-constexpr int kFontPixels = 11;
 constexpr int kStatusBarHeight = 19;
 constexpr int kGridRowHeight = 24;
 constexpr std::array kGridColumnWidths{64, 320, 361};
@@ -66,18 +65,9 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QRect& geometry, co
     return box;
 }
 
-// The design's widths suit its own font; where the platform's font runs wider, a caption widens its
-// control rather than being cut.
-void fitCaption(QWidget* control) {
-    const int needed = control->sizeHint().width();
-    if (needed > control->width())
-        control->resize(needed, control->height());
-}
-
 QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
     auto* text = place<QLabel>(parent, name, geometry, caption);
     text->setText(caption);
-    fitCaption(text);
     return text;
 }
 
@@ -85,7 +75,9 @@ QLineEdit* readOnlyEdit(QWidget* parent, const char* name, const QRect& geometry
                         const QString& accessibleName) {
     auto* edit = place<QLineEdit>(parent, name, geometry, accessibleName);
     edit->setReadOnly(true);
-    edit->setAccessibleDescription(QStringLiteral("Clique duas vezes para escolher"));
+    const QString hint = QStringLiteral("Clique duas vezes para escolher");
+    edit->setToolTip(hint);
+    edit->setAccessibleDescription(hint);
     return edit;
 }
 
@@ -99,8 +91,17 @@ QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, co
 QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
     auto* box = place<QCheckBox>(parent, name, geometry, caption);
     box->setText(caption);
-    fitCaption(box);
     return box;
+}
+
+// The selection shows grey while the keyboard is elsewhere and turns to the highlight when the view takes
+// the focus, so the eye sees where the keys will act.
+void greySelectionWhenUnfocused(QAbstractItemView* view) {
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Mid));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::Text));
+    view->setPalette(palette);
 }
 
 QWidget* tabSheet(QTabWidget* pages, const char* name, const QString& caption) {
@@ -140,9 +141,6 @@ TForm1::TForm1(const FormSeams& seams, QWidget* parent)
     createJobsTab();
     createOptionsTab();
     createMenus();
-    // A caption widened for a wider font is drawn above the field beside it.
-    for (QLabel* caption : findChildren<QLabel*>())
-        caption->raise();
     fixClientArea();
     bindEvents();
     for (const ModelPart part : kAllParts)
@@ -163,13 +161,7 @@ void TForm1::createWindow() {
     // decoded picture, also those shown while the window is being created.
     QApplication::setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    // Where the classic face is missing, the platform's own sans-serif is the nearest. Asking for the
-    // missing name instead would make the font system search for a stand-in and load a second face.
-    const QString classicFace = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(classicFace) ? QFont(classicFace) : QApplication::font();
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(kFontPixels);
-    setFont(font);
+    setFont(designFont());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -195,6 +187,8 @@ void TForm1::createSyncTab() {
     m_memoLog =
         place<QPlainTextEdit>(log, "MemoLog", {8, 15, 625, 257}, QStringLiteral("Registro de Atividades"));
     m_memoLog->setReadOnly(true);
+    // A caret marks the log when the keyboard reaches it, and lets its lines be selected and copied.
+    m_memoLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_memoLog->setFrameShape(QFrame::NoFrame);
     m_memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -210,6 +204,10 @@ void TForm1::createSyncTab() {
                                  QStringLiteral("Desligar o computador ao término do processo"));
     m_checkBoxSilent =
         checkBox(options, "CheckBoxSilent", {16, 48, 97, 17}, QStringLiteral("Modo silencioso"));
+    // The keyboard reads the tab as the eye does: the options, the button beside them, then the log.
+    setTabOrder(m_checkBoxShudwon, m_checkBoxSilent);
+    setTabOrder(m_checkBoxSilent, m_buttonBackup);
+    setTabOrder(m_buttonBackup, m_memoLog);
 }
 
 void TForm1::createJobsTab() {
@@ -243,6 +241,9 @@ void TForm1::createJobsTab() {
     m_stringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_stringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_stringGrid1->setWordWrap(false);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    m_stringGrid1->setTabKeyNavigation(false);
+    greySelectionWhenUnfocused(m_stringGrid1);
     m_stringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -268,6 +269,7 @@ void TForm1::createOptionsTab() {
     m_listBoxExclude->setUniformItemSizes(true);
     m_listBoxExclude->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listBoxExclude->setSelectionMode(QAbstractItemView::SingleSelection);
+    greySelectionWhenUnfocused(m_listBoxExclude);
     m_listBoxExclude->setContextMenuPolicy(Qt::CustomContextMenu);
     m_editExclude = place<QLineEdit>(sync, "EditExclude", {8, 192, 169, 21},
                                      QStringLiteral("Nova expressão de exclusão"));

@@ -122,8 +122,8 @@ TEST(QtPickersTest, TheFilePickerOpensOnTheStartFileWithoutFilter) {
     });
     const std::optional<QString> chosen = pickers.pickFile(nullptr, start);
     EXPECT_EQ(selected, QStringList{start});
-    // Qt's way of saying "no filter".
-    EXPECT_EQ(filters, QStringList{"All Files (*)"});
+    // Qt's way of saying "no filter", in the program's language.
+    EXPECT_EQ(filters, QStringList{"Todos os arquivos (*)"});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, QDir::toNativeSeparators(start));
 

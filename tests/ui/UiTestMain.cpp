@@ -1,4 +1,5 @@
 #include "ui/GuardedApplication.h"
+#include "ui/PortugueseDialogs.h"
 #include "ui/unt_principal.h"
 
 #include <gtest/gtest.h>
@@ -11,5 +12,6 @@ int main(int argc, char* argv[]) {
         return RUN_ALL_TESTS();
     quelvano::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf8(quelvano::kApplicationTitle));
+    quelvano::usePortugueseDialogs(application);
     return RUN_ALL_TESTS();
 }
