@@ -1,10 +1,11 @@
 #include "platform/LocaleRegionalSettings.h"
 
 #include "platform/SystemClock.h"
+#include "support/IndiaTime.h"
 
-#include <QDateTime>
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace quelvano {
@@ -107,12 +108,20 @@ TEST(LocaleRegionalSettings, ReadsTheUserLocale) {
     EXPECT_EQ(describe(c), describe({"MM/dd/yy", ":", true, false, "AM", "PM", false}));
 }
 
-TEST(SystemClock, GivesTheLocalTime) {
-    SystemClock clock;
-    const QDateTime before = QDateTime::currentDateTime();
-    const LocalDateTime now = clock.now();
-    const QDateTime read(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second));
-    EXPECT_LE(std::abs(before.secsTo(read)), 1);
+TEST(SystemClock, GivesTheLocalTimeOfTheUsersZone) {
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    setenv("TZ", "Asia/Kolkata", 1);
+    tzset();
+    const std::time_t before = std::time(nullptr);
+    const LocalDateTime now = SystemClock().now();
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(test::readsIndiaTime(now, before)) << now.year << "-" << now.month << "-" << now.day << " "
+                                                   << now.hour << ":" << now.minute << ":" << now.second;
 }
 
 } // namespace

@@ -15,9 +15,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace quelvano::test {
 namespace {
@@ -84,14 +90,123 @@ TEST_F(LayoutTest, EveryControlHasItsKindParentPlaceSizeAndCaption) {
         EXPECT_STREQ(widget->metaObject()->className(), control.kind);
         EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
         EXPECT_EQ(captionOf(widget), QString::fromUtf8(control.caption));
-        // A caption the platform's font draws wider than the design's widens its control.
-        const bool fitsCaption = qobject_cast<const QLabel*>(widget) && control.caption[0] != '\0';
-        const bool checkBox = qobject_cast<const QCheckBox*>(widget) != nullptr;
-        QRect expected = control.geometry;
-        if (fitsCaption || checkBox)
-            expected.setWidth(std::max(expected.width(), widget->sizeHint().width()));
-        EXPECT_EQ(widget->geometry(), expected);
+        EXPECT_EQ(widget->geometry(), control.geometry);
     }
+}
+
+// The part of a control that lies on screen: inside every one of its parents, and outside the controls
+// the window lays over it on purpose.
+QRect visiblePart(const QWidget* form, const QWidget* widget, const char* coveredBy) {
+    QRect visible(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    for (const QWidget* parent = widget->parentWidget(); parent != form; parent = parent->parentWidget())
+        visible &= QRect(parent->mapTo(form, QPoint(0, 0)), parent->size());
+    if (coveredBy == nullptr)
+        return visible;
+    const QWidget* cover = form->findChild<QWidget*>(QString::fromUtf8(coveredBy));
+    QRect largest;
+    for (const QRect& part :
+         QRegion(visible).subtracted(QRect(cover->mapTo(form, QPoint(0, 0)), cover->size())))
+        if (part.width() * part.height() > largest.width() * largest.height())
+            largest = part;
+    return largest;
+}
+
+TEST_F(LayoutTest, APointerAtTheMiddleOfEachControlReachesThatControl) {
+    startForm();
+    auto* pages = find<QTabWidget>("PageControl1");
+    std::vector<const char*> names{"StatusBar1"};
+    for (const Control& control : kControls)
+        names.push_back(control.name);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        QWidget* widget = find(name);
+        ASSERT_NE(widget, nullptr);
+        for (int page = 0; page < pages->count(); ++page)
+            if (pages->widget(page)->isAncestorOf(widget))
+                pages->setCurrentIndex(page);
+        EXPECT_TRUE(widget->isVisible());
+        // The banner is the one control the design lays another over: the options box hides its right part.
+        const bool banner = QLatin1String(name) == QLatin1String("Image1");
+        const QRect visible = visiblePart(form.get(), widget, banner ? "GroupBox3" : nullptr);
+        ASSERT_FALSE(visible.isEmpty());
+        const QWidget* hit = form->childAt(visible.center());
+        EXPECT_TRUE(hit == widget || widget->isAncestorOf(hit))
+            << "at " << visible.center().x() << "," << visible.center().y() << " lies "
+            << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+    }
+}
+
+// The size a control's caption is drawn at, against the room the control gives it.
+struct CaptionRoom {
+    QSize needed;
+    QSize available;
+};
+
+CaptionRoom captionRoom(const QWidget* widget) {
+    const QFontMetrics metrics(widget->font());
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return {label->sizeHint(), label->size()};
+    if (const auto* push = qobject_cast<const QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        return {metrics.size(Qt::TextSingleLine, push->text()), contents.size()};
+    }
+    if (const auto* check = qobject_cast<const QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        const QRect contents = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+        return {metrics.size(Qt::TextSingleLine, check->text()), contents.size()};
+    }
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return {QSize(label.right() + 1, label.bottom() + 1), box->size()};
+}
+
+TEST_F(LayoutTest, EveryCaptionFitsItsBoxWithoutWideningIt) {
+    startForm();
+    for (const Control& control : kControls) {
+        const QWidget* widget = find(control.name);
+        const bool captioned =
+            qobject_cast<const QLabel*>(widget) || qobject_cast<const QCheckBox*>(widget) ||
+            qobject_cast<const QPushButton*>(widget) || qobject_cast<const QGroupBox*>(widget);
+        if (!captioned || control.caption[0] == '\0')
+            continue;
+        const CaptionRoom room = captionRoom(widget);
+        EXPECT_LE(room.needed.width(), room.available.width())
+            << control.name << " \"" << control.caption << "\"";
+        EXPECT_LE(room.needed.height(), room.available.height()) << control.name;
+    }
+}
+
+TEST_F(LayoutTest, TheColumnTitlesFitTheirColumns) {
+    startForm();
+    auto* grid = find<QTableView>("StringGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QAbstractItemView* view = grid;
+    for (int column = 0; column < 3; ++column)
+        EXPECT_LE(view->sizeHintForColumn(column), grid->columnWidth(column))
+            << cell(0, column).toStdString();
+}
+
+TEST_F(LayoutTest, TheGridScrollsDownOnlyOnceItsRowsOutgrowIt) {
+    std::string settings = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\n";
+    for (int job = 1; job <= 6; ++job)
+        settings += "jobsrc" + std::to_string(job) + "=/a\njobdest" + std::to_string(job) + "=/b/\n";
+    writeSettings(settings);
+    startForm();
+    find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* grid = find<QTableView>("StringGrid1");
+    ASSERT_EQ(grid->model()->rowCount(), 7);
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    for (int job = 7; job <= 20; ++job)
+        form->model().appendJob("/a", "/b/");
+    QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
 }
 
 TEST_F(LayoutTest, TheBannerIsShownAtItsSize) {
@@ -134,9 +249,11 @@ TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
+    // The design's face where the system has it, otherwise the narrow face the installer brings.
     const QFont font = find("EditFonte")->font();
+    const std::string face = QFontInfo(font).family().toStdString();
     const bool classicFace = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(font.family(), classicFace ? QStringLiteral("MS Sans Serif") : QApplication::font().family());
+    EXPECT_EQ(face, classicFace ? "MS Sans Serif" : "Liberation Sans Narrow");
     EXPECT_EQ(font.pixelSize(), 11);
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
 }
@@ -173,8 +290,11 @@ TEST_F(LayoutTest, TheGridTheListAndTheLogAreSetUpAsDesigned) {
     EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(log->palette().color(QPalette::Base), QGuiApplication::palette().color(QPalette::Button));
 
-    for (const char* name : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"})
+    // The fields that open a picker say how, where the design gives no other hint.
+    for (const char* name : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"}) {
         EXPECT_TRUE(find<QLineEdit>(name)->isReadOnly()) << name;
+        EXPECT_EQ(find(name)->toolTip(), "Clique duas vezes para escolher") << name;
+    }
     EXPECT_FALSE(find<QLineEdit>("EditExclude")->isReadOnly());
     EXPECT_FALSE(find<QStatusBar>("StatusBar1")->isSizeGripEnabled());
 }

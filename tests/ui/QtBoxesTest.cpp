@@ -88,9 +88,12 @@ TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
     QTemporaryDir folder;
     QtPickers pickers;
     QString title;
+    QStringList buttons;
     bool foldersOnly = false;
     whenShown<QFileDialog>([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            buttons << button->text().remove(QLatin1Char('&'));
         foldersOnly =
             dialog->fileMode() == QFileDialog::Directory && dialog->testOption(QFileDialog::ShowDirsOnly);
         dialog->setDirectory(folder.path());
@@ -100,6 +103,9 @@ TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
     const std::optional<QString> chosen =
         pickers.pickFolder(nullptr, QStringLiteral("Selecione diretorio fonte"));
     EXPECT_EQ(title, "Selecione diretorio fonte");
+    // Qt's own words in the program's language, whatever the user's locale.
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Escolher"))) << buttons.join(',').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(',').toStdString();
     EXPECT_TRUE(foldersOnly);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(*chosen, QDir::toNativeSeparators(folder.path()));

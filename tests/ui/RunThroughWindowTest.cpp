@@ -1,7 +1,5 @@
 #include "FormFixture.h"
 #include "platform/QtProcessStarter.h"
-#include "run/CygwinCommandLine.h"
-#include "run/JobCommandLine.h"
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>
@@ -66,12 +64,12 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
 
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.starts[0].program, "/usr/bin/terminal");
-    EXPECT_EQ(
-        starter.starts[0].parameters,
-        BuildJobParameters(1, "/usr/bin/rsync", "v", BuildExcludeOptions({"*.tmp"}), "/dados/a", "/copia/"));
-    EXPECT_EQ(
-        starter.starts[1].parameters,
-        BuildJobParameters(3, "/usr/bin/rsync", "v", BuildExcludeOptions({"*.tmp"}), "/dados/c", "/copia/"));
+    EXPECT_EQ(starter.starts[0].parameters,
+              " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /usr/bin/rsync "
+              "--delete-before -av --exclude '*.tmp'  '/dados/a' '/copia/' ");
+    EXPECT_EQ(starter.starts[1].parameters,
+              " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
+              "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' ");
     EXPECT_EQ(shutdown.requests, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win/WinProgramPath.h"
 #include "platform/win/WinSettingsFile.h"
 #include "platform/win/WinShutdown.h"
+#include "support/IndiaTime.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -125,27 +126,14 @@ TEST(WinShutdown, TheCommandLineStartsWithoutBeingWaitedFor) {
     EXPECT_FALSE(startCommandLine('"' + folder.file("no-such-program.exe") + "\" -t 10 -s"));
 }
 
-TEST(WinClock, GivesTheLocalTime) {
-    auto seconds = [](const SYSTEMTIME& time) {
-        FILETIME file{};
-        SystemTimeToFileTime(&time, &file);
-        return static_cast<long long>(
-            ((static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime) / 10000000);
-    };
-    SYSTEMTIME before{};
-    GetLocalTime(&before);
+TEST(WinClock, GivesTheLocalTimeOfTheUsersZone) {
+    // scripts/test-windows puts Wine in India's zone.
+    const char* zone = std::getenv("TZ");
+    ASSERT_TRUE(zone != nullptr && std::string(zone) == "Asia/Kolkata") << "run under scripts/test-windows";
+    const std::time_t before = std::time(nullptr);
     const LocalDateTime now = WinClock().now();
-    SYSTEMTIME read{};
-    read.wYear = static_cast<WORD>(now.year);
-    read.wMonth = static_cast<WORD>(now.month);
-    read.wDay = static_cast<WORD>(now.day);
-    read.wHour = static_cast<WORD>(now.hour);
-    read.wMinute = static_cast<WORD>(now.minute);
-    read.wSecond = static_cast<WORD>(now.second);
-    before.wMilliseconds = 0;
-    const long long apart = seconds(read) - seconds(before);
-    EXPECT_GE(apart, 0);
-    EXPECT_LE(apart, 1);
+    EXPECT_TRUE(test::readsIndiaTime(now, before)) << now.year << "-" << now.month << "-" << now.day << " "
+                                                   << now.hour << ":" << now.minute << ":" << now.second;
 }
 
 } // namespace

@@ -144,15 +144,29 @@ QByteArray progressiveJpeg(const QImage& picture, int quality) {
     return result;
 }
 
+// A comment segment right after the start-of-image marker fills the picture up to the designed size
+// without touching a pixel.
+QByteArray paddedWithComment(const QByteArray& jpeg, qsizetype size) {
+    constexpr qsizetype kSegmentHead = 4;
+    const qsizetype fill = size - jpeg.size() - kSegmentHead;
+    QByteArray segment("\xFF\xFE");
+    const qsizetype length = fill + 2;
+    segment.append(static_cast<char>((length >> 8) & 0xFF));
+    segment.append(static_cast<char>(length & 0xFF));
+    segment.append(QByteArray("Quelvano").leftJustified(fill, ' ', true));
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+// The best quality that still fits the designed size with room for the padding.
 QByteArray bannerJpeg() {
+    constexpr qsizetype kSegmentHead = 4;
     QByteArray best;
     for (int quality = 10; quality <= 95; ++quality) {
         QByteArray candidate = progressiveJpeg(drawBanner(), quality);
-        if (best.isEmpty() ||
-            std::labs(candidate.size() - kBannerBytes) < std::labs(best.size() - kBannerBytes))
+        if (candidate.size() + kSegmentHead <= kBannerBytes && candidate.size() > best.size())
             best = std::move(candidate);
     }
-    return best;
+    return paddedWithComment(best, kBannerBytes);
 }
 
 QByteArray pngBytes(const QImage& image) {
