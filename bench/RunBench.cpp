@@ -36,7 +36,8 @@ public:
 
 class NoShutdown : public ShutdownRequest {
 public:
-    void requestShutdown() override {}
+    void requestShutdown(std::function<void(const std::string&)> /*refused*/) override {}
+    void cancelShutdown() override {}
 };
 
 // Notes when each start is asked for and when each end is heard.

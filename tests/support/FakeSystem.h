@@ -3,6 +3,9 @@
 #include "run/Clock.h"
 #include "run/ShutdownRequest.h"
 
+#include <functional>
+#include <string>
+
 namespace quelvano::test {
 
 // Always tells the moment it was set to.
@@ -17,12 +20,20 @@ public:
     LocalDateTime moment{2015, 1, 20, 14, 3, 22};
 };
 
-// Counts shutdown requests; nothing under test may reach the real one.
+// Counts shutdown requests and withdrawals; nothing under test may reach the real one. Refuses each
+// request with `refusal` when that is set.
 class CountingShutdown : public ShutdownRequest {
 public:
-    void requestShutdown() override { ++requests; }
+    void requestShutdown(std::function<void(const std::string& reason)> refused) override {
+        ++requests;
+        if (!refusal.empty())
+            refused(refusal);
+    }
+    void cancelShutdown() override { ++cancels; }
 
     int requests = 0;
+    int cancels = 0;
+    std::string refusal;
 };
 
 } // namespace quelvano::test

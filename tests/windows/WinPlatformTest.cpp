@@ -96,14 +96,21 @@ TEST(WinSettingsFile, ARefusedSaveRaisesTheErrorAndKeepsTheOldFile) {
     DeleteFileA((blocked + "\\keep.txt").c_str());
 }
 
-TEST(WinShutdown, RunsTheShutdownCommandOfWindows) {
+TEST(WinShutdown, RunsTheShutdownCommandOfWindowsAndAbortsItOnCancel) {
     std::vector<std::string> commands;
     WinShutdown shutdown([&](const std::string& commandLine) {
         commands.push_back(commandLine);
         return true;
     });
-    shutdown.requestShutdown();
-    EXPECT_EQ(commands, std::vector<std::string>{"shutdown -t 10 -s"});
+    std::vector<std::string> refusals;
+    shutdown.requestShutdown([&](const std::string& reason) { refusals.push_back(reason); });
+    shutdown.cancelShutdown();
+    EXPECT_EQ(commands, (std::vector<std::string>{"shutdown -t 10 -s", "shutdown -a"}));
+    EXPECT_TRUE(refusals.empty());
+
+    WinShutdown unstartable([](const std::string&) { return false; });
+    unstartable.requestShutdown([&](const std::string& reason) { refusals.push_back(reason); });
+    EXPECT_EQ(refusals, std::vector<std::string>{"o comando \"shutdown -t 10 -s\" não pôde ser iniciado"});
 }
 
 TEST(WinShutdown, TheCommandLineStartsWithoutBeingWaitedFor) {

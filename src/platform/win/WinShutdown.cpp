@@ -12,8 +12,13 @@ bool startCommandLine(const std::string& commandLine) {
 WinShutdown::WinShutdown(CommandRunner runner)
     : m_runner(std::move(runner)) {}
 
-void WinShutdown::requestShutdown() {
-    m_runner(kShutdownCommand);
+void WinShutdown::requestShutdown(std::function<void(const std::string& reason)> refused) {
+    if (!m_runner(kShutdownCommand))
+        refused(std::string("o comando \"") + kShutdownCommand + "\" não pôde ser iniciado");
+}
+
+void WinShutdown::cancelShutdown() {
+    m_runner(kShutdownAbortCommand);
 }
 
 } // namespace quelvano
