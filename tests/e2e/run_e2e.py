@@ -254,7 +254,8 @@ class StartFailureTest(ProgramTest):
         self.assertIn(saved, [settings_text(d, missing_terminal, jobs, 2, PATTERNS) for d in dates])
 
 
-def main():
+def main(module=None):
+    """Runs the named test classes or methods of module (this file by default) on a private desktop."""
     global program, desktop
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built quelvano")
@@ -282,7 +283,7 @@ def main():
             print(f"FAIL: no module {', '.join(missing)} in {sys.executable}: "
                   "install python3-pyatspi and python3-xlib (scripts/install-deps)")
             return 1
-        module = sys.modules[__name__]
+        module = module or sys.modules[__name__]
         loader = unittest.defaultTestLoader
         suite = (loader.loadTestsFromNames(args.tests, module) if args.tests
                  else loader.loadTestsFromModule(module))

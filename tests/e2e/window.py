@@ -1,15 +1,37 @@
-"""Drives a program's window from outside: its controls through the accessibility interface, the pointer
-through the X test extension, and closing through the window manager's close request."""
+"""Drives a program's window from outside: reads its controls through the accessibility interface and
+its pixels off the screen, moves the pointer and types through xdotool, and closes it through the window
+manager's close request."""
 
+import subprocess
 import time
 
 import pyatspi
+from gi.repository import GLib
 from Xlib import X, display
 from Xlib.error import XError
-from Xlib.ext import xtest
 from Xlib.protocol import event
 
 from desktop import wait_until
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *map(str, args)], check=True, timeout=10)
+
+
+def _descendants(root):
+    for i in range(root.childCount):
+        child = root.getChildAtIndex(i)
+        if child is None:  # a child that went away meanwhile
+            continue
+        yield child
+        yield from _descendants(child)
+
+
+def _pump_events():
+    """Delivers the accessibility events that arrived, to the listeners registered in this process."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
 
 
 class Window:
@@ -32,11 +54,27 @@ class Window:
                 continue
         return None
 
-    def find(self, role, name, timeout=10):
-        """The control of that role and accessible name, once it exists."""
+    def find(self, role, name=None, timeout=10, within=None):
+        """The control of that role and accessible name (any name if None), once it exists."""
         def look():
-            return pyatspi.findDescendant(self.app, lambda a: a.getRoleName() == role and a.name == name)
+            return next((a for a in _descendants(within or self.app)
+                         if a.getRoleName() == role and name in (None, a.name)), None)
         return wait_until(look, timeout, f"the {role} {name!r}")
+
+    def dialogs(self):
+        """The program's boxes on screen besides its main window."""
+        children = (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
+        return [a for a in children if a is not None and a.getRoleName() == "dialog" and self.showing(a)]
+
+    @staticmethod
+    def names_within(accessible):
+        """The accessible names of everything inside the control, in the order it holds them."""
+        return [a.name for a in _descendants(accessible)]
+
+    def focused_controls(self):
+        """What reports having the keyboard focus, described for a failure message."""
+        return [f"{a.getRoleName()} {a.name!r}" for a in _descendants(self.app)
+                if self.focused(a) and self.showing(a)]
 
     def find_all(self, role):
         return pyatspi.findAllDescendants(self.app, lambda a: a.getRoleName() == role)
@@ -53,20 +91,76 @@ class Window:
     def text(accessible):
         return accessible.queryText().getText(0, -1)
 
-    def click(self, accessible, button=1):
-        """Clicks the middle of a control that is on screen."""
-        wait_until(lambda: accessible.getState().contains(pyatspi.STATE_SHOWING), 5,
-                   f"{accessible.name!r} to be on screen")
+    @staticmethod
+    def showing(accessible):
+        return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+    @staticmethod
+    def focused(accessible):
+        return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+    @staticmethod
+    def active(accessible):
+        return accessible.getState().contains(pyatspi.STATE_ACTIVE)
+
+    @staticmethod
+    def box(accessible):
+        """Where the control lies on the screen: x, y, width, height."""
         box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.click_at(box.x + box.width // 2, box.y + box.height // 2, button)
+        return box.x, box.y, box.width, box.height
 
-    def click_at(self, x, y, button=1):
-        xtest.fake_input(self._x, X.MotionNotify, x=x, y=y)
-        xtest.fake_input(self._x, X.ButtonPress, button)
-        xtest.fake_input(self._x, X.ButtonRelease, button)
-        self._x.sync()
+    def centre(self, accessible):
+        wait_until(lambda: self.showing(accessible), 5, f"{accessible.name!r} to be on screen")
+        x, y, width, height = self.box(accessible)
+        return x + width // 2, y + height // 2
 
-    def _own_windows(self, override_redirect):
+    def click(self, accessible, button=1, times=1):
+        """Clicks the middle of a control that is on screen, where a person would aim: whatever lies on
+        top of it there gets the click."""
+        self.click_at(*self.centre(accessible), button, times)
+
+    @staticmethod
+    def click_at(x, y, button=1, times=1):
+        xdotool("mousemove", x, y, "click", "--repeat", times, button)
+
+    @staticmethod
+    def key(name):
+        xdotool("key", name)
+
+    def pixels(self, box):
+        """The screen's pixels in the box, four bytes each (blue, green, red, unused)."""
+        x, y, width, height = box
+        return self._x.screen().root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+
+    def share_of_colour(self, box, rgb):
+        """How much of the box, from 0 to 1, shows that colour."""
+        data = self.pixels(box)
+        wanted = bytes((rgb[2], rgb[1], rgb[0]))
+        count = sum(1 for i in range(0, len(data), 4) if data[i:i + 3] == wanted)
+        return count / (box[2] * box[3])
+
+    def open_popup_menu(self, accessible, timeout=5):
+        """Right-clicks the control and returns the pop-up menu it shows, which only the event announcing
+        it leads to: a menu is no child of the window in the accessibility tree."""
+        shown = []
+
+        def on_showing(change):
+            if change.detail1 and change.source.getRoleName() == "popup menu":
+                shown.append(change.source)
+
+        def announced():
+            _pump_events()
+            return shown[-1] if shown else None
+
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+        try:
+            self.click(accessible, button=3)
+            return wait_until(announced, timeout, f"a pop-up menu from a right click on {accessible.name!r}")
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+
+    def top_windows(self, override_redirect=False):
+        """The program's top-level X windows on screen: its window and boxes, or its pop-up menus."""
         pid_atom = self._x.intern_atom("_NET_WM_PID")
         found = []
         for w in self._x.screen().root.query_tree().children:
@@ -83,19 +177,19 @@ class Window:
 
     def choose_from_popup(self, timeout=5):
         """Waits for the program's pop-up menu and clicks its item."""
-        popup = wait_until(lambda: self._own_windows(override_redirect=True), timeout,
+        popup = wait_until(lambda: self.top_windows(override_redirect=True), timeout,
                            "the pop-up menu")[0]
         box = popup.get_geometry()  # a child of the root window, so in screen coordinates
         # The program's pop-up menus hold one item each.
         self.click_at(box.x + box.width // 2, box.y + box.height // 2)
-        wait_until(lambda: not self._own_windows(override_redirect=True), timeout,
+        wait_until(lambda: not self.top_windows(override_redirect=True), timeout,
                    "the pop-up menu to close")
 
     def request_close(self):
         """Asks the main window to close, as its caption's close button does through a window manager."""
         protocols = self._x.intern_atom("WM_PROTOCOLS")
         delete = self._x.intern_atom("WM_DELETE_WINDOW")
-        windows = self._own_windows(override_redirect=False)
+        windows = self.top_windows()
         if not windows:
             raise AssertionError("the program shows no window to close")
         for w in windows:
