@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""What a run clicked with the pointer leaves behind for each kind of job: a good copy, an empty source
+over last week's backup, a missing source, a destination that cannot be written. Each is read back from
+the window's log, the history file beside the program, the folders on disk and the log's colour on
+screen. Exits 77 (skipped) only when Xvfb or the terminal cannot run."""
+
+import os
+import re
+import subprocess
+import sys
+
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import run_e2e  # noqa: E402
+from desktop import wait_until  # noqa: E402
+from run_e2e import (PATTERNS, TERMINAL, ProgramTest, read_tree, settings_text, short_date,  # noqa: E402
+                     write_tree)
+
+AQUA = (0, 255, 255)
+LIGHT_RED = (255, 160, 160)
+TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
+# The log's colour fills more than this share of its box; its lines of text cover some of the rest.
+MOSTLY = 0.6
+DETAIL = re.compile(r"^    (pendente|rsync): ")
+# An item of rsync's itemized list: its flags, then its name.
+PENDING = re.compile(r"^    pendente: \S+ (.+)$")
+# The run's last line of text, and the empty line after it.
+SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
+
+
+class Prefix(str):
+    """An expected log line of which only the start is fixed."""
+
+
+def snapshot(root):
+    """Every entry under root with its bytes (files) and its times and mode, to tell an untouched tree."""
+    found = {}
+    for folder, folders, files in os.walk(root):
+        for name in folders + files:
+            full = os.path.join(folder, name)
+            info = os.lstat(full)
+            data = None
+            if name in files:
+                with open(full, "rb") as f:
+                    data = f.read()
+            found[os.path.relpath(full, root)] = (data, info.st_mtime_ns, info.st_mode)
+    return found
+
+
+class JobOutcomeTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        # The terminal is the real one; a note of each start shows which jobs reached it.
+        self.starts = self.path("terminais.txt")
+        self.terminal = self.path("terminal")
+        with open(self.terminal, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$2" >> "%s"\nexec %s "$@"\n' % (self.starts, TERMINAL))
+        os.chmod(self.terminal, 0o755)
+        # A good job: a folder of files into an empty destination.
+        self.good_source = self.path("origem", "Documentos")
+        self.good_destination = self.path("destino novo") + "/"
+        write_tree(self.good_source,
+                   {"carta.txt": "olá", "fotos/praia.jpg": "jpg", "rascunho.tmp": "excluded"})
+        os.makedirs(self.good_destination)
+
+    def terminal_starts(self):
+        if not os.path.exists(self.starts):
+            return []
+        with open(self.starts, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def history(self):
+        path = os.path.join(self.app_dir, "quelvano.log")
+        if not os.path.exists(path):
+            return []
+        with open(path, encoding="utf-8") as f:
+            return f.read().split("\n")[:-1]
+
+    def run_by_pointer(self):
+        """Clicks "Sincronizar Agora" at its place and returns the log's lines once the run has ended."""
+        w = self.window
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+        with self.program_output_on_failure():
+            wait_until(lambda: SUMMARY.search(w.text(log)), 30,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        return w.text(log).split("\n")
+
+    def assert_lines(self, lines, expected, dates):
+        """Each line is a timestamp on one of the dates and its text (or a Prefix of it); empty lines stay
+        empty."""
+        stamp = "(?:%s)(?: \\d{2}:\\d{2}:\\d{2})?" % "|".join(re.escape(d) for d in dates)
+        self.assertEqual(len(lines), len(expected), "log lines: %r" % lines)
+        for line, tail in zip(lines, expected):
+            if tail == "":
+                self.assertEqual(line, "", "log lines: %r" % lines)
+            else:
+                ending = ".+" if isinstance(tail, Prefix) else ""
+                self.assertRegex(line, "^" + stamp + re.escape(tail) + ending + "$", "log lines: %r" % lines)
+
+    def assert_log_colour(self, shown, not_shown):
+        w = self.window
+        box = w.box(w.find("text", "Registro de Atividades"))
+        wait_until(lambda: w.share_of_colour(box, shown) > MOSTLY, 5,
+                   lambda: f"the log to show {shown} on screen; it shows it on "
+                           f"{w.share_of_colour(box, shown):.0%} of its box")
+        self.assertEqual(w.share_of_colour(box, not_shown), 0, f"{not_shown} on the log")
+
+    def assert_good_copy(self):
+        self.assertEqual(read_tree(self.good_destination), {
+            "Documentos/": None,
+            "Documentos/carta.txt": "olá",
+            "Documentos/fotos/": None,
+            "Documentos/fotos/praia.jpg": "jpg",
+        })
+
+    def test_a_good_copy_checks_out_and_turns_the_log_aqua(self):
+        jobs = [(self.good_source, self.good_destination)]
+        self.start_program(settings_text("01/01/00", self.terminal, jobs, 1, PATTERNS))
+        dates = {short_date()}
+        lines = self.run_by_pointer()
+        dates.add(short_date())
+
+        self.assert_lines(lines, [" - Iniando processo de sincronismo", "",
+                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                  " - processo finalizado", " - 1 de 1 tarefa conferida", ""], dates)
+        wait_until(lambda: len(self.history()) >= len(lines), 5, "the history file to hold the run")
+        self.assertEqual(self.history(), lines, "the history file beside the program")
+        self.assertEqual(self.terminal_starts(), [TITLE % 1])
+        self.assert_good_copy()
+        self.assert_log_colour(AQUA, LIGHT_RED)
+
+    def test_refused_and_unwritable_jobs_leave_their_folders_and_turn_the_log_light_red(self):
+        # An empty mount point where a drive was, over the backup a run made of it last week.
+        unplugged = self.path("media", "HD externo")
+        backup = self.path("backup semanal") + "/"
+        os.makedirs(unplugged)
+        write_tree(backup, {"HD externo/fotos/2021/c.jpg": "\xff\xd8 jpeg c",
+                            "HD externo/fotos/2021/d.jpg": "d",
+                            "HD externo/notas.txt": "semana passada", "HD externo/vazia/": None})
+        # A source that is not there at all.
+        missing = self.path("media", "Pen drive")
+        kept = self.path("cópia do pen drive") + "/"
+        write_tree(kept, {"Pen drive/lista.txt": "antiga"})
+        before = {backup: snapshot(backup), kept: snapshot(kept)}
+        jobs = [(self.good_source, self.good_destination), (unplugged, backup), (missing, kept)]
+
+        # A destination mounted read-only: rsync is refused every write there.
+        readonly_source = self.path("origem", "Planilhas")
+        readonly = self.path("somente leitura")
+        write_tree(readonly_source, {"a.txt": "a", "sub/b.txt": "b"})
+        os.makedirs(readonly)
+        mounted = self.mount_read_only(readonly)
+        if mounted:
+            jobs.append((readonly_source, readonly + "/"))
+
+        self.start_program(settings_text("01/01/00", self.terminal, jobs, len(jobs), PATTERNS))
+        expected = [" - Iniando processo de sincronismo", "",
+                    " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                    " - Tarefa2 não executada: origem vazia, destino preservado",
+                    " - Tarefa3 não executada: origem não encontrada"]
+        if mounted:
+            expected += [" - Tarefa4 iniciada", " - Tarefa4 finalizada", Prefix(" - Tarefa4 com problema: ")]
+        expected += [" - processo finalizado", " - 1 de %d tarefas conferidas" % len(jobs), ""]
+        dates = {short_date()}
+        lines = self.run_by_pointer()
+        dates.add(short_date())
+
+        self.assert_lines(lines, expected, dates)
+        closing = lines[-3:]  # "processo finalizado", the summary and an empty line
+        wait_until(lambda: len(self.history()) >= len(lines) and self.history()[-3:] == closing, 5,
+                   lambda: "the history file to hold the run; it holds:\n" + "\n".join(self.history()))
+        history = self.history()
+        self.assertEqual(self.terminal_starts(), [TITLE % 1] + ([TITLE % 4] if mounted else []),
+                         "the jobs that reached the terminal")
+
+        with self.subTest(case="good copy"):
+            self.assert_good_copy()
+        with self.subTest(case="empty source"):
+            self.assertEqual(snapshot(backup), before[backup], "last week's backup")
+            self.assertEqual(os.listdir(unplugged), [], "the empty source")
+        with self.subTest(case="missing source"):
+            self.assertEqual(snapshot(kept), before[kept], "the missing source's destination")
+            self.assertFalse(os.path.exists(missing), "the missing source")
+        with self.subTest(case="read-only destination"):
+            if not mounted:
+                self.skipTest(f"no read-only mount here: {self.mount_refusal}")
+            self.assertEqual(read_tree(readonly), {}, "the read-only destination")
+            problem = expected.index(Prefix(" - Tarefa4 com problema: "))
+            self.assertNotIn("conferida", lines[problem])
+            # The history holds what the window shows, and what went wrong in detail right after the problem.
+            extra = len(history) - len(lines)
+            self.assertGreater(extra, 0, "detail lines in the history:\n" + "\n".join(history))
+            self.assertEqual(history[:problem + 1] + history[problem + 1 + extra:], lines)
+            found = history[problem + 1:problem + 1 + extra]
+            self.assertEqual([d for d in found if not DETAIL.match(d)], [], "detail lines: %r" % found)
+            # Nothing reached the destination, so all of the source is still to copy.
+            pending = {m.group(1) for m in map(PENDING.match, found) if m}
+            self.assertEqual(pending,
+                             {"Planilhas/", "Planilhas/a.txt", "Planilhas/sub/", "Planilhas/sub/b.txt"})
+        if not mounted:
+            self.assertEqual(history, lines, "the history file beside the program")
+
+        self.assert_log_colour(LIGHT_RED, AQUA)
+
+    def mount_read_only(self, folder):
+        """Mounts an empty read-only file system on the folder, unmounted when the test ends; False (and
+        mount_refusal says why) when this machine does not allow it."""
+        self.mount_refusal = None
+        if os.geteuid() != 0:
+            self.mount_refusal = "mounting needs root"
+            return False
+        try:
+            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder],
+                                  capture_output=True, text=True, timeout=10)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            self.mount_refusal = str(error)
+            return False
+        if done.returncode != 0:
+            self.mount_refusal = done.stderr.strip() or f"mount exited with {done.returncode}"
+            return False
+        self.addCleanup(subprocess.run, ["umount", folder], check=True, timeout=10)
+        return True
+
+
+if __name__ == "__main__":
+    sys.exit(run_e2e.main(sys.modules[__name__]))
