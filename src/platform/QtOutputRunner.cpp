@@ -1,0 +1,79 @@
+#include "QtOutputRunner.h"
+
+#include "run/CygwinCommandLine.h"
+
+#include <QProcess>
+#include <memory>
+#include <utility>
+
+namespace quelvano {
+namespace {
+
+void append(std::string& text, const QByteArray& bytes) {
+    text.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+} // namespace
+
+QtOutputRunner::QtOutputRunner(QObject* parent)
+    : QObject(parent) {}
+
+QtOutputRunner::~QtOutputRunner() {
+    // QProcess would end them too, but with a warning and, without the disconnect, with a report from
+    // inside this destructor. A killed process is over at once.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+void QtOutputRunner::run(const std::string& program, const std::string& parameters,
+                         std::function<void(CapturedRun)> onEnd) {
+    if (program.empty()) {
+        onEnd(CapturedRun{});
+        return;
+    }
+
+    auto* process = new QProcess(this);
+    process->setProgram(QString::fromStdString(program));
+    QStringList arguments;
+    for (const std::string& word : splitCommandLine(parameters))
+        arguments << QString::fromStdString(word);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+
+    struct State {
+        CapturedRun run{true, 0, {}, {}};
+        std::function<void(CapturedRun)> onEnd;
+    };
+    auto state = std::make_shared<State>();
+    state->onEnd = std::move(onEnd);
+
+    connect(process, &QProcess::readyReadStandardOutput, this,
+            [process, state] { append(state->run.output, process->readAllStandardOutput()); });
+    connect(process, &QProcess::readyReadStandardError, this,
+            [process, state] { append(state->run.errors, process->readAllStandardError()); });
+    // Reported once, whichever signal comes first; a crash also emits finished().
+    connect(process, &QProcess::finished, this, [process, state](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (!state->onEnd)
+            return;
+        // What the last read notification did not bring yet.
+        append(state->run.output, process->readAllStandardOutput());
+        append(state->run.errors, process->readAllStandardError());
+        state->run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
+        std::exchange(state->onEnd, nullptr)(std::move(state->run));
+    });
+    connect(process, &QProcess::errorOccurred, this, [process, state](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (state->onEnd)
+            std::exchange(state->onEnd, nullptr)(CapturedRun{});
+    });
+    process->start();
+}
+
+} // namespace quelvano

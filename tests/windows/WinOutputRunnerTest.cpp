@@ -1,0 +1,201 @@
+#include "platform/win/WinOutputRunner.h"
+
+#include "WindowsTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+using namespace wintest;
+using namespace std::string_literals;
+
+std::string standIn() {
+    return programFolder() + "\\quelvano_output_stand_in.exe";
+}
+
+// What the stand-in's out-lines and err-lines print.
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        text += std::string(6 - number.size(), '0') + number + " abcdefghijklmnopqrstuvwxyz\n";
+    }
+    return text;
+}
+
+// What the stand-in's out-bytes prints: every byte value, "\r\n" and Ctrl-Z included.
+std::string byteCycle(std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>(static_cast<unsigned char>(i % 256)));
+    return bytes;
+}
+
+// Runs one program and waits for its end, which must come from the message loop and exactly once.
+std::optional<CapturedRun> runOnce(WinOutputRunner& runner, const std::string& program,
+                                   const std::string& parameters) {
+    std::vector<CapturedRun> ends;
+    runner.run(program, parameters, [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
+    EXPECT_TRUE(ends.empty())
+        << "a started program's end is reported from the message loop, not inside run()";
+    if (!pumpMessagesUntil([&ends] { return !ends.empty(); }, 30000))
+        return std::nullopt;
+    pumpMessagesUntil([] { return false; }, 100);
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_EQ(runner.pendingCount(), 0u);
+    return ends.front();
+}
+
+struct OutputCase {
+    const char* name;
+    std::string parameters;
+    std::string output;
+    std::string errors;
+    int exitCode;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const OutputCase& outputCase, std::ostream* out) {
+    *out << outputCase.name;
+}
+
+class WinOutputRunnerCaseTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(WinOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
+    const OutputCase& expected = GetParam();
+    WinOutputRunner runner;
+
+    const std::optional<CapturedRun> end = runOnce(runner, standIn(), expected.parameters);
+
+    ASSERT_TRUE(end) << "no end reported";
+    EXPECT_TRUE(end->started);
+    EXPECT_EQ(end->exitCode, expected.exitCode);
+    // Compared as sizes first: a two-megabyte mismatch printed in full helps nobody.
+    ASSERT_EQ(end->output.size(), expected.output.size());
+    EXPECT_TRUE(end->output == expected.output);
+    ASSERT_EQ(end->errors.size(), expected.errors.size());
+    EXPECT_TRUE(end->errors == expected.errors);
+}
+
+// The stand-in is a MinGW program, so its words follow the C runtime's rules, not Cygwin's: only the
+// simplest quoting is checked here; the text itself arrives unchanged (see the command-line test).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WinOutputRunnerCaseTest,
+    ::testing::Values(
+        OutputCase{"SeparateChannels", "out \"to the output\" err \"to the errors\" out \", more\" exit 3",
+                   "to the output, more", "to the errors", 3},
+        OutputCase{"NothingPrinted", "exit 1000", "", "", 1000},
+        OutputCase{"BytesUnchanged", "out-bytes 1024 err \"a\r\nb\"", byteCycle(1024), "a\r\nb", 0},
+        // Two megabytes on each channel, the errors first: a runner that read one pipe to its end before
+        // the other would leave the program stuck on a full pipe.
+        OutputCase{"LargeOutputOnBothChannels", "err-lines 60000 out-lines 60000 exit 23",
+                   numberedLines(60000), numberedLines(60000), 23},
+        OutputCase{"AQuotedWordStaysWhole", "args \"two words\" plain", "two words\0plain\0"s, "", 0},
+        OutputCase{"NoInput", "read-input", "input: 0", "", 0},
+        // The end is that of the program, not of its output.
+        OutputCase{"OutputClosedEarly", "out early close-output sleep 300 err late exit 4", "early", "late",
+                   4},
+        // ... and all of its output, also what a program it started writes after it ended.
+        OutputCase{"OutputOfAChildThatOutlivesTheProgram",
+                   "out parent spawn sleep 300 out child err \"child errors\" exit 9", "parentchild",
+                   "child errors", 0},
+        OutputCase{"ExceptionStatusIsACrash", "out \"before the end\" err \"on errors\" crash",
+                   "before the end", "on errors", -1}),
+    [](const ::testing::TestParamInfo<OutputCase>& param) { return std::string(param.param.name); });
+
+TEST(WinOutputRunnerTest, TheCommandLineIsTheQuotedProgramAndTheTextAsItIs) {
+    const std::string parameters = "command-line  --exclude '*.tmp' \"a b\"\t'/cygdrive/C/it'\"'\"'s' ";
+    WinOutputRunner runner;
+
+    const std::optional<CapturedRun> end = runOnce(runner, standIn(), parameters);
+
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->output, '"' + standIn() + "\" " + parameters);
+}
+
+TEST(WinOutputRunnerTest, AProgramThatCannotStartIsReportedAtOnce) {
+    const ScratchFolder folder("output-runner-start");
+    WinOutputRunner runner;
+
+    for (const std::string& program : {std::string(), folder.file("missing.exe"), folder.path()}) {
+        SCOPED_TRACE(program);
+        std::vector<CapturedRun> ends;
+        runner.run(program, "out x", [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_FALSE(ends[0].started);
+        EXPECT_EQ(ends[0].output, "");
+        EXPECT_EQ(runner.pendingCount(), 0u);
+        pumpMessagesUntil([] { return false; }, 100);
+        EXPECT_EQ(ends.size(), 1u);
+    }
+}
+
+TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
+    WinOutputRunner runner;
+    std::vector<std::pair<int, CapturedRun>> ends;
+    runner.run(standIn(), "sleep 500 out first exit 1",
+               [&ends](CapturedRun end) { ends.emplace_back(1, std::move(end)); });
+    runner.run(standIn(), "out second err oops exit 2",
+               [&ends](CapturedRun end) { ends.emplace_back(2, std::move(end)); });
+    EXPECT_EQ(runner.pendingCount(), 2u);
+    ASSERT_TRUE(pumpMessagesUntil([&ends] { return ends.size() == 2; }));
+
+    EXPECT_EQ(ends[0].first, 2);
+    EXPECT_EQ(ends[0].second.output, "second");
+    EXPECT_EQ(ends[0].second.errors, "oops");
+    EXPECT_EQ(ends[0].second.exitCode, 2);
+    EXPECT_EQ(ends[1].first, 1);
+    EXPECT_EQ(ends[1].second.output, "first");
+    EXPECT_EQ(ends[1].second.errors, "");
+    EXPECT_EQ(ends[1].second.exitCode, 1);
+}
+
+TEST(WinOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {
+    WinOutputRunner runner;
+    std::vector<std::string> outputs;
+    runner.run(standIn(), "out one", [&](CapturedRun first) {
+        outputs.push_back(first.output);
+        runner.run(standIn(), "out two", [&](CapturedRun second) { outputs.push_back(second.output); });
+    });
+    ASSERT_TRUE(pumpMessagesUntil([&outputs] { return outputs.size() == 2; }));
+    EXPECT_EQ(outputs, (std::vector<std::string>{"one", "two"}));
+}
+
+// The check of a job is worth nothing once the window that asked for it is gone.
+TEST(WinOutputRunnerTest, ARunnerGoneBeforeTheEndEndsTheProgramAndReportsNothing) {
+    const ScratchFolder folder("output-runner-gone");
+    const std::string started = folder.file("started");
+    const std::string done = folder.file("done");
+    bool reported = false;
+    {
+        WinOutputRunner runner;
+        runner.run(standIn(), "mark \"" + started + "\" sleep 500 mark \"" + done + "\"",
+                   [&reported](CapturedRun) { reported = true; });
+        for (int i = 0; i < 500 && !fileExists(started); ++i)
+            Sleep(20);
+        ASSERT_TRUE(fileExists(started));
+    }
+    pumpMessagesUntil([] { return false; }, 1000);
+    EXPECT_FALSE(fileExists(done));
+    EXPECT_FALSE(reported);
+}
+
+TEST(WinOutputRunnerTest, WaitingForAOneSecondRunCostsAlmostNoCpu) {
+    WinOutputRunner runner;
+    std::optional<CapturedRun> end;
+    runner.run(standIn(), "sleep 1000 out done", [&end](CapturedRun run) { end = std::move(run); });
+    const double cpuBefore = processCpuSeconds();
+    ASSERT_TRUE(pumpMessagesUntil([&end] { return end.has_value(); }));
+    const double cpuUsed = processCpuSeconds() - cpuBefore;
+
+    EXPECT_EQ(end->output, "done");
+    std::cout << "CPU while waiting for a 1 s run: " << cpuUsed << " s\n";
+    EXPECT_LT(cpuUsed, 0.05);
+}
+
+} // namespace
+} // namespace quelvano
