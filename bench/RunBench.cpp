@@ -5,12 +5,16 @@
 #include "platform/LocaleRegionalSettings.h"
 #include "platform/QtProcessStarter.h"
 #include "platform/SystemClock.h"
+#include "run/FolderGuard.h"
+#include "run/OutputRunner.h"
+#include "run/RunHistory.h"
 #include "run/ShutdownRequest.h"
 #include "run/SyncRun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +36,30 @@ class SilentPrompter : public Prompter {
 public:
     void showMessage(const std::string&) override {}
     void showError(const std::string&) override {}
+    bool ask(const std::string&) override { return false; }
+    bool countDown(int, const std::function<std::string(int)>&) override { return false; }
+};
+
+// The engine's own costs are measured here; the real check's are in the run over a real tree.
+class InstantCheck : public OutputRunner {
+public:
+    void run(const std::string&, const std::string&, std::function<void(CapturedRun)> onEnd) override {
+        QTimer::singleShot(0, &m_context, [onEnd = std::move(onEnd)] { onEnd({true, 0, "", ""}); });
+    }
+
+private:
+    QObject m_context;
+};
+
+class PresentFolders : public FolderProbe {
+public:
+    FolderState state(const std::string&) override { return FolderState::HoldsEntries; }
+};
+
+class NoHistory : public RunHistory {
+public:
+    bool append(const std::string&) override { return true; }
+    std::string location() const override { return {}; }
 };
 
 class NoShutdown : public ShutdownRequest {
@@ -162,13 +190,23 @@ int main(int argc, char** argv) {
     SystemClock clock;
     SilentPrompter prompter;
     NoShutdown shutdown;
+    InstantCheck check;
+    PresentFolders folders;
+    NoHistory history;
 
     {
         qputenv("QUELVANO_STANDIN_SLEEP_MS", QByteArray::number(jobSeconds * 1000));
         SyncModel model;
         fillJobs(model, 1);
         TimedStarter starter;
-        SyncRun run(model, starter, clock, readRegionalSettings(), prompter, shutdown);
+        SyncRun run(model, RunSeams{.terminals = starter,
+                                    .checker = check,
+                                    .folders = folders,
+                                    .clock = clock,
+                                    .regional = readRegionalSettings(),
+                                    .prompter = prompter,
+                                    .shutdown = shutdown,
+                                    .history = history});
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = Steady::now();
         runToTheEnd(run);
@@ -185,7 +223,14 @@ int main(int argc, char** argv) {
         SyncModel model;
         fillJobs(model, kJobs);
         TimedStarter starter;
-        SyncRun run(model, starter, clock, readRegionalSettings(), prompter, shutdown);
+        SyncRun run(model, RunSeams{.terminals = starter,
+                                    .checker = check,
+                                    .folders = folders,
+                                    .clock = clock,
+                                    .regional = readRegionalSettings(),
+                                    .prompter = prompter,
+                                    .shutdown = shutdown,
+                                    .history = history});
         const auto wallBefore = Steady::now();
         runToTheEnd(run);
         const double wall = std::chrono::duration<double>(Steady::now() - wallBefore).count();

@@ -23,9 +23,12 @@ int main(int argc, char* argv[]) {
                           .pickers = pickers,
                           .settingsFile = system.settingsFile(),
                           .processStarter = system.processStarter(),
+                          .checker = system.checker(),
+                          .folders = system.folders(),
                           .clock = system.clock(),
                           .regional = system.regionalSettings(),
-                          .shutdown = system.shutdown()});
+                          .shutdown = system.shutdown(),
+                          .history = system.history()});
     system.setMainWindow(form.winId());
     form.show();
     return QApplication::exec();

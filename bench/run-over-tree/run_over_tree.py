@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """A run of 20 jobs over a tree of 10,000 small files, through the real terminal and the real rsync, against
-the same 20 rsync commands run one after another by a shell script, plain and each in the terminal.
+the same 20 rsync commands run one after another by a shell script: plain, each in the terminal, and each in
+the terminal followed by the dry run the program checks a job with. The terminal script is the run without the
+check; the program runs with it.
 
 The program is driven as a user would: a click on "Sincronizar Agora", and the run's end seen when the log
 turns aqua on screen. Nothing asks the program anything while it runs, so its CPU time is its own."""
@@ -66,13 +68,23 @@ def write_settings(folder, sources, destination):
         f.write("".join(line + "\n" for line in lines))
 
 
-def write_script(path, sources, destination, through_terminal):
+def check_arguments(source, destination):
+    """What the program runs itself after each job's terminal: the job as a dry run that itemizes."""
+    words = [RSYNC, "--delete-before", "-a", "-n", "-i"]
+    for p in PATTERNS:
+        words += ["--exclude", p]
+    return words + [source, destination]
+
+
+def write_script(path, sources, destination, through_terminal, checked=False):
     with open(path, "w") as f:
         f.write("#!/bin/sh\n")
         for row, source in enumerate(sources, 1):
             words = job_arguments(row, source, destination)
             words = [TERMINAL] + words if through_terminal else words[3:]
             f.write(" ".join(shlex.quote(w) for w in words) + "\n")
+            if checked:
+                f.write(" ".join(shlex.quote(w) for w in check_arguments(source, destination)) + " >/dev/null\n")
     os.chmod(path, 0o755)
 
 
@@ -156,8 +168,10 @@ def main():
         shutil.copy2(args.program, program)
         write_settings(app, sources, destination)
         plain, in_terminal = os.path.join(work, "jobs.sh"), os.path.join(work, "jobs-in-terminal.sh")
+        checked = os.path.join(work, "jobs-in-terminal-checked.sh")
         write_script(plain, sources, destination, through_terminal=False)
         write_script(in_terminal, sources, destination, through_terminal=True)
+        write_script(checked, sources, destination, through_terminal=True, checked=True)
 
         with PrivateDesktop() as desktop:
             env = desktop.environment(LC_ALL="C.UTF-8")
@@ -172,7 +186,7 @@ def main():
                 time.sleep(1)
                 empty(destination)
                 script_run(desktop, plain)  # warms the caches; not counted
-                figures = {"script": [], "terminal": [], "program": [], "cpu": []}
+                figures = {"script": [], "terminal": [], "checked": [], "program": [], "cpu": []}
                 for _ in range(args.runs):
                     empty(destination)
                     figures["script"].append(script_run(desktop, plain))
@@ -180,6 +194,9 @@ def main():
                     empty(destination)
                     figures["terminal"].append(script_run(desktop, in_terminal))
                     check_copy(destination, "the script through the terminal")
+                    empty(destination)
+                    figures["checked"].append(script_run(desktop, checked))
+                    check_copy(destination, "the script through the terminal with the checks")
                     empty(destination)
                     wall, cpu = program_run(screen, process, button, log, timeout=600)
                     figures["program"].append(wall)
@@ -194,11 +211,14 @@ def main():
     print(f"A run of {JOBS} jobs over {JOBS * FILES_PER_JOB} files, median of {args.runs} runs, "
           f"on {os.cpu_count()} cores:")
     print(f"  shell script, rsync alone:            {m['script']:7.2f} s")
-    print(f"  shell script, each rsync in stterm:   {m['terminal']:7.2f} s")
+    print(f"  shell script, each rsync in stterm:   {m['terminal']:7.2f} s   (the jobs without the check)")
+    print(f"  the same, each then checked by a dry run: {m['checked']:7.2f} s")
     print(f"  Quelvano, click to aqua log:          {m['program']:7.2f} s "
           f"({100 * (m['program'] / m['script'] - 1):+.1f} % on rsync alone, "
-          f"{100 * (m['program'] / m['terminal'] - 1):+.1f} % on the terminal script)")
-    print(f"  Quelvano's own CPU time while jobs run: {m['cpu']:.3f} s")
+          f"{100 * (m['program'] / m['checked'] - 1):+.1f} % on the checked terminal script)")
+    print(f"  with the check against without it:   {m['program'] / m['terminal']:7.2f} x   (goal: at most 1.25 x)")
+    print(f"  Quelvano's own CPU time while jobs run: {m['cpu']:.3f} s, {m['cpu'] / JOBS:.4f} s a job "
+          f"(goal: under 0.05 s a job)")
     return 0
 
 

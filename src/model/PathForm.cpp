@@ -52,6 +52,21 @@ std::string rsyncPathForm(std::string_view pickedPath, PathVariant variant, Path
                                       : ToNativeRsyncPath(pickedPath, variant);
 }
 
+std::string systemPath(std::string_view rsyncPath, PathStyle style) {
+    constexpr std::string_view kDrives = "/cygdrive/";
+    if (style == PathStyle::Native || !rsyncPath.starts_with(kDrives))
+        return std::string(rsyncPath);
+    const std::string_view rest = rsyncPath.substr(kDrives.size());
+    if (rest.starts_with('/'))
+        return "/" + std::string(rest);
+    const std::size_t slash = rest.find('/');
+    const std::string_view drive = rest.substr(0, slash);
+    std::string path = std::string(drive) + ":/";
+    if (slash != std::string_view::npos)
+        path += rest.substr(slash + 1);
+    return path;
+}
+
 bool holdsLineBreak(std::string_view path) {
     return path.find_first_of("\r\n") != std::string_view::npos;
 }

@@ -19,6 +19,10 @@ std::string ToNativeRsyncPath(std::string_view path, PathVariant variant);
 
 std::string rsyncPathForm(std::string_view pickedPath, PathVariant variant, PathStyle style);
 
+// The path the system itself opens for a path in rsync's form: /cygdrive/C/Dados -> C:/Dados,
+// /cygdrive//servidor/pasta -> //servidor/pasta. A native path is already one.
+std::string systemPath(std::string_view rsyncPath, PathStyle style);
+
 // The settings file stores one value a line, so such a path could not be kept.
 bool holdsLineBreak(std::string_view path);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quelvano {
@@ -14,6 +15,13 @@ public:
 
     // The error box: error icon, one OK button.
     virtual void showError(const std::string& text) = 0;
+
+    // A question with the buttons "Sim" and "Não"; true for "Sim".
+    virtual bool ask(const std::string& question) = 0;
+
+    // A box that counts `seconds` down, showing text(seconds left) each second, with a Cancel button.
+    // True when the time ran out, false when the user cancelled.
+    virtual bool countDown(int seconds, const std::function<std::string(int secondsLeft)>& text) = 0;
 };
 
 // The text the error box shows: a "." is appended when the last character sorts after ".".

@@ -9,12 +9,16 @@
 namespace quelvano {
 
 class Clock;
+class FolderProbe;
+class OutputRunner;
 class ProcessStarter;
+class RunHistory;
 class SettingsFile;
 class ShutdownRequest;
 
 // The program's real outside world, picked for the system it is built for: the settings file beside
-// the program, the terminal starter, the clock, the regional settings and the shutdown request.
+// the program and the history beside it, the terminal starter, the runner of the checks, the folders,
+// the clock, the regional settings and the shutdown request.
 class SystemServices {
 public:
     SystemServices();
@@ -25,6 +29,9 @@ public:
 
     SettingsFile& settingsFile() { return *m_settingsFile; }
     ProcessStarter& processStarter() { return *m_processStarter; }
+    OutputRunner& checker() { return *m_checker; }
+    FolderProbe& folders() { return *m_folders; }
+    RunHistory& history() { return *m_history; }
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
@@ -35,6 +42,9 @@ public:
 private:
     std::unique_ptr<SettingsFile> m_settingsFile;
     std::unique_ptr<ProcessStarter> m_processStarter;
+    std::unique_ptr<OutputRunner> m_checker;
+    std::unique_ptr<FolderProbe> m_folders;
+    std::unique_ptr<RunHistory> m_history;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
     RegionalSettings m_regional;

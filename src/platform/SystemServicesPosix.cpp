@@ -1,10 +1,13 @@
 #include "DiskSettingsFile.h"
+#include "HistoryFile.h"
 #include "LocaleRegionalSettings.h"
+#include "QtOutputRunner.h"
 #include "QtProcessStarter.h"
 #include "SettingsLocation.h"
 #include "SystemClock.h"
 #include "SystemServices.h"
 #include "SystemShutdown.h"
+#include "run/FileSystemFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,14 +15,19 @@
 namespace quelvano {
 
 SystemServices::SystemServices()
-    : m_settingsFile(std::make_unique<DiskSettingsFile>(
-          settingsFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString())))
-    , m_processStarter(std::make_unique<QtProcessStarter>())
+    : m_processStarter(std::make_unique<QtProcessStarter>())
+    , m_checker(std::make_unique<QtOutputRunner>())
+    , m_folders(std::make_unique<FileSystemFolders>())
     , m_clock(std::make_unique<SystemClock>())
     , m_shutdown(std::make_unique<SystemShutdown>())
     , m_regional(readRegionalSettings())
     // An X11 terminal has no owner window to be given.
-    , m_setMainWindow([](std::uintptr_t) {}) {}
+    , m_setMainWindow([](std::uintptr_t) {}) {
+    const std::filesystem::path settings =
+        settingsFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    m_settingsFile = std::make_unique<DiskSettingsFile>(settings);
+    m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
+}
 
 SystemServices::~SystemServices() = default;
 

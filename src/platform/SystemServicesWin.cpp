@@ -1,18 +1,25 @@
 #include "SystemServices.h"
+#include "platform/HistoryFile.h"
 #include "platform/win/WinClock.h"
+#include "platform/win/WinOutputRunner.h"
 #include "platform/win/WinProcessStarter.h"
 #include "platform/win/WinProgramPath.h"
 #include "platform/win/WinRegionalSettings.h"
 #include "platform/win/WinSettingsFile.h"
 #include "platform/win/WinShutdown.h"
+#include "run/FileSystemFolders.h"
 
 namespace quelvano {
 
 SystemServices::SystemServices()
-    : m_settingsFile(std::make_unique<WinSettingsFile>(settingsPathBeside(runningProgramPath())))
+    : m_checker(std::make_unique<WinOutputRunner>())
+    , m_folders(std::make_unique<FileSystemFolders>())
     , m_clock(std::make_unique<WinClock>())
     , m_shutdown(std::make_unique<WinShutdown>())
     , m_regional(readWindowsRegionalSettings()) {
+    const std::string settings = settingsPathBeside(runningProgramPath());
+    m_settingsFile = std::make_unique<WinSettingsFile>(settings);
+    m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
     auto starter = std::make_unique<WinProcessStarter>();
     m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {
         owner->setOwner(reinterpret_cast<HWND>(windowId));

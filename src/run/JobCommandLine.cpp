@@ -25,4 +25,10 @@ std::string BuildJobParameters(int row, const std::string& rsyncPath, const std:
            quoteValue(destination) + " ";
 }
 
+std::string BuildCheckParameters(const std::string& excludeOptions, const std::string& source,
+                                 const std::string& destination) {
+    return "--delete-before -a -n -i" + excludeOptions + " " + quoteValue(source) + " " +
+           quoteValue(destination);
+}
+
 } // namespace quelvano

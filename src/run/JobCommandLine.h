@@ -17,4 +17,9 @@ std::string BuildJobParameters(int row, const std::string& rsyncPath, const std:
                                const std::string& excludeOptions, const std::string& source,
                                const std::string& destination);
 
+// rsync's own words for checking a job after its run: the job's options, exclusions, source and
+// destination, as a dry run that itemizes whatever still differs.
+std::string BuildCheckParameters(const std::string& excludeOptions, const std::string& source,
+                                 const std::string& destination);
+
 } // namespace quelvano

@@ -1,7 +1,11 @@
 #include "SyncRun.h"
 
 #include "Clock.h"
+#include "FolderGuard.h"
+#include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "OutputRunner.h"
+#include "RunHistory.h"
 #include "ShutdownRequest.h"
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
@@ -12,126 +16,212 @@ namespace {
 constexpr const char* kShutdownWarning =
     "Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra com sucesso "
     "salve e feche outros programas.";
+constexpr int kShutdownSeconds = 10;
+
+std::string jobName(int row) {
+    return " - Tarefa" + std::to_string(row);
+}
+
+std::string summaryLine(int confirmed, int tried) {
+    return " - " + std::to_string(confirmed) + " de " + std::to_string(tried) +
+           (tried == 1 ? " tarefa conferida" : " tarefas conferidas");
+}
+
+std::string countdownText(int secondsLeft) {
+    return "O computador será desligado em " + std::to_string(secondsLeft) +
+           (secondsLeft == 1 ? " segundo" : " segundos");
+}
 
 } // namespace
 
-SyncRun::SyncRun(SyncModel& model, ProcessStarter& starter, Clock& clock, RegionalSettings regional,
-                 Prompter& prompter, ShutdownRequest& shutdown)
+SyncRun::SyncRun(SyncModel& model, RunSeams seams)
     : m_model(model)
-    , m_starter(starter)
-    , m_clock(clock)
-    , m_regional(std::move(regional))
-    , m_prompter(prompter)
-    , m_shutdown(shutdown) {}
+    , m_seams(std::move(seams)) {}
 
 void SyncRun::RunJobs() {
-    if (m_running)
+    if (isRunning())
         return;
-    m_terminating = false;
-    setRunning(true);
+    m_cutShort = false;
+    m_historyFailed = false;
+    m_jobsTried = 0;
+    m_jobsConfirmed = 0;
+    setPhase(Phase::Starting);
 
     m_excludeOptions = BuildExcludeOptions(m_model.patterns());
     if (m_model.shutdownWhenDone())
-        m_prompter.showMessage(kShutdownWarning);
+        m_seams.prompter.showMessage(kShutdownWarning);
     m_verbosity = verbosityLetter(m_model.silent());
     m_model.setLogColour(LogColour::Yellow);
     log(" - Iniando processo de sincronismo");
-    m_model.appendLogLine("");
+    show("");
 
     // Rows added during the run are not run by it.
     m_lastRow = m_model.jobs().rowCount() - 1;
     m_nextRow = 1;
-    startRows();
-}
-
-bool SyncRun::isRunning() const {
-    return m_running;
+    proceed();
 }
 
 void SyncRun::terminate() {
-    if (!m_running)
+    if (m_phase == Phase::Idle || m_phase == Phase::Finishing)
         return;
-    m_terminating = true;
-    if (!m_waiting)
-        return; // between rows: the loop in progress sees the flag
-    m_waiting = false;
-    ++m_currentJob; // the process may still run; its end is no longer awaited
-    log(" - Tarefa" + std::to_string(m_currentRow) + " finalizada");
-    if (!m_startingRows)
-        finishRun();
+    m_cutShort = true;
+    if (m_phase == Phase::Starting) {
+        // Inside RunJobs() or its loop, say from the warning box: that goes on to the closing lines.
+        setPhase(Phase::Finishing);
+        return;
+    }
+    // The terminal may still run, or the check: its end is no longer awaited.
+    if (m_phase == Phase::WaitingForTerminal)
+        log(jobName(m_currentRow) + " finalizada");
+    ++m_token;
+    setPhase(Phase::Finishing);
+    proceed();
 }
 
 void SyncRun::setRunningListener(std::function<void(bool running)> listener) {
     m_runningListener = std::move(listener);
 }
 
-const std::vector<JobEnd>& SyncRun::jobEnds() const {
-    return m_jobEnds;
+void SyncRun::setSettingsSaver(std::function<bool()> save) {
+    m_saveSettings = std::move(save);
 }
 
-// Starts rows until one is under way. A start that fails or ends at once reports inside start(); this loop
-// then goes on with the next row instead of recursing.
-void SyncRun::startRows() {
-    m_startingRows = true;
-    while (!m_terminating && m_nextRow <= m_lastRow) {
-        const int row = m_nextRow++;
-        // A row's cells are read when its turn comes.
-        if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
-            continue;
-
-        log(" - Tarefa" + std::to_string(row) + " iniciada");
-        const Job& job = m_model.jobs().job(row);
-        const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity,
-                                                          m_excludeOptions, job.source, job.destination);
-        m_currentRow = row;
-        m_waiting = true;
-        const unsigned current = ++m_currentJob;
-        m_starter.start(m_model.minttyPath(), parameters,
-                        [this, self = std::weak_ptr(m_self), current](ProcessOutcome outcome) {
-                            if (!self.expired())
-                                onJobEnded(current, outcome);
-                        });
-        if (m_waiting) {
-            m_startingRows = false;
-            return;
-        }
-    }
-    m_startingRows = false;
-    finishRun();
-}
-
-void SyncRun::onJobEnded(unsigned job, ProcessOutcome outcome) {
-    if (!m_waiting || job != m_currentJob)
+// Starts rows until one is under way. A start or check that reports at once calls back in here; the loop
+// in progress then goes on with the next row instead of recursing.
+void SyncRun::proceed() {
+    if (m_proceeding)
         return;
-    m_waiting = false;
+    m_proceeding = true;
+    while (m_phase == Phase::Starting)
+        startNextRow();
+    m_proceeding = false;
+    if (m_phase == Phase::Finishing)
+        finishRun();
+}
+
+void SyncRun::startNextRow() {
+    if (m_nextRow > m_lastRow) {
+        setPhase(Phase::Finishing);
+        return;
+    }
+    const int row = m_nextRow++;
+    // A row's cells are read when its turn comes.
+    if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
+        return;
+    ++m_jobsTried;
+    const Job& job = m_model.jobs().job(row);
+    if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
+        log(jobName(row) + " não executada: " + *refusal);
+        return;
+    }
+
+    log(jobName(row) + " iniciada");
+    const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
+                                                      job.source, job.destination);
+    m_currentRow = row;
+    setPhase(Phase::WaitingForTerminal);
+    const unsigned token = ++m_token;
+    m_seams.terminals.start(m_model.minttyPath(), parameters,
+                            [this, self = std::weak_ptr(m_self), token](ProcessOutcome outcome) {
+                                if (!self.expired())
+                                    onTerminalEnded(token, outcome);
+                            });
+}
+
+void SyncRun::onTerminalEnded(unsigned token, ProcessOutcome outcome) {
+    if (m_phase != Phase::WaitingForTerminal || token != m_token)
+        return;
     m_jobEnds.push_back({m_currentRow, outcome});
-    // Whatever the process returned, a job that ran is logged as ended.
-    if (outcome.started)
-        log(" - Tarefa" + std::to_string(m_currentRow) + " finalizada");
-    else
+    if (!outcome.started) {
         log(" - Erro na tarefa" + std::to_string(m_currentRow));
-    if (!m_startingRows)
-        startRows();
+        setPhase(Phase::Starting);
+        proceed();
+        return;
+    }
+    log(jobName(m_currentRow) + " finalizada");
+
+    // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy.
+    const Job& job = m_model.jobs().job(m_currentRow);
+    setPhase(Phase::Checking);
+    const unsigned check = ++m_token;
+    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                        BuildCheckParameters(m_excludeOptions, job.source, job.destination),
+                        [this, self = std::weak_ptr(m_self), check](const CapturedRun& run) {
+                            if (!self.expired())
+                                onChecked(check, run);
+                        });
+}
+
+void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
+    if (m_phase != Phase::Checking || token != m_token)
+        return;
+    const CheckVerdict verdict = judgeCheck(run);
+    if (verdict.kind == CheckVerdict::Kind::Matches)
+        ++m_jobsConfirmed;
+    log(verdictLine(m_currentRow, verdict));
+    for (const std::string& detail : verdictDetails(verdict))
+        record(detail);
+    setPhase(Phase::Starting);
+    proceed();
 }
 
 void SyncRun::finishRun() {
+    // Rows a run cut short never reached count as not checked.
+    for (int row = m_nextRow; row <= m_lastRow; ++row)
+        if (m_model.jobs().isJobRow(row) && !m_model.jobs().job(row).isBlank())
+            ++m_jobsTried;
     log(" - processo finalizado");
-    m_model.appendLogLine("");
-    m_model.setLogColour(LogColour::Aqua);
+    log(summaryLine(m_jobsConfirmed, m_jobsTried));
+    m_model.setLogColour(m_jobsConfirmed == m_jobsTried ? LogColour::Aqua : LogColour::Fault);
     // The option is read again: what it says at the end decides.
-    if (m_model.shutdownWhenDone())
-        m_shutdown.requestShutdown();
-    setRunning(false);
+    if (!m_cutShort && m_model.shutdownWhenDone())
+        shutDown();
+    show("");
+    setPhase(Phase::Idle);
+}
+
+// The session's changes are saved first, since the program ends with the system; the user has ten
+// seconds to change their mind.
+void SyncRun::shutDown() {
+    if (m_saveSettings && !m_saveSettings()) {
+        log(" - Desligamento cancelado: as configurações não puderam ser salvas");
+        return;
+    }
+    if (!m_seams.prompter.countDown(kShutdownSeconds, countdownText)) {
+        m_seams.shutdown.cancelShutdown();
+        log(" - Desligamento cancelado pelo usuário");
+        return;
+    }
+    log(" - Desligando o computador");
+    m_seams.shutdown.requestShutdown([this, self = std::weak_ptr(m_self)](const std::string& reason) {
+        if (!self.expired())
+            log(" - Falha ao desligar o computador: " + reason);
+    });
 }
 
 void SyncRun::log(const std::string& text) {
-    m_model.appendLogLine(dateTimeText(m_clock.now(), m_regional) + text);
+    show(dateTimeText(m_seams.clock.now(), m_seams.regional) + text);
 }
 
-void SyncRun::setRunning(bool running) {
-    m_running = running;
-    if (m_runningListener)
-        m_runningListener(running);
+void SyncRun::show(const std::string& line) {
+    m_model.appendLogLine(line);
+    record(line);
+}
+
+// The history is kept as well as it can be: a failure is said once a run, and the run goes on.
+void SyncRun::record(const std::string& line) {
+    if (m_seams.history.append(line) || m_historyFailed)
+        return;
+    m_historyFailed = true;
+    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
+                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
+}
+
+void SyncRun::setPhase(Phase phase) {
+    const bool wasRunning = isRunning();
+    m_phase = phase;
+    if (wasRunning != isRunning() && m_runningListener)
+        m_runningListener(isRunning());
 }
 
 } // namespace quelvano

@@ -2,6 +2,7 @@
 
 #include "ProcessStarter.h"
 #include "model/DateTimeText.h"
+#include "model/PathForm.h"
 
 #include <functional>
 #include <memory>
@@ -11,62 +12,90 @@
 namespace quelvano {
 
 class Clock;
+class FolderProbe;
+class OutputRunner;
 class Prompter;
+class RunHistory;
 class ShutdownRequest;
 class SyncModel;
+struct CapturedRun;
 
 struct JobEnd {
     int row = 0;
     ProcessOutcome outcome;
 };
 
-// Runs every job row in turn, each in its own terminal, logging each start and end.
-// Driven by events: RunJobs() returns as soon as the first job is started, and the run goes on
-// when the starter reports that job's end.
+// Everything a run reaches outside the model; start-up gives the real ones, tests give fakes.
+struct RunSeams {
+    ProcessStarter& terminals;
+    OutputRunner& checker;
+    FolderProbe& folders;
+    Clock& clock;
+    RegionalSettings regional;
+    Prompter& prompter;
+    ShutdownRequest& shutdown;
+    RunHistory& history;
+    // The form the job paths are in: native, or Cygwin's under Windows.
+    PathStyle pathStyle = PathStyle::Native;
+};
+
+// Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
+// each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
+// job is under way, and the run goes on as each terminal or check reports its end.
 class SyncRun {
 public:
-    SyncRun(SyncModel& model, ProcessStarter& starter, Clock& clock, RegionalSettings regional,
-            Prompter& prompter, ShutdownRequest& shutdown);
+    // Starting: looking for the next row to start; the others wait for a report.
+    enum class Phase { Idle, Starting, WaitingForTerminal, Checking, Finishing };
+
+    SyncRun(SyncModel& model, RunSeams seams);
 
     // Starts a run; does nothing while one is in progress.
     void RunJobs();
-    bool isRunning() const;
+    Phase phase() const { return m_phase; }
+    bool isRunning() const { return m_phase != Phase::Idle; }
 
-    // The application is ending: the current wait ends, no further row starts, and the run's
-    // closing steps (end line, colour, shutdown step) still happen.
+    // The application is ending: the current wait ends, no further row starts, and the run's closing
+    // lines are written. A run cut short never asks for the shutdown.
     void terminate();
 
     // Told true when a run starts and false when it ends, so the window can disable its button.
     void setRunningListener(std::function<void(bool running)> listener);
 
-    // What each ended job's process returned, in order, over all runs. A start that failed is kept with
+    // Saves the settings before the computer is shut down; false when they could not be saved.
+    void setSettingsSaver(std::function<bool()> save);
+
+    // What each ended terminal returned, in order, over all runs. A start that failed is kept with
     // started == false; a wait cut short by terminate() keeps nothing, as its process did not end.
-    const std::vector<JobEnd>& jobEnds() const;
+    const std::vector<JobEnd>& jobEnds() const { return m_jobEnds; }
 
 private:
-    void startRows();
-    void onJobEnded(unsigned job, ProcessOutcome outcome);
+    void proceed();
+    void startNextRow();
+    void onTerminalEnded(unsigned token, ProcessOutcome outcome);
+    void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
+    void shutDown();
     void log(const std::string& text);
-    void setRunning(bool running);
+    void show(const std::string& line);
+    void record(const std::string& line);
+    void setPhase(Phase phase);
 
     SyncModel& m_model;
-    ProcessStarter& m_starter;
-    Clock& m_clock;
-    RegionalSettings m_regional;
-    Prompter& m_prompter;
-    ShutdownRequest& m_shutdown;
+    RunSeams m_seams;
     std::function<void(bool)> m_runningListener;
+    std::function<bool()> m_saveSettings;
     std::vector<JobEnd> m_jobEnds;
 
-    bool m_running = false;
-    bool m_terminating = false;
-    bool m_startingRows = false; // inside startRows(): an end reported now is picked up by its loop
-    bool m_waiting = false;
-    unsigned m_currentJob = 0; // tells a late report from the current one
+    Phase m_phase = Phase::Idle;
+    bool m_proceeding = false; // inside proceed(): a report given inside a start is picked up by its loop
+    bool m_cutShort = false;
+    bool m_historyFailed = false;
+    unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
     int m_nextRow = 1;
     int m_lastRow = 0;
+    int m_jobsTried = 0;
+    int m_jobsConfirmed = 0;
     std::string m_excludeOptions;
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.

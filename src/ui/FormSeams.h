@@ -7,9 +7,12 @@
 namespace quelvano {
 
 class Clock;
+class FolderProbe;
+class OutputRunner;
 class Pickers;
 class ProcessStarter;
 class Prompter;
+class RunHistory;
 class SettingsFile;
 class ShutdownRequest;
 
@@ -19,9 +22,12 @@ struct FormSeams {
     Pickers& pickers;
     SettingsFile& settingsFile;
     ProcessStarter& processStarter;
+    OutputRunner& checker;
+    FolderProbe& folders;
     Clock& clock;
     RegionalSettings regional;
     ShutdownRequest& shutdown;
+    RunHistory& history;
     // The form rsync is given the picked paths in.
     PathStyle pathStyle = kPickerPathStyle;
 };

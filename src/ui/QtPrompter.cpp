@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
+#include <chrono>
 
 namespace quelvano {
 namespace {
@@ -22,6 +24,35 @@ void QtPrompter::showMessage(const std::string& text) {
 
 void QtPrompter::showError(const std::string& text) {
     showBox(QMessageBox::Critical, text);
+}
+
+// "Não" is the default and the Escape answer: a stray Enter must not do what the question warns about.
+bool QtPrompter::ask(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool QtPrompter::countDown(int seconds, const std::function<std::string(int secondsLeft)>& text) {
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    QString::fromStdString(text(seconds)), QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    int left = seconds;
+    bool ranOut = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &box, [&] {
+        if (--left > 0) {
+            box.setText(QString::fromStdString(text(left)));
+            return;
+        }
+        ranOut = true;
+        box.done(0);
+    });
+    tick.start(std::chrono::seconds(1));
+    box.exec();
+    return ranOut;
 }
 
 } // namespace quelvano

@@ -4,11 +4,13 @@
 
 namespace quelvano {
 
-// Modal boxes with one OK button, captioned with the application's name, centred on the screen.
+// Modal boxes captioned with the application's name, centred on the screen.
 class QtPrompter : public Prompter {
 public:
     void showMessage(const std::string& text) override;
     void showError(const std::string& text) override;
+    bool ask(const std::string& question) override;
+    bool countDown(int seconds, const std::function<std::string(int secondsLeft)>& text) override;
 };
 
 } // namespace quelvano

@@ -119,14 +119,8 @@ void showText(QLineEdit* edit, const std::string& text) {
 }
 
 QColor logBackground(LogColour colour) {
-    switch (colour) {
-    case LogColour::Yellow:
-        return {255, 255, 0};
-    case LogColour::Aqua:
-        return {0, 255, 255};
-    case LogColour::ButtonFace:
-        break;
-    }
+    if (const std::optional<Rgb> rgb = logBackgroundRgb(colour))
+        return {rgb->red, rgb->green, rgb->blue};
     return QGuiApplication::palette().color(QPalette::Button);
 }
 
@@ -135,7 +129,15 @@ QColor logBackground(LogColour colour) {
 TForm1::TForm1(const FormSeams& seams, QWidget* parent)
     : QMainWindow(parent)
     , m_seams(seams)
-    , m_run(m_model, seams.processStarter, seams.clock, seams.regional, seams.prompter, seams.shutdown) {
+    , m_run(m_model, RunSeams{.terminals = seams.processStarter,
+                              .checker = seams.checker,
+                              .folders = seams.folders,
+                              .clock = seams.clock,
+                              .regional = seams.regional,
+                              .prompter = seams.prompter,
+                              .shutdown = seams.shutdown,
+                              .history = seams.history,
+                              .pathStyle = seams.pathStyle}) {
     createWindow();
     createSyncTab();
     createJobsTab();
@@ -296,6 +298,10 @@ void TForm1::createMenus() {
     m_popupMenuExcludeExpressions->setObjectName(QStringLiteral("PopupMenuExcludeExpressions"));
     m_removerItem1 = m_popupMenuExcludeExpressions->addAction(QStringLiteral("Remover Item"));
     m_removerItem1->setObjectName(QStringLiteral("RemoverItem1"));
+
+    // A pop-up is a window of its own, which does not take the window's font by itself.
+    for (QMenu* popup : {m_popupMenuJobs, m_popupMenuExcludeExpressions})
+        popup->setFont(font());
 }
 
 // The designed client area lies below the menu bar, as on the platform it was drawn for.
@@ -329,6 +335,7 @@ void TForm1::bindEvents() {
     m_stringGrid1->viewport()->installEventFilter(this);
 
     m_run.setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
+    m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -467,11 +474,19 @@ void TForm1::FormCreate() {
     });
 }
 
-void TForm1::FormClose(QCloseEvent* event) {
-    const bool saved = guarded([this] {
+bool TForm1::saveSettings() {
+    return guarded([this] {
         SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
     });
-    if (!saved) {
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+    // Closing would drop the jobs not yet started, so the user says so first.
+    if (m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
+        event->ignore();
+        return;
+    }
+    if (!saveSettings()) {
         event->ignore();
         return;
     }

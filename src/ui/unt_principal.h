@@ -36,6 +36,9 @@ inline constexpr const char* kPathHoldsLineBreak =
     "O caminho escolhido contém uma quebra de linha e não pode ser usado.";
 inline constexpr const char* kPatternHoldsLineBreak =
     "A expressão contém uma quebra de linha e não pode ser usada.";
+inline constexpr const char* kCloseDuringRun =
+    "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
+    "executadas.";
 
 // The program's one window. It shows the SyncModel it owns, refreshing the controls the model says
 // changed, and each handler is a thin call into the model, the settings or the run.
@@ -89,6 +92,8 @@ private:
     std::optional<QString> pickedFile();
     bool acceptablePath(const QString& path);
     std::optional<int> currentJobRow() const;
+    // False when the save failed; the error box has said why.
+    bool saveSettings();
     std::optional<std::size_t> selectedPattern() const;
 
     FormSeams m_seams;

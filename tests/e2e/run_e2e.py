@@ -205,9 +205,9 @@ class SyncRunTest(ProgramTest):
         lines = self.run_jobs()
         dates.add(short_date())
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                                " - Tarefa3 iniciada", " - Tarefa3 finalizada",
-                                " - processo finalizado", ""], dates)
+                                " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                " - Tarefa3 iniciada", " - Tarefa3 finalizada", " - Tarefa3 conferida",
+                                " - processo finalizado", " - 2 de 2 tarefas conferidas", ""], dates)
 
         self.assertEqual(read_tree(destination), {
             "outra coisa.txt": "not ours",
@@ -247,7 +247,7 @@ class StartFailureTest(ProgramTest):
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
                                 " - Tarefa1 iniciada", " - Erro na tarefa1",
                                 " - Tarefa2 iniciada", " - Erro na tarefa2",
-                                " - processo finalizado", ""], dates)
+                                " - processo finalizado", " - 0 de 2 tarefas conferidas", ""], dates)
         self.assertEqual(read_tree(destination), {})
 
         saved, dates = self.close_and_read_settings()

@@ -71,5 +71,26 @@ TEST(NativeRsyncPath, LineBreaksAreDetected) {
     EXPECT_FALSE(holdsLineBreak("/tmp/a\tb c"));
 }
 
+TEST(SystemPath, GivesTheFolderTheSystemOpensForRsyncsForm) {
+    const struct {
+        const char* rsync;
+        PathStyle style;
+        const char* system;
+    } cases[] = {
+        {"/cygdrive/C/Dados", PathStyle::Cygwin, "C:/Dados"},
+        {"/cygdrive/E/Copia/", PathStyle::Cygwin, "E:/Copia/"},
+        {"/cygdrive/D/", PathStyle::Cygwin, "D:/"},
+        {"/cygdrive/D", PathStyle::Cygwin, "D:/"},
+        {"/cygdrive/c/Meus Documentos/Ação", PathStyle::Cygwin, "c:/Meus Documentos/Ação"},
+        {"/cygdrive//servidor/pasta/sub/", PathStyle::Cygwin, "//servidor/pasta/sub/"},
+        {"/cygdrive/C/cygwin/bin/rsync.exe", PathStyle::Cygwin, "C:/cygwin/bin/rsync.exe"},
+        {"[...]", PathStyle::Cygwin, "[...]"},
+        {"/home/ana/Dados", PathStyle::Native, "/home/ana/Dados"},
+        {"/cygdrive/C/x", PathStyle::Native, "/cygdrive/C/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(systemPath(c.rsync, c.style), c.system) << c.rsync;
+}
+
 } // namespace
 } // namespace quelvano

@@ -186,7 +186,17 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     test::FixedClock clock;
     test::RecordingPrompter prompter;
     test::CountingShutdown shutdown;
-    SyncRun run(model, starter, clock, {}, prompter, shutdown);
+    test::FakeChecker checker;
+    test::FilledFolders folders;
+    test::MemoryHistory history;
+    SyncRun run(model, RunSeams{.terminals = starter,
+                                .checker = checker,
+                                .folders = folders,
+                                .clock = clock,
+                                .regional = {},
+                                .prompter = prompter,
+                                .shutdown = shutdown,
+                                .history = history});
 
     for (const bool startable : {true, false}) {
         SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
@@ -195,17 +205,29 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
         run.RunJobs();
         ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.isRunning(); }, 10000));
 
-        const std::string end = startable ? " finalizada" : "";
-        const std::vector<std::string> expected = {
-            "20/01/2015 14:03:22 - Iniando processo de sincronismo",
-            "",
-            "20/01/2015 14:03:22 - Tarefa1 iniciada",
-            startable ? "20/01/2015 14:03:22 - Tarefa1 finalizada" : "20/01/2015 14:03:22 - Erro na tarefa1",
-            "20/01/2015 14:03:22 - Tarefa3 iniciada",
-            startable ? "20/01/2015 14:03:22 - Tarefa3 finalizada" : "20/01/2015 14:03:22 - Erro na tarefa3",
-            "20/01/2015 14:03:22 - processo finalizado",
-            "",
-        };
+        const std::vector<std::string> expected =
+            startable ? std::vector<std::string>{"20/01/2015 14:03:22 - Iniando processo de sincronismo",
+                                                 "",
+                                                 "20/01/2015 14:03:22 - Tarefa1 iniciada",
+                                                 "20/01/2015 14:03:22 - Tarefa1 finalizada",
+                                                 "20/01/2015 14:03:22 - Tarefa1 conferida",
+                                                 "20/01/2015 14:03:22 - Tarefa3 iniciada",
+                                                 "20/01/2015 14:03:22 - Tarefa3 finalizada",
+                                                 "20/01/2015 14:03:22 - Tarefa3 conferida",
+                                                 "20/01/2015 14:03:22 - processo finalizado",
+                                                 "20/01/2015 14:03:22 - 2 de 2 tarefas conferidas",
+                                                 "20/01/2015 14:03:22 - Desligando o computador",
+                                                 ""}
+                      : std::vector<std::string>{"20/01/2015 14:03:22 - Iniando processo de sincronismo",
+                                                 "",
+                                                 "20/01/2015 14:03:22 - Tarefa1 iniciada",
+                                                 "20/01/2015 14:03:22 - Erro na tarefa1",
+                                                 "20/01/2015 14:03:22 - Tarefa3 iniciada",
+                                                 "20/01/2015 14:03:22 - Erro na tarefa3",
+                                                 "20/01/2015 14:03:22 - processo finalizado",
+                                                 "20/01/2015 14:03:22 - 0 de 2 tarefas conferidas",
+                                                 "20/01/2015 14:03:22 - Desligando o computador",
+                                                 ""};
         const auto& lines = model.log().lines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
                   expected);

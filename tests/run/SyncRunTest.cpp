@@ -4,7 +4,9 @@
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,19 @@ protected:
         model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
     }
 
+    RunSeams seams(ProcessStarter& terminals, Prompter& asker, ShutdownRequest& power,
+                   RegionalSettings regional = {}) {
+        return {.terminals = terminals,
+                .checker = checker,
+                .folders = folders,
+                .clock = clock,
+                .regional = std::move(regional),
+                .prompter = asker,
+                .shutdown = power,
+                .history = history,
+                .pathStyle = PathStyle::Cygwin};
+    }
+
     void addJobs(int count) {
         for (int i = 1; i <= count; ++i)
             model.appendJob("/cygdrive/C/Dados" + std::to_string(i), "/cygdrive/E/Copia/");
@@ -82,10 +97,13 @@ protected:
 
     SyncModel model;
     FakeStarter starter;
+    test::FakeChecker checker;
+    test::FilledFolders folders;
+    test::MemoryHistory history;
     FixedClock clock;
     test::RecordingPrompter prompter;
     CountingShutdown shutdown;
-    SyncRun run{model, starter, clock, RegionalSettings{}, prompter, shutdown};
+    SyncRun run{model, seams(starter, prompter, shutdown)};
     std::vector<LogColour> colours;
     std::vector<bool> runningChanges;
 };
@@ -120,12 +138,16 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
                                        "",
                                        "20/01/2015 14:03:22 - Tarefa1 iniciada",
                                        "20/01/2015 14:05:10 - Tarefa1 finalizada",
+                                       "20/01/2015 14:05:10 - Tarefa1 conferida",
                                        "20/01/2015 14:05:10 - Tarefa2 iniciada",
                                        "20/01/2015 14:05:11 - Erro na tarefa2",
                                        "20/01/2015 14:05:11 - processo finalizado",
+                                       "20/01/2015 14:05:11 - 1 de 2 tarefas conferidas",
                                        "",
                                    }));
-    EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Aqua}));
+    // The job that could not start did not check out.
+    EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Fault}));
+    EXPECT_EQ(history.lines, model.log().lines());
     EXPECT_EQ(runningChanges, (std::vector{true, false}));
     ASSERT_EQ(run.jobEnds().size(), 2u);
     EXPECT_EQ(run.jobEnds()[0].row, 1);
@@ -138,14 +160,14 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
 }
 
 TEST_F(SyncRunTest, TimestampsFollowTheRegionalSettings) {
-    SyncRun twelveHour{model,    starter, clock, {"M/d/yyyy", ":", false, true, "AM", "PM", false},
-                       prompter, shutdown};
+    SyncRun twelveHour{model,
+                       seams(starter, prompter, shutdown, {"M/d/yyyy", ":", false, true, "AM", "PM", false})};
     clock.moment = {2024, 12, 25, 0, 0, 0};
     twelveHour.RunJobs();
     clock.moment = {2024, 12, 25, 0, 5, 7};
     twelveHour.RunJobs();
     EXPECT_EQ(model.log().lines()[0], "12/25/2024 - Iniando processo de sincronismo");
-    EXPECT_EQ(model.log().lines()[4], "12/25/2024 12:05:07 AM - Iniando processo de sincronismo");
+    EXPECT_EQ(model.log().lines()[5], "12/25/2024 12:05:07 AM - Iniando processo de sincronismo");
 }
 
 TEST_F(SyncRunTest, WithoutJobRowsTheRunStillLogsColoursAndShutsDown) {
@@ -154,8 +176,10 @@ TEST_F(SyncRunTest, WithoutJobRowsTheRunStillLogsColoursAndShutsDown) {
 
     EXPECT_EQ(prompter.messages, Lines{kWarning});
     EXPECT_TRUE(starter.starts.empty());
-    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado", ""}));
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado",
+                               " - 0 de 0 tarefas conferidas", " - Desligando o computador", ""}));
     EXPECT_EQ(colours, (std::vector{LogColour::Yellow, LogColour::Aqua}));
+    EXPECT_EQ(prompter.countdowns, Lines{"O computador será desligado em 10 segundos"});
     EXPECT_EQ(shutdown.requests, 1);
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(runningChanges, (std::vector{true, false}));
@@ -169,7 +193,8 @@ TEST_F(SyncRunTest, BlankRowsAreSkippedWithoutALine) {
 
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - Tarefa3 iniciada", " - Tarefa3 finalizada", " - processo finalizado", ""}));
+                     " - Tarefa1 conferida", " - Tarefa3 iniciada", " - Tarefa3 finalizada",
+                     " - Tarefa3 conferida", " - processo finalizado", " - 2 de 2 tarefas conferidas", ""}));
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.title(0), "Tarefa1");
     EXPECT_EQ(starter.title(1), "Tarefa3");
@@ -183,25 +208,32 @@ TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
         SyncModel freshModel;
         FakeStarter freshStarter;
         freshStarter.answerAtOnce = outcome;
-        SyncRun freshRun{freshModel, freshStarter, clock, {}, prompter, shutdown};
+        SyncRun freshRun{freshModel, seams(freshStarter, prompter, shutdown)};
         for (int i = 1; i <= 20; ++i)
             freshModel.appendJob("/src" + std::to_string(i), "/dst/");
 
         freshRun.RunJobs();
 
         EXPECT_FALSE(freshRun.isRunning());
+        // A job that ran is checked and gets a third line.
+        const std::size_t perJob = outcome.started ? 3 : 2;
         const Lines& lines = freshModel.log().lines();
-        ASSERT_EQ(lines.size(), 2u + 40u + 2u);
+        ASSERT_EQ(lines.size(), 2u + 20u * perJob + 3u);
         for (int row = 1; row <= 20; ++row) {
             const std::string r = std::to_string(row);
-            const std::size_t at = 2 + 2 * static_cast<std::size_t>(row - 1);
+            const std::size_t at = 2 + perJob * static_cast<std::size_t>(row - 1);
             EXPECT_TRUE(lines[at].ends_with(" - Tarefa" + r + " iniciada"));
             EXPECT_TRUE(lines[at + 1].ends_with(outcome.started ? " - Tarefa" + r + " finalizada"
                                                                 : " - Erro na tarefa" + r));
+            if (outcome.started) {
+                EXPECT_TRUE(lines[at + 2].ends_with(" - Tarefa" + r + " conferida"));
+            }
         }
-        EXPECT_TRUE(lines[42].ends_with(" - processo finalizado"));
-        EXPECT_EQ(lines[43], "");
-        EXPECT_EQ(freshModel.log().colour(), LogColour::Aqua);
+        EXPECT_TRUE(lines[lines.size() - 3].ends_with(" - processo finalizado"));
+        EXPECT_TRUE(lines[lines.size() - 2].ends_with(outcome.started ? " - 20 de 20 tarefas conferidas"
+                                                                      : " - 0 de 20 tarefas conferidas"));
+        EXPECT_EQ(lines.back(), "");
+        EXPECT_EQ(freshModel.log().colour(), outcome.started ? LogColour::Aqua : LogColour::Fault);
         ASSERT_EQ(freshRun.jobEnds().size(), 20u);
         EXPECT_EQ(freshRun.jobEnds().back().outcome.exitCode, outcome.exitCode);
     }
@@ -252,7 +284,7 @@ TEST_F(SyncRunTest, ShutdownWarningAndCommandReadTheOptionAtTheirOwnTime) {
         SyncModel freshModel;
         test::RecordingPrompter freshPrompter;
         CountingShutdown freshShutdown;
-        SyncRun freshRun{freshModel, starter, clock, {}, freshPrompter, freshShutdown};
+        SyncRun freshRun{freshModel, seams(starter, freshPrompter, freshShutdown)};
         freshModel.setShutdownWhenDone(atStart);
         freshModel.appendJob("/src", "/dst/");
 
@@ -266,7 +298,8 @@ TEST_F(SyncRunTest, ShutdownWarningAndCommandReadTheOptionAtTheirOwnTime) {
     }
 }
 
-TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRun) {
+// A run cut short never shuts the computer down: the terminal it let go may still be copying.
+TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRunWithoutShuttingDown) {
     addJobs(3);
     model.setShutdownWhenDone(true);
     run.RunJobs();
@@ -276,15 +309,17 @@ TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRun) {
 
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(starter.starts.size(), 1u);
-    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
-                               " - Tarefa1 finalizada", " - processo finalizado", ""}));
-    EXPECT_EQ(model.log().colour(), LogColour::Aqua);
-    EXPECT_EQ(shutdown.requests, 1);
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - processo finalizado", " - 0 de 3 tarefas conferidas", ""}));
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
+    EXPECT_EQ(shutdown.requests, 0);
+    EXPECT_TRUE(prompter.countdowns.empty());
     EXPECT_EQ(runningChanges, (std::vector{true, false}));
 
     // The process ends later: nothing more happens.
     lateReport(kRan);
-    EXPECT_EQ(model.log().lines().size(), 6u);
+    EXPECT_EQ(model.log().lines().size(), 7u);
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_TRUE(run.jobEnds().empty());
 }
@@ -297,7 +332,7 @@ TEST_F(SyncRunTest, TerminatingDuringTheWarningStartsNoRow) {
             run->terminate();
         }
     } terminating;
-    SyncRun closingRun{model, starter, clock, {}, terminating, shutdown};
+    SyncRun closingRun{model, seams(starter, terminating, shutdown)};
     terminating.run = &closingRun;
     addJobs(2);
     model.setShutdownWhenDone(true);
@@ -305,8 +340,9 @@ TEST_F(SyncRunTest, TerminatingDuringTheWarningStartsNoRow) {
     closingRun.RunJobs();
 
     EXPECT_TRUE(starter.starts.empty());
-    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado", ""}));
-    EXPECT_EQ(shutdown.requests, 1);
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado",
+                               " - 0 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(shutdown.requests, 0);
     EXPECT_FALSE(closingRun.isRunning());
 }
 
@@ -337,7 +373,10 @@ TEST_F(SyncRunTest, ARequestDuringARunIsIgnoredAndALaterRunAppends) {
                           "",
                           " - Tarefa1 iniciada",
                           " - Tarefa1 finalizada",
+                          " - Tarefa1 conferida",
                           " - processo finalizado",
+                          " - 1 de 1 tarefa conferida",
+                          " - Desligando o computador",
                           ""};
     Lines twoRuns = oneRun;
     twoRuns.insert(twoRuns.end(), oneRun.begin(), oneRun.end());
@@ -355,19 +394,227 @@ TEST_F(SyncRunTest, AReportAfterTheJobEndedIsIgnored) {
     firstReport(kRan);
     firstReport(kRan);
     EXPECT_EQ(starter.starts.size(), 2u);
-    EXPECT_EQ(model.log().lines().size(), 5u);
+    EXPECT_EQ(model.log().lines().size(), 6u);
     EXPECT_TRUE(run.isRunning());
 }
 
 TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
     addJobs(1);
-    auto shortLived =
-        std::make_unique<SyncRun>(model, starter, clock, RegionalSettings{}, prompter, shutdown);
+    auto shortLived = std::make_unique<SyncRun>(model, seams(starter, prompter, shutdown));
     shortLived->RunJobs();
     shortLived.reset();
 
     starter.end(kRan);
     EXPECT_EQ(model.log().lines().size(), 3u);
+}
+
+TEST_F(SyncRunTest, EachJobIsCheckedByADryRunOfRsyncBeforeTheNextStarts) {
+    addJobs(2);
+    model.setPatterns({"*.tmp"});
+    checker.hold = true;
+    run.RunJobs();
+    starter.end({true, 1}); // a terminal's own status says nothing of rsync's
+
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
+    EXPECT_EQ(starter.starts.size(), 1u);
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -i --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+
+    checker.answerLatest({true, 0, "", ""});
+    EXPECT_EQ(run.phase(), SyncRun::Phase::WaitingForTerminal);
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.title(1), "Tarefa2");
+}
+
+TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
+    const struct {
+        const char* name;
+        CapturedRun check;
+        const char* line;
+        Lines details;
+        LogColour colour;
+    } cases[] = {
+        {"nothing left to copy", {true, 0, "", ""}, " - Tarefa1 conferida", {}, LogColour::Aqua},
+        {"items still differ",
+         {true, 0, ">f+++++++++ Dados1/a.jpg\n*deleting   Dados1/velho.txt\n", ""},
+         " - Tarefa1 com problema: 2 itens pendentes (Dados1/a.jpg, Dados1/velho.txt)",
+         {"    pendente: >f+++++++++ Dados1/a.jpg", "    pendente: *deleting   Dados1/velho.txt"},
+         LogColour::Fault},
+        {"rsync failed",
+         {true, 23, "", "rsync: change_dir \"/x\" failed: No such file or directory (2)\nrsync error: x\n"},
+         " - Tarefa1 com problema: código 23, transferência parcial por causa de erro: rsync: change_dir "
+         "\"/x\" "
+         "failed: No such file or directory (2)",
+         {"    rsync: rsync: change_dir \"/x\" failed: No such file or directory (2)",
+          "    rsync: rsync error: x"},
+         LogColour::Fault},
+        {"rsync missing",
+         {false, 0, "", ""},
+         " - Tarefa1 com problema: o rsync não pôde ser iniciado para conferir a cópia",
+         {},
+         LogColour::Fault},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        test::MemoryHistory freshHistory;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        test::FakeChecker freshChecker;
+        freshChecker.answer = c.check;
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = freshChecker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = prompter,
+                                              .shutdown = shutdown,
+                                              .history = freshHistory,
+                                              .pathStyle = PathStyle::Cygwin}};
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+
+        freshRun.RunJobs();
+
+        const Lines& shown = freshModel.log().lines();
+        ASSERT_EQ(shown.size(), 8u);
+        EXPECT_EQ(shown[4], std::string("20/01/2015 14:03:22") + c.line);
+        const bool confirmed = c.colour == LogColour::Aqua;
+        EXPECT_EQ(shown[6],
+                  std::string("20/01/2015 14:03:22 - ") + (confirmed ? "1" : "0") + " de 1 tarefa conferida");
+        EXPECT_EQ(freshModel.log().colour(), c.colour);
+        // The history holds every shown line, and after the job's line what did not fit the window.
+        Lines expected(shown.begin(), shown.begin() + 5);
+        expected.insert(expected.end(), c.details.begin(), c.details.end());
+        expected.insert(expected.end(), shown.begin() + 5, shown.end());
+        EXPECT_EQ(freshHistory.lines, expected);
+    }
+}
+
+TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
+    addJobs(2);
+    checker.hold = true;
+    run.RunJobs();
+    starter.end(kRan);
+    run.terminate();
+
+    EXPECT_FALSE(run.isRunning());
+    checker.answerLatest({true, 0, "", ""});
+    EXPECT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+}
+
+// Tells each folder's state from a table; any other folder holds entries.
+class TableFolders : public FolderProbe {
+public:
+    FolderState state(const std::string& path) override {
+        asked.push_back(path);
+        const auto known = states.find(path);
+        return known == states.end() ? FolderState::HoldsEntries : known->second;
+    }
+
+    std::map<std::string, FolderState> states;
+    Lines asked;
+};
+
+TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
+    TableFolders table;
+    table.states = {{"C:/Dados1", FolderState::Missing}};
+    SyncRun guarded{model, RunSeams{.terminals = starter,
+                                    .checker = checker,
+                                    .folders = table,
+                                    .clock = clock,
+                                    .regional = {},
+                                    .prompter = prompter,
+                                    .shutdown = shutdown,
+                                    .history = history,
+                                    .pathStyle = PathStyle::Cygwin}};
+    addJobs(2);
+    guarded.RunJobs();
+
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(starter.title(0), "Tarefa2");
+    starter.end(kRan);
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "",
+                               " - Tarefa1 não executada: origem não encontrada", " - Tarefa2 iniciada",
+                               " - Tarefa2 finalizada", " - Tarefa2 conferida", " - processo finalizado",
+                               " - 1 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
+}
+
+TEST_F(SyncRunTest, TheShutdownSavesFirstCountsDownAndReportsWhatHappened) {
+    const struct {
+        const char* name;
+        bool saves;
+        bool countdownRunsOut;
+        const char* refusal;
+        Lines lastLines;
+        int requests;
+        int cancels;
+    } cases[] = {
+        {"asked", true, true, "", {" - Desligando o computador"}, 1, 0},
+        {"settings not saved",
+         false,
+         true,
+         "",
+         {" - Desligamento cancelado: as configurações não puderam ser salvas"},
+         0,
+         0},
+        {"cancelled in the countdown", true, false, "", {" - Desligamento cancelado pelo usuário"}, 0, 1},
+        {"refused by the system",
+         true,
+         true,
+         "systemctl poweroff terminou com o código 1",
+         {" - Desligando o computador",
+          " - Falha ao desligar o computador: systemctl poweroff terminou com o código 1"},
+         1,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        test::RecordingPrompter freshPrompter;
+        freshPrompter.letCountdownRunOut = c.countdownRunsOut;
+        CountingShutdown freshShutdown;
+        freshShutdown.refusal = c.refusal;
+        SyncRun freshRun{freshModel, seams(starter, freshPrompter, freshShutdown)};
+        std::vector<std::size_t> countdownsAtSave;
+        freshRun.setSettingsSaver([&] {
+            countdownsAtSave.push_back(freshPrompter.countdowns.size());
+            return c.saves;
+        });
+        freshModel.setShutdownWhenDone(true);
+
+        freshRun.RunJobs();
+
+        EXPECT_EQ(countdownsAtSave, std::vector<std::size_t>{0});
+        EXPECT_EQ(freshPrompter.countdowns.size(), c.saves ? 1u : 0u);
+        EXPECT_EQ(freshShutdown.requests, c.requests);
+        EXPECT_EQ(freshShutdown.cancels, c.cancels);
+        Lines tail;
+        for (const std::string& line : freshModel.log().lines())
+            if (line.find(" - Deslig") != std::string::npos || line.find(" - Falha") != std::string::npos)
+                tail.push_back(line.substr(line.find(" - ")));
+        EXPECT_EQ(tail, c.lastLines);
+    }
+}
+
+TEST_F(SyncRunTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
+    history.refuse = true;
+    addJobs(2);
+    starter.answerAtOnce = kRan;
+    run.RunJobs();
+
+    const Lines shown = events();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                         " - Não foi possível gravar o histórico em /perdido/quelvano.log"),
+              1);
+    EXPECT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(shown.back(), "");
+    EXPECT_EQ(shown[shown.size() - 2], " - 2 de 2 tarefas conferidas");
 }
 
 } // namespace

@@ -18,6 +18,8 @@ class SilentPrompter : public Prompter {
 public:
     void showMessage(const std::string&) override {}
     void showError(const std::string&) override {}
+    bool ask(const std::string&) override { return false; }
+    bool countDown(int, const std::function<std::string(int)>&) override { return false; }
 };
 
 void check(bool condition) {

@@ -12,9 +12,21 @@ class RecordingPrompter : public Prompter {
 public:
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void showError(const std::string& text) override { errors.push_back(text); }
+    bool ask(const std::string& question) override {
+        questions.push_back(question);
+        return answerYes;
+    }
+    bool countDown(int seconds, const std::function<std::string(int)>& text) override {
+        countdowns.push_back(text(seconds));
+        return letCountdownRunOut;
+    }
 
     std::vector<std::string> messages;
     std::vector<std::string> errors;
+    std::vector<std::string> questions;
+    std::vector<std::string> countdowns; // each countdown's first text
+    bool answerYes = true;
+    bool letCountdownRunOut = true;
 };
 
 } // namespace quelvano::test

@@ -90,9 +90,12 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .pickers = pickers,
                                               .settingsFile = file,
                                               .processStarter = starter,
+                                              .checker = checker,
+                                              .folders = folders,
                                               .clock = clock,
                                               .regional = RegionalSettings{},
                                               .shutdown = shutdown,
+                                              .history = history,
                                               .pathStyle = pathStyle});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -99,6 +99,9 @@ protected:
     FakePickers pickers;
     DiskSettingsFile settingsFile;
     EventLoopStarter starter;
+    FakeChecker checker;
+    FilledFolders folders;
+    MemoryHistory history;
     FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
     CountingShutdown shutdown;
     std::unique_ptr<TForm1> form;

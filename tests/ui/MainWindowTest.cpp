@@ -308,8 +308,11 @@ TEST(MainWindowErrorTest, AnUnexpectedErrorEndsOnlyItsHandlerAndShowsTheErrorBox
     EventLoopStarter starter;
     FixedClock clock;
     CountingShutdown shutdown;
-    TForm1 form(
-        FormSeams{prompter, pickers, file, starter, clock, RegionalSettings{}, shutdown, PathStyle::Native});
+    FakeChecker checker;
+    FilledFolders folders;
+    MemoryHistory history;
+    TForm1 form(FormSeams{prompter, pickers, file, starter, checker, folders, clock, RegionalSettings{},
+                          shutdown, history, PathStyle::Native});
 
     QTest::mouseDClick(form.findChild<QLineEdit*>("EditFonte"), Qt::LeftButton);
     EXPECT_EQ(prompter.errors, std::vector<std::string>{"O seletor falhou."});

@@ -3,6 +3,7 @@
 #include "ui/QtPickers.h"
 #include "ui/QtPrompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -82,6 +83,52 @@ TEST(QtPrompterTest, TheErrorBoxHasTheErrorIconAndLongTextWraps) {
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(seen.wrapped);
+}
+
+TEST(QtPrompterTest, AQuestionOffersSimAndNaoWithNaoAsTheSafeDefault) {
+    const std::string question = "Fechar mesmo assim?";
+    QStringList buttons;
+    QString defaultButton;
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+        for (const QAbstractButton* button : box->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QtPrompter prompter;
+    EXPECT_FALSE(prompter.ask(question));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Não", "Sim"}));
+    EXPECT_EQ(defaultButton, "Não");
+
+    whenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(prompter.ask(question));
+}
+
+TEST(QtPrompterTest, TheCountdownShowsTheSecondsLeftAndCancelStopsIt) {
+    QtPrompter prompter;
+    QStringList texts;
+    // Cancelled once the box has counted down one second.
+    whenShown<QMessageBox>([&texts](QMessageBox* box) {
+        texts << box->text();
+        QTimer::singleShot(1500, box, [box, &texts] {
+            texts << box->text();
+            EXPECT_EQ(box->buttons().size(), 1);
+            box->button(QMessageBox::Cancel)->click();
+        });
+    });
+    const auto text = [](int left) {
+        return "O computador será desligado em " + std::to_string(left) + " segundos";
+    };
+    EXPECT_FALSE(prompter.countDown(10, text));
+    EXPECT_EQ(texts, (QStringList{"O computador será desligado em 10 segundos",
+                                  "O computador será desligado em 9 segundos"}));
+
+    // Left alone, the box closes itself when the time runs out.
+    bool shown = false;
+    whenShown<QMessageBox>([&shown](QMessageBox*) { shown = true; });
+    EXPECT_TRUE(prompter.countDown(1, text));
+    EXPECT_TRUE(shown);
 }
 
 TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {

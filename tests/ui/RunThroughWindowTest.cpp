@@ -54,11 +54,15 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
                                             "",
                                             stamped(" - Tarefa1 iniciada"),
                                             stamped(" - Tarefa1 finalizada"),
+                                            stamped(" - Tarefa1 conferida"),
                                             stamped(" - Tarefa3 iniciada"),
                                             stamped(" - Tarefa3 finalizada"),
+                                            stamped(" - Tarefa3 conferida"),
                                             stamped(" - processo finalizado"),
+                                            stamped(" - 2 de 2 tarefas conferidas"),
                                             ""};
     EXPECT_EQ(log()->toPlainText(), joined(expected));
+    EXPECT_EQ(history.lines, expected);
     EXPECT_EQ(logColour(), QColor(0, 255, 255));
     EXPECT_TRUE(runButton()->isEnabled());
 
@@ -83,10 +87,13 @@ TEST_F(RunThroughWindowTest, ASecondRunAppendsBelowTheFirst) {
 
     const QString both = log()->toPlainText();
     ASSERT_TRUE(both.startsWith(first + '\n')) << both.toStdString();
-    EXPECT_EQ(both.mid(first.size() + 1),
-              joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
-                      stamped(" - Erro na tarefa1"), stamped(" - Tarefa3 iniciada"),
-                      stamped(" - Erro na tarefa3"), stamped(" - processo finalizado"), ""}));
+    EXPECT_EQ(
+        both.mid(first.size() + 1),
+        joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
+                stamped(" - Erro na tarefa1"), stamped(" - Tarefa3 iniciada"), stamped(" - Erro na tarefa3"),
+                stamped(" - processo finalizado"), stamped(" - 0 de 2 tarefas conferidas"), ""}));
+    // Light red: some job did not check out.
+    EXPECT_EQ(logColour(), QColor(255, 160, 160));
 }
 
 TEST_F(RunThroughWindowTest, TheOptionsTicksInTheWindowSilenceRsyncAndShutTheComputerDown) {
@@ -99,13 +106,37 @@ TEST_F(RunThroughWindowTest, TheOptionsTicksInTheWindowSilenceRsyncAndShutTheCom
 
     ASSERT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(prompter.messages[0].rfind("Ao final do processo o sistema será desligado", 0), 0u);
+    // The session's jobs are on disk before the countdown, since the program ends with the system.
+    EXPECT_NE(savedSettings().find("jobsrc2=/dados/c"), std::string::npos);
+    EXPECT_EQ(prompter.countdowns, std::vector<std::string>{"O computador será desligado em 10 segundos"});
     EXPECT_EQ(shutdown.requests, 1);
     ASSERT_FALSE(starter.starts.empty());
     EXPECT_NE(starter.starts[0].parameters.find(" --delete-before -a --exclude"), std::string::npos);
 }
 
+TEST_F(RunThroughWindowTest, ClosingDuringARunAsksFirst) {
+    starter.holdJobs = true;
+    click("button_backup");
+    ASSERT_TRUE(form->run().isRunning());
+
+    prompter.answerYes = false;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->run().isRunning());
+    EXPECT_EQ(prompter.questions, std::vector<std::string>{kCloseDuringRun});
+    EXPECT_EQ(prompter.questions[0],
+              "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda "
+              "não começaram não serão executadas.");
+
+    starter.endHeldJobs();
+    QTRY_VERIFY(!form->run().isRunning());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(prompter.questions.size(), 1u) << "closing while idle asks nothing";
+}
+
 TEST_F(RunThroughWindowTest, ClosingDuringARunSavesEndsTheWaitAndClosesTheRun) {
     starter.holdJobs = true;
+    form->model().setShutdownWhenDone(true);
     click("button_backup");
     ASSERT_TRUE(form->run().isRunning());
 
@@ -115,8 +146,12 @@ TEST_F(RunThroughWindowTest, ClosingDuringARunSavesEndsTheWaitAndClosesTheRun) {
     EXPECT_FALSE(form->run().isRunning());
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_TRUE(log()->toPlainText().endsWith(
-        joined({stamped(" - Tarefa1 finalizada"), stamped(" - processo finalizado"), ""})));
-    EXPECT_EQ(logColour(), QColor(0, 255, 255));
+        joined({stamped(" - Tarefa1 finalizada"), stamped(" - processo finalizado"),
+                stamped(" - 0 de 2 tarefas conferidas"), ""})));
+    EXPECT_EQ(logColour(), QColor(255, 160, 160));
+    // A run cut short by closing never shuts the computer down.
+    EXPECT_EQ(shutdown.requests, 0);
+    EXPECT_TRUE(prompter.countdowns.empty());
     EXPECT_NE(savedSettings().find("jobsrc2=/dados/c"), std::string::npos);
     // The terminal left behind ends later; the run is over and takes no notice.
     starter.endHeldJobs();
@@ -187,9 +222,12 @@ protected:
                                                   .pickers = pickers,
                                                   .settingsFile = settingsFile,
                                                   .processStarter = processes,
+                                                  .checker = checker,
+                                                  .folders = folders,
                                                   .clock = clock,
                                                   .regional = RegionalSettings{},
                                                   .shutdown = shutdown,
+                                                  .history = history,
                                                   .pathStyle = PathStyle::Native});
         form->show();
     }
@@ -214,8 +252,10 @@ TEST_F(StandInRunTest, EveryJobRunsInTheTerminalWithItsWordsAndIsLogged) {
     EXPECT_EQ(starts[1].at(1), "Sincronismo Iniciado - Aguarde (Tarefa2)");
     EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
               joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
-                      stamped(" - Tarefa1 finalizada"), stamped(" - Tarefa2 iniciada"),
-                      stamped(" - Tarefa2 finalizada"), stamped(" - processo finalizado"), ""}));
+                      stamped(" - Tarefa1 finalizada"), stamped(" - Tarefa1 conferida"),
+                      stamped(" - Tarefa2 iniciada"), stamped(" - Tarefa2 finalizada"),
+                      stamped(" - Tarefa2 conferida"), stamped(" - processo finalizado"),
+                      stamped(" - 2 de 2 tarefas conferidas"), ""}));
 }
 
 TEST_F(StandInRunTest, ATerminalThatCannotStartLogsAnErrorForItsJob) {
@@ -228,7 +268,8 @@ TEST_F(StandInRunTest, ATerminalThatCannotStartLogsAnErrorForItsJob) {
     EXPECT_TRUE(recordedStarts().empty());
     EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
               joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
-                      stamped(" - Erro na tarefa1"), stamped(" - processo finalizado"), ""}));
+                      stamped(" - Erro na tarefa1"), stamped(" - processo finalizado"),
+                      stamped(" - 0 de 1 tarefa conferida"), ""}));
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#include "FileSystemFolders.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace quelvano {
+
+FolderState FileSystemFolders::state(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path folder(path);
+    if (!std::filesystem::is_directory(folder, error) || error)
+        return FolderState::Missing;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return FolderState::Missing;
+    return entries == std::filesystem::directory_iterator() ? FolderState::Empty : FolderState::HoldsEntries;
+}
+
+} // namespace quelvano

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "FolderGuard.h"
+
+namespace quelvano {
+
+// The folders as the standard library sees them.
+class FileSystemFolders : public FolderProbe {
+public:
+    FolderState state(const std::string& path) override;
+};
+
+} // namespace quelvano

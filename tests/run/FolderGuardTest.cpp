@@ -1,0 +1,127 @@
+#include "run/FolderGuard.h"
+
+#include "model/PathForm.h"
+#include "run/FileSystemFolders.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <system_error>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A job over real folders: "origem" copied by name into "destino".
+class ScratchJob {
+public:
+    ScratchJob(const ScratchJob&) = delete;
+    ScratchJob& operator=(const ScratchJob&) = delete;
+    ScratchJob()
+        : m_root(fs::temp_directory_path() /
+                 ("quelvano-guard-" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+        fs::create_directories(m_root);
+    }
+    ~ScratchJob() {
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+
+    fs::path at(const std::string& relative) const { return m_root / relative; }
+    void folder(const std::string& relative) const { fs::create_directories(at(relative)); }
+    void file(const std::string& relative) const {
+        fs::create_directories(at(relative).parent_path());
+        std::ofstream(at(relative)) << "dados";
+    }
+    // Paths as the window keeps them on this system: forward slashes, the destination ending in one.
+    std::string source(const std::string& relative = "origem") const { return at(relative).generic_string(); }
+    std::string destination() const { return at("destino").generic_string() + "/"; }
+
+    std::optional<std::string> refusal(const std::string& sourcePath) {
+        return refusalBeforeStart({"Tarefa1", sourcePath, destination()}, PathStyle::Native, m_folders);
+    }
+
+private:
+    fs::path m_root;
+    FileSystemFolders m_folders;
+};
+
+TEST(FolderGuard, AJobStartsOnlyWhenItCanNeitherMissNorWipeTheBackup) {
+    const struct {
+        const char* name;
+        std::function<void(ScratchJob&)> make;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"source with files, backup in place",
+         [](ScratchJob& t) {
+             t.file("origem/a.txt");
+             t.file("destino/origem/a.txt");
+         },
+         std::nullopt},
+        {"source missing", [](ScratchJob& t) { t.file("destino/origem/a.txt"); }, "origem não encontrada"},
+        {"source is a file",
+         [](ScratchJob& t) {
+             t.file("origem");
+             t.folder("destino");
+         },
+         "origem não encontrada"},
+        {"destination missing", [](ScratchJob& t) { t.file("origem/a.txt"); }, "destino não encontrado"},
+        {"empty source over a backup",
+         [](ScratchJob& t) {
+             t.folder("origem");
+             t.file("destino/origem/fotos/2021/c.jpg");
+         },
+         "origem vazia, destino preservado"},
+        {"empty source, first copy",
+         [](ScratchJob& t) {
+             t.folder("origem");
+             t.file("destino/outra pasta/b.txt");
+         },
+         std::nullopt},
+        {"empty source over an empty copy",
+         [](ScratchJob& t) {
+             t.folder("origem");
+             t.folder("destino/origem");
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchJob scratch;
+        c.make(scratch);
+        EXPECT_EQ(scratch.refusal(scratch.source()), c.refusal);
+    }
+}
+
+// A source ending in "/", such as a drive root, has its contents copied straight into the destination.
+TEST(FolderGuard, AnEmptyRootSourceKeepsTheWholeDestination) {
+    ScratchJob job;
+    job.folder("origem");
+    job.file("destino/fotos/c.jpg");
+    EXPECT_EQ(job.refusal(job.source() + "/"), "origem vazia, destino preservado");
+    fs::remove_all(job.at("destino/fotos"));
+    EXPECT_EQ(job.refusal(job.source() + "/"), std::nullopt);
+}
+
+#ifdef _WIN32
+// On Windows the jobs hold Cygwin's form of the folders the pickers gave.
+TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
+    ScratchJob scratch;
+    scratch.folder("origem");
+    scratch.file("destino/origem/a.txt");
+    const std::string windowsSource = fs::path(scratch.source()).make_preferred().string();
+    const std::string windowsDestination = fs::path(scratch.destination()).make_preferred().string();
+    const Job job{"Tarefa1", ToCygwinPath(windowsSource, PathVariant::Source),
+                  ToCygwinPath(windowsDestination, PathVariant::Destination)};
+    FileSystemFolders folders;
+    EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "origem vazia, destino preservado");
+}
+#endif
+
+} // namespace
+} // namespace quelvano
