@@ -1,6 +1,6 @@
 #include "QtOutputRunner.h"
 
-#include "run/CygwinCommandLine.h"
+#include "ParameterWords.h"
 
 #include <QProcess>
 #include <memory>
@@ -37,10 +37,7 @@ void QtOutputRunner::run(const std::string& program, const std::string& paramete
 
     auto* process = new QProcess(this);
     process->setProgram(QString::fromStdString(program));
-    QStringList arguments;
-    for (const std::string& word : splitCommandLine(parameters))
-        arguments << QString::fromStdString(word);
-    process->setArguments(arguments);
+    process->setArguments(parameterWords(parameters));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::SeparateChannels);
 

@@ -1,6 +1,6 @@
 #include "QtProcessStarter.h"
 
-#include "run/CygwinCommandLine.h"
+#include "ParameterWords.h"
 
 #include <QProcess>
 #include <memory>
@@ -35,10 +35,7 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
     auto* process = new TerminalProcess(this);
     process->setProgram(QString::fromStdString(program));
-    QStringList arguments;
-    for (const std::string& word : splitCommandLine(parameters))
-        arguments << QString::fromStdString(word);
-    process->setArguments(arguments);
+    process->setArguments(parameterWords(parameters));
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);

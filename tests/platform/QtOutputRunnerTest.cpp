@@ -1,5 +1,7 @@
 #include "platform/QtOutputRunner.h"
 
+#include "support/OutputCases.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,25 +14,11 @@
 namespace quelvano {
 namespace {
 
+using test::byteCycle;
+using test::numberedLines;
+using test::OutputCase;
+
 const std::string kStandIn = OUTPUT_STAND_IN;
-
-// What the stand-in's out-lines and err-lines print.
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        const QString number = QString::number(i).rightJustified(6, '0');
-        text += number.toStdString() + " abcdefghijklmnopqrstuvwxyz\n";
-    }
-    return text;
-}
-
-// What the stand-in's out-bytes prints.
-std::string byteCycle(std::size_t count) {
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(i % 256)));
-    return bytes;
-}
 
 // Runs one program and waits for its end, which must come from the event loop and exactly once.
 std::optional<CapturedRun> runOnce(QtOutputRunner& runner, const std::string& program,
@@ -45,19 +33,6 @@ std::optional<CapturedRun> runOnce(QtOutputRunner& runner, const std::string& pr
     return ends.front();
 }
 
-struct OutputCase {
-    const char* name;
-    std::string parameters;
-    std::string output;
-    std::string errors;
-    int exitCode;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const OutputCase& outputCase, std::ostream* out) {
-    *out << outputCase.name;
-}
-
 class QtOutputRunnerCaseTest : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(QtOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
@@ -67,13 +42,7 @@ TEST_P(QtOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
     const std::optional<CapturedRun> end = runOnce(runner, kStandIn, expected.parameters);
 
     ASSERT_TRUE(end) << "no end reported";
-    EXPECT_TRUE(end->started);
-    EXPECT_EQ(end->exitCode, expected.exitCode);
-    // Compared as sizes first: a two-megabyte mismatch printed in full helps nobody.
-    ASSERT_EQ(end->output.size(), expected.output.size());
-    EXPECT_TRUE(end->output == expected.output);
-    ASSERT_EQ(end->errors.size(), expected.errors.size());
-    EXPECT_TRUE(end->errors == expected.errors);
+    test::expectCaptured(*end, expected);
 }
 
 using namespace std::string_literals;

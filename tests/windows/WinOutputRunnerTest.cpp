@@ -1,6 +1,7 @@
 #include "platform/win/WinOutputRunner.h"
 
 #include "WindowsTestSupport.h"
+#include "support/OutputCases.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -10,29 +11,15 @@
 namespace quelvano {
 namespace {
 
+using test::byteCycle;
+using test::numberedLines;
+using test::OutputCase;
+
 using namespace wintest;
 using namespace std::string_literals;
 
 std::string standIn() {
     return programFolder() + "\\quelvano_output_stand_in.exe";
-}
-
-// What the stand-in's out-lines and err-lines print.
-std::string numberedLines(int count) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        const std::string number = std::to_string(i);
-        text += std::string(6 - number.size(), '0') + number + " abcdefghijklmnopqrstuvwxyz\n";
-    }
-    return text;
-}
-
-// What the stand-in's out-bytes prints: every byte value, "\r\n" and Ctrl-Z included.
-std::string byteCycle(std::size_t count) {
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes.push_back(static_cast<char>(static_cast<unsigned char>(i % 256)));
-    return bytes;
 }
 
 // Runs one program and waits for its end, which must come from the message loop and exactly once.
@@ -50,19 +37,6 @@ std::optional<CapturedRun> runOnce(WinOutputRunner& runner, const std::string& p
     return ends.front();
 }
 
-struct OutputCase {
-    const char* name;
-    std::string parameters;
-    std::string output;
-    std::string errors;
-    int exitCode;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const OutputCase& outputCase, std::ostream* out) {
-    *out << outputCase.name;
-}
-
 class WinOutputRunnerCaseTest : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(WinOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
@@ -72,13 +46,7 @@ TEST_P(WinOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
     const std::optional<CapturedRun> end = runOnce(runner, standIn(), expected.parameters);
 
     ASSERT_TRUE(end) << "no end reported";
-    EXPECT_TRUE(end->started);
-    EXPECT_EQ(end->exitCode, expected.exitCode);
-    // Compared as sizes first: a two-megabyte mismatch printed in full helps nobody.
-    ASSERT_EQ(end->output.size(), expected.output.size());
-    EXPECT_TRUE(end->output == expected.output);
-    ASSERT_EQ(end->errors.size(), expected.errors.size());
-    EXPECT_TRUE(end->errors == expected.errors);
+    test::expectCaptured(*end, expected);
 }
 
 // The stand-in is a MinGW program, so its words follow the C runtime's rules, not Cygwin's: only the

@@ -1,5 +1,7 @@
 #include "WinOutputRunner.h"
 
+#include "MessageWindow.h"
+
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -138,22 +140,9 @@ bool createProcess(std::string commandLine, HANDLE input, HANDLE output, HANDLE 
 
 } // namespace
 
-WinOutputRunner::WinOutputRunner() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &WinOutputRunner::windowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    // A second runner finds the class registered already.
-    if (!RegisterClassA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("RegisterClassA failed");
-
-    m_messageWindow =
-        CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (!m_messageWindow)
-        throw std::runtime_error("CreateWindowExA failed");
-    SetPropA(m_messageWindow, kRunnerProperty, this);
-}
+WinOutputRunner::WinOutputRunner()
+    : m_messageWindow(
+          createMessageWindow(kWindowClass, &WinOutputRunner::windowProc, kRunnerProperty, this)) {}
 
 WinOutputRunner::~WinOutputRunner() {
     // The threads of a run finish on their own once the process is gone and its pipes are closed.

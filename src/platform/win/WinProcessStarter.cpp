@@ -1,5 +1,7 @@
 #include "WinProcessStarter.h"
 
+#include "MessageWindow.h"
+
 #include <shellapi.h>
 #include <stdexcept>
 
@@ -21,22 +23,9 @@ struct WinProcessStarter::Pending {
 };
 
 WinProcessStarter::WinProcessStarter(HWND owner)
-    : m_owner(owner) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = &WinProcessStarter::windowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowClass;
-    // A second starter finds the class registered already.
-    if (!RegisterClassA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw std::runtime_error("RegisterClassA failed");
-
-    m_messageWindow =
-        CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (!m_messageWindow)
-        throw std::runtime_error("CreateWindowExA failed");
-    SetPropA(m_messageWindow, kStarterProperty, this);
-}
+    : m_owner(owner)
+    , m_messageWindow(
+          createMessageWindow(kWindowClass, &WinProcessStarter::windowProc, kStarterProperty, this)) {}
 
 WinProcessStarter::~WinProcessStarter() {
     for (auto& [id, pending] : m_pending) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "run/OutputRunner.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+namespace quelvano::test {
+
+// One run of the output stand-in (tests/helpers/OutputStandIn.cpp) and what it must have captured.
+struct OutputCase {
+    const char* name;
+    std::string parameters;
+    std::string output;
+    std::string errors;
+    int exitCode;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+inline void PrintTo(const OutputCase& outputCase, std::ostream* out) {
+    *out << outputCase.name;
+}
+
+// What the stand-in's out-lines and err-lines print.
+inline std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        const std::string number = std::to_string(i);
+        text += std::string(6 - number.size(), '0') + number + " abcdefghijklmnopqrstuvwxyz\n";
+    }
+    return text;
+}
+
+// What the stand-in's out-bytes prints: every byte value, "\r\n" and Ctrl-Z included.
+inline std::string byteCycle(std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i)
+        bytes.push_back(static_cast<char>(static_cast<unsigned char>(i % 256)));
+    return bytes;
+}
+
+inline void expectCaptured(const CapturedRun& end, const OutputCase& expected) {
+    EXPECT_TRUE(end.started);
+    EXPECT_EQ(end.exitCode, expected.exitCode);
+    // Compared as sizes first: a two-megabyte mismatch printed in full helps nobody.
+    ASSERT_EQ(end.output.size(), expected.output.size());
+    EXPECT_TRUE(end.output == expected.output);
+    ASSERT_EQ(end.errors.size(), expected.errors.size());
+    EXPECT_TRUE(end.errors == expected.errors);
+}
+
+} // namespace quelvano::test
