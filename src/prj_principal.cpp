@@ -28,7 +28,8 @@ int main(int argc, char* argv[]) {
                           .clock = system.clock(),
                           .regional = system.regionalSettings(),
                           .shutdown = system.shutdown(),
-                          .history = system.history()});
+                          .history = system.history(),
+                          .findTools = system.toolFinder()});
     system.setMainWindow(form.winId());
     form.show();
     return QApplication::exec();

@@ -1,7 +1,10 @@
 #include "QtProcessStarter.h"
 
-#include "ParameterWords.h"
+#include "TerminalForms.h"
+#include "run/CygwinCommandLine.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <memory>
 #include <utility>
@@ -29,13 +32,27 @@ QtProcessStarter::QtProcessStarter(QObject* parent)
 void QtProcessStarter::start(const std::string& program, const std::string& parameters,
                              std::function<void(ProcessOutcome)> onEnd) {
     if (program.empty()) {
-        onEnd({false, 0});
+        onEnd({false, 0, kNoTerminalSet});
+        return;
+    }
+    const QFileInfo chosen(QFile::decodeName(program.c_str()));
+    if (!chosen.exists()) {
+        onEnd({false, 0, terminalNotFound(program)});
+        return;
+    }
+    if (chosen.isDir() || !chosen.isExecutable()) {
+        onEnd({false, 0, terminalNotExecutable(program)});
         return;
     }
 
+    // Each terminal takes the title and the job's program in words of its own.
+    const std::filesystem::path terminal = realTerminal(program);
+    QStringList arguments;
+    for (const std::string& word : terminalWords(terminal, splitCommandLine(parameters)))
+        arguments << QString::fromStdString(word);
     auto* process = new TerminalProcess(this);
-    process->setProgram(QString::fromStdString(program));
-    process->setArguments(parameterWords(parameters));
+    process->setProgram(QFile::decodeName(terminal.c_str()));
+    process->setArguments(arguments);
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -47,13 +64,14 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
         if (*report)
             std::exchange(*report, nullptr)({true, status == QProcess::NormalExit ? exitCode : -1});
     });
-    connect(process, &QProcess::errorOccurred, this, [process, report](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        if (*report)
-            std::exchange(*report, nullptr)({false, 0});
-    });
+    connect(process, &QProcess::errorOccurred, this,
+            [process, report, program](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                if (*report)
+                    std::exchange(*report, nullptr)({false, 0, terminalNotExecutable(program)});
+            });
     process->start();
 }
 

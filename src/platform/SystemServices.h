@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DateTimeText.h"
+#include "settings/Settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
+    // Looks for rsync and a terminal where the system has a place to find them; empty on Windows.
+    std::function<FoundTools()> toolFinder() const;
 
     // The terminals started for jobs belong to the main window, which exists only after these services.
     void setMainWindow(std::uintptr_t windowId) { m_setMainWindow(windowId); }

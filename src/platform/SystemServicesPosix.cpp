@@ -7,6 +7,7 @@
 #include "SystemClock.h"
 #include "SystemServices.h"
 #include "SystemShutdown.h"
+#include "ToolFinder.h"
 #include "run/FileSystemFolders.h"
 
 #include <QCoreApplication>
@@ -30,5 +31,9 @@ SystemServices::SystemServices()
 }
 
 SystemServices::~SystemServices() = default;
+
+std::function<FoundTools()> SystemServices::toolFinder() const {
+    return findTools;
+}
 
 } // namespace quelvano

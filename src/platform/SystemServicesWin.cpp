@@ -29,4 +29,9 @@ SystemServices::SystemServices()
 
 SystemServices::~SystemServices() = default;
 
+// Cygwin's programs have no place to be found by; the design's message asks for them.
+std::function<FoundTools()> SystemServices::toolFinder() const {
+    return {};
+}
+
 } // namespace quelvano

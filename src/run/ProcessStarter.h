@@ -2,13 +2,30 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace quelvano {
 
 struct ProcessOutcome {
+    ProcessOutcome() = default;
+    ProcessOutcome(bool hasStarted, int code, std::string reason = {})
+        : started(hasStarted)
+        , exitCode(code)
+        , failure(std::move(reason)) {}
+
     bool started = false; // false: the program could not be started at all
     int exitCode = 0;     // the ended process's code; meaningful only when started
+    std::string failure;  // why it could not be started, when the starter can tell
 };
+
+// Why a terminal could not be started, in the words of the log.
+inline constexpr const char* kNoTerminalSet = "nenhum terminal configurado";
+inline std::string terminalNotFound(const std::string& path) {
+    return "terminal não encontrado (" + path + ")";
+}
+inline std::string terminalNotExecutable(const std::string& path) {
+    return "o terminal não pode ser executado (" + path + ")";
+}
 
 // Starts the terminal for a job and tells when it is over. The outcome is reported exactly once,
 // from the event loop (or at once, when the start fails straight away). Never polls.

@@ -134,6 +134,8 @@ void SyncRun::onTerminalEnded(unsigned token, ProcessOutcome outcome) {
     m_jobEnds.push_back({m_currentRow, outcome});
     if (!outcome.started) {
         log(" - Erro na tarefa" + std::to_string(m_currentRow));
+        if (!outcome.failure.empty())
+            log(jobName(m_currentRow) + " não iniciada: " + outcome.failure);
         setPhase(Phase::Starting);
         proceed();
         return;

@@ -26,7 +26,8 @@ std::string numbered(const char* word, std::size_t number) {
 
 } // namespace
 
-void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter) {
+void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
+                  const std::function<FoundTools()>& findTools) {
     const IniDocument ini(file.read().value_or(std::string()));
     auto text = [&ini](const char* section, const std::string& key) {
         return ini.read(section, key).value_or(std::string());
@@ -42,13 +43,21 @@ void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter) {
             model.appendJob(source, destination);
     }
 
-    const std::string rsyncPath = text(kMainSection, "rsyncpath");
+    std::string rsyncPath = text(kMainSection, "rsyncpath");
+    std::string terminalPath = text(kMainSection, "minttypath");
+    if (rsyncPath.empty() && terminalPath.empty() && findTools) {
+        const FoundTools found = findTools();
+        rsyncPath = found.rsync;
+        terminalPath = found.terminal;
+        if (rsyncPath.empty() || terminalPath.empty())
+            model.setStatusText(kWhereToSetTools);
+    }
     if (rsyncPath.empty())
         prompter.showMessage(kRsyncNotConfigured);
     else
         model.setRsyncPath(rsyncPath);
 
-    model.setMinttyPath(text(kMainSection, "minttypath"));
+    model.setMinttyPath(terminalPath);
 
     const int count = countFromText(text(kRsyncSection, "excludeexpcount"));
     const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quelvano {
@@ -9,9 +10,20 @@ class SettingsFile;
 class SyncModel;
 
 inline constexpr const char* kRsyncNotConfigured = "Caminho rsync não configurado ainda";
+inline constexpr const char* kWhereToSetTools =
+    "Escolha o rsync e o terminal na aba Configurações, com um clique duplo em cada campo";
 
-// Fills the job table, the tool paths and the pattern list from the file.
-void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter);
+// The programs a first start found on the system; empty where none was found.
+struct FoundTools {
+    std::string rsync;
+    std::string terminal;
+};
+
+// Fills the job table, the tool paths and the pattern list from the file. A file that names neither program
+// (a first start) takes the ones `findTools` finds; where one is still missing, the status line says where
+// to choose it.
+void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
+                  const std::function<FoundTools()>& findTools = {});
 
 // Writes the jobs, patterns and tool paths back; todayShortDate is the lastrun value.
 // Throws SettingsWriteError when the file cannot be written, leaving the old one untouched.

@@ -3,6 +3,9 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "platform/PickerPathStyle.h"
+#include "settings/Settings.h"
+
+#include <functional>
 
 namespace quelvano {
 
@@ -30,6 +33,8 @@ struct FormSeams {
     RunHistory& history;
     // The form rsync is given the picked paths in.
     PathStyle pathStyle = kPickerPathStyle;
+    // Finds rsync and a terminal for a first start; none where the system has no way to.
+    std::function<FoundTools()> findTools = {};
 };
 
 } // namespace quelvano

@@ -139,12 +139,21 @@ TEST_F(StandInTest, AFailedStartIsToldApartFromAnEnd) {
     notExecutable.close();
     QtProcessStarter starter;
 
-    for (const std::string& program : {std::string(), path("missing").toStdString(),
-                                       notExecutable.fileName().toStdString(), path("").toStdString()}) {
+    const std::string missing = path("missing").toStdString();
+    const std::string plainFile = notExecutable.fileName().toStdString();
+    const std::string folder = path("").toStdString();
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "nenhum terminal configurado"},
+        {missing, "terminal não encontrado (" + missing + ")"},
+        {plainFile, "o terminal não pode ser executado (" + plainFile + ")"},
+        {folder, "o terminal não pode ser executado (" + folder + ")"},
+    };
+    for (const auto& [program, reason] : cases) {
         SCOPED_TRACE(program);
         const auto outcome = runOnce(starter, program, " -t 'x' -e /bin/true ");
         ASSERT_TRUE(outcome);
         EXPECT_FALSE(outcome->started);
+        EXPECT_EQ(outcome->failure, reason);
     }
     EXPECT_TRUE(recordedStarts().empty());
 }
@@ -200,7 +209,8 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
 
     for (const bool startable : {true, false}) {
         SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
-        model.setMinttyPath(startable ? m_standIn : path("missing").toStdString());
+        const std::string missing = path("missing").toStdString();
+        model.setMinttyPath(startable ? m_standIn : missing);
         const std::size_t before = model.log().lines().size();
         run.RunJobs();
         ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.isRunning(); }, 10000));
@@ -222,8 +232,14 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
                                                  "",
                                                  "20/01/2015 14:03:22 - Tarefa1 iniciada",
                                                  "20/01/2015 14:03:22 - Erro na tarefa1",
+                                                 "20/01/2015 14:03:22 - Tarefa1 não iniciada: terminal não "
+                                                 "encontrado (" +
+                                                     missing + ")",
                                                  "20/01/2015 14:03:22 - Tarefa3 iniciada",
                                                  "20/01/2015 14:03:22 - Erro na tarefa3",
+                                                 "20/01/2015 14:03:22 - Tarefa3 não iniciada: terminal não "
+                                                 "encontrado (" +
+                                                     missing + ")",
                                                  "20/01/2015 14:03:22 - processo finalizado",
                                                  "20/01/2015 14:03:22 - 0 de 2 tarefas conferidas",
                                                  "20/01/2015 14:03:22 - Desligando o computador",

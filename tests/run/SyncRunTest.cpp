@@ -52,8 +52,8 @@ public:
 
 constexpr const char* kWarning = "Ao final do processo o sistema será desligado automaticamente, para que o "
                                  "processo ocorra com sucesso salve e feche outros programas.";
-constexpr ProcessOutcome kRan{true, 0};
-constexpr ProcessOutcome kNotStarted{false, 0};
+const ProcessOutcome kRan{true, 0};
+const ProcessOutcome kNotStarted{false, 0};
 
 class SyncRunTest : public ::testing::Test {
 protected:
@@ -203,7 +203,7 @@ TEST_F(SyncRunTest, BlankRowsAreSkippedWithoutALine) {
 
 // Ends reported inside start() must neither recurse per row nor end the run twice.
 TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
-    for (const ProcessOutcome outcome : {kNotStarted, ProcessOutcome{true, 3}}) {
+    for (const ProcessOutcome& outcome : {kNotStarted, ProcessOutcome{true, 3}}) {
         SCOPED_TRACE(outcome.started ? "ended at once" : "failed at once");
         SyncModel freshModel;
         FakeStarter freshStarter;

@@ -152,6 +152,71 @@ TEST(LoadSettings, AnEmptyRsyncPathAsksForItAndAPresentOneDoesNot) {
     EXPECT_EQ(set->model.rsyncPath(), "/usr/bin/rsync");
 }
 
+// A first start takes the programs the system has; a file that names either keeps what it says.
+TEST(LoadSettings, AFirstStartTakesTheProgramsFoundAndSaysWhereToChooseAMissingOne) {
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        FoundTools found;
+        const char* rsync;
+        const char* terminal;
+        bool asksForRsync;
+        const char* status;
+    } cases[] = {
+        {"both found",
+         std::nullopt,
+         {"/usr/bin/rsync", "/usr/bin/xterm"},
+         "/usr/bin/rsync",
+         "/usr/bin/xterm",
+         false,
+         ""},
+        {"no terminal found",
+         std::nullopt,
+         {"/usr/bin/rsync", ""},
+         "/usr/bin/rsync",
+         "",
+         false,
+         kWhereToSetTools},
+        {"no rsync found",
+         "[MAIN]\nrsyncpath=\nminttypath=\n",
+         {"", "/usr/bin/xterm"},
+         "[...]",
+         "/usr/bin/xterm",
+         true,
+         kWhereToSetTools},
+        {"the file names a terminal",
+         "[MAIN]\nminttypath=/usr/bin/stterm\n",
+         {"/usr/bin/rsync", "/usr/bin/xterm"},
+         "[...]",
+         "/usr/bin/stterm",
+         true,
+         ""},
+        {"the file names rsync",
+         "[MAIN]\nrsyncpath=/opt/rsync\n",
+         {"/usr/bin/rsync", "/usr/bin/xterm"},
+         "/opt/rsync",
+         "",
+         false,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel model;
+        RecordingPrompter prompter;
+        MemorySettingsFile file(c.file);
+        int lookups = 0;
+        LoadSettings(model, file, prompter, [&] {
+            ++lookups;
+            return c.found;
+        });
+        EXPECT_EQ(model.rsyncPath(), c.rsync);
+        EXPECT_EQ(model.minttyPath(), c.terminal);
+        EXPECT_EQ(prompter.messages.size(), c.asksForRsync ? 1u : 0u);
+        EXPECT_EQ(model.statusText(), c.status);
+        EXPECT_EQ(lookups, c.file && c.file->find("path=/") != std::string::npos ? 0 : 1);
+    }
+}
+
 TEST(LoadSettings, AJobMissingItsSourceOrDestinationIsNotLoaded) {
     const auto loaded = load("[JOBS]\njobsrc1=/cygdrive/C/a\njobdest1=\n"
                              "jobsrc2=\njobdest2=/cygdrive/D/b/\n"

@@ -266,10 +266,12 @@ TEST_F(StandInRunTest, ATerminalThatCannotStartLogsAnErrorForItsJob) {
     QTRY_VERIFY_WITH_TIMEOUT(!form->run().isRunning(), 20000);
 
     EXPECT_TRUE(recordedStarts().empty());
-    EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
-              joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
-                      stamped(" - Erro na tarefa1"), stamped(" - processo finalizado"),
-                      stamped(" - 0 de 1 tarefa conferida"), ""}));
+    EXPECT_EQ(
+        find<QPlainTextEdit>("MemoLog")->toPlainText(),
+        joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
+                stamped(" - Erro na tarefa1"),
+                stamped(" - Tarefa1 não iniciada: terminal não encontrado (" TERMINAL_STAND_IN ".missing)"),
+                stamped(" - processo finalizado"), stamped(" - 0 de 1 tarefa conferida"), ""}));
 }
 
 } // namespace

@@ -51,8 +51,14 @@ void WinProcessStarter::start(const std::string& program, const std::string& par
     info.lpParameters = parameters.c_str();
     info.lpDirectory = nullptr;
     info.nShow = SW_SHOWNORMAL;
+    if (program.empty()) {
+        onEnd(ProcessOutcome{false, 0, kNoTerminalSet});
+        return;
+    }
     if (!ShellExecuteExA(&info)) {
-        onEnd(ProcessOutcome{false, 0});
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        onEnd(ProcessOutcome{false, 0, missing ? terminalNotFound(program) : terminalNotExecutable(program)});
         return;
     }
 
