@@ -80,7 +80,7 @@ class ProgramTest(unittest.TestCase):
     maxDiff = None
 
     def setUp(self):
-        self.root = os.path.join(desktop.root, self.id().rsplit(".", 1)[-1])
+        self.root = os.path.join(desktop.root, "-".join(self.id().split(".")[-2:]))
         self.app_dir = os.path.join(self.root, "programa")
         os.makedirs(self.app_dir)
         self.program = os.path.join(self.app_dir, "quelvano")
