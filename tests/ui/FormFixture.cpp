@@ -96,7 +96,8 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .regional = RegionalSettings{},
                                               .shutdown = shutdown,
                                               .history = history,
-                                              .pathStyle = pathStyle});
+                                              .pathStyle = pathStyle,
+                                              .findTools = findTools});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

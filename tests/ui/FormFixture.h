@@ -104,6 +104,8 @@ protected:
     MemoryHistory history;
     FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
     CountingShutdown shutdown;
+    // What a first start finds on the system; nothing looks unless a test sets it.
+    std::function<FoundTools()> findTools;
     std::unique_ptr<TForm1> form;
 };
 

@@ -41,6 +41,27 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFileWarnsBeforeTheWindowAndShows
     EXPECT_TRUE(prompter.errors.empty());
 }
 
+TEST_F(MainWindowTest, AFirstStartFillsTheProgramFieldsWithWhatTheSystemHas) {
+    findTools = [] {
+        return FoundTools{"/usr/bin/rsync", "/usr/bin/xfce4-terminal"};
+    };
+    startForm();
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(text("EditRsync"), "/usr/bin/rsync");
+    EXPECT_EQ(text("EditMintty"), "/usr/bin/xfce4-terminal");
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(), "");
+}
+
+TEST_F(MainWindowTest, AFirstStartWithoutTheProgramsSaysWhereToChooseThem) {
+    findTools = [] {
+        return FoundTools{};
+    };
+    startForm();
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{"Caminho rsync não configurado ainda"});
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(),
+              "Escolha o rsync e o terminal na aba Configurações, com um clique duplo em cada campo");
+}
+
 TEST_F(MainWindowTest, LoadsJobsPatternsAndProgramPathsFromTheFile) {
     writeSettings("[MAIN]\r\nlastrun=20/01/2015\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n"
                   "minttypath=C:\\cygwin\\bin\\mintty.exe\r\n[JOBS]\r\njobscount=2\r\n"
