@@ -193,20 +193,23 @@ int main(int argc, char** argv) {
     InstantCheck check;
     PresentFolders folders;
     NoHistory history;
+    const auto seams = [&](ProcessStarter& starter) {
+        return RunSeams{.terminals = starter,
+                        .checker = check,
+                        .folders = folders,
+                        .clock = clock,
+                        .regional = readRegionalSettings(),
+                        .prompter = prompter,
+                        .shutdown = shutdown,
+                        .history = history};
+    };
 
     {
         qputenv("QUELVANO_STANDIN_SLEEP_MS", QByteArray::number(jobSeconds * 1000));
         SyncModel model;
         fillJobs(model, 1);
         TimedStarter starter;
-        SyncRun run(model, RunSeams{.terminals = starter,
-                                    .checker = check,
-                                    .folders = folders,
-                                    .clock = clock,
-                                    .regional = readRegionalSettings(),
-                                    .prompter = prompter,
-                                    .shutdown = shutdown,
-                                    .history = history});
+        SyncRun run(model, seams(starter));
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = Steady::now();
         runToTheEnd(run);
@@ -223,14 +226,7 @@ int main(int argc, char** argv) {
         SyncModel model;
         fillJobs(model, kJobs);
         TimedStarter starter;
-        SyncRun run(model, RunSeams{.terminals = starter,
-                                    .checker = check,
-                                    .folders = folders,
-                                    .clock = clock,
-                                    .regional = readRegionalSettings(),
-                                    .prompter = prompter,
-                                    .shutdown = shutdown,
-                                    .history = history});
+        SyncRun run(model, seams(starter));
         const auto wallBefore = Steady::now();
         runToTheEnd(run);
         const double wall = std::chrono::duration<double>(Steady::now() - wallBefore).count();

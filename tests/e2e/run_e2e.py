@@ -74,6 +74,10 @@ def settings_text(lastrun, terminal, jobs, jobscount, patterns):
     return "".join(line + "\n" for line in lines).encode("utf-8")
 
 
+class Prefix(str):
+    """An expected log line of which only the start is fixed."""
+
+
 class ProgramTest(unittest.TestCase):
     """One start of a copy of the program, in a folder of its own with its settings file beside it."""
 
@@ -135,14 +139,16 @@ class ProgramTest(unittest.TestCase):
         return w.text(log).split("\n")
 
     def assert_log(self, lines, expected_tails, dates):
-        """Each line is a timestamp on one of the dates, then its expected text; empty lines stay empty."""
+        """Each line is a timestamp on one of the dates, then its expected text (or a Prefix of it); empty
+        lines stay empty."""
         stamp = "(?:%s)(?: \\d{2}:\\d{2}:\\d{2})?" % "|".join(re.escape(d) for d in dates)
         self.assertEqual(len(lines), len(expected_tails), "log lines: %r" % lines)
         for line, tail in zip(lines, expected_tails):
             if tail == "":
                 self.assertEqual(line, "", "log lines: %r" % lines)
             else:
-                self.assertRegex(line, "^" + stamp + re.escape(tail) + "$", "log lines: %r" % lines)
+                ending = ".+" if isinstance(tail, Prefix) else ""
+                self.assertRegex(line, "^" + stamp + re.escape(tail) + ending + "$", "log lines: %r" % lines)
 
     def close_and_read_settings(self):
         before = short_date()

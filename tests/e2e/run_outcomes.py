@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (PATTERNS, TERMINAL, ProgramTest, read_tree, settings_text, short_date,  # noqa: E402
+from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_tree, settings_text, short_date,  # noqa: E402
                      write_tree)
 
 AQUA = (0, 255, 255)
@@ -28,10 +28,6 @@ DETAIL = re.compile(r"^    (pendente|rsync): ")
 PENDING = re.compile(r"^    pendente: \S+ (.+)$")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
-
-
-class Prefix(str):
-    """An expected log line of which only the start is fixed."""
 
 
 def snapshot(root):
@@ -88,18 +84,6 @@ class JobOutcomeTest(ProgramTest):
                        lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
         return w.text(log).split("\n")
 
-    def assert_lines(self, lines, expected, dates):
-        """Each line is a timestamp on one of the dates and its text (or a Prefix of it); empty lines stay
-        empty."""
-        stamp = "(?:%s)(?: \\d{2}:\\d{2}:\\d{2})?" % "|".join(re.escape(d) for d in dates)
-        self.assertEqual(len(lines), len(expected), "log lines: %r" % lines)
-        for line, tail in zip(lines, expected):
-            if tail == "":
-                self.assertEqual(line, "", "log lines: %r" % lines)
-            else:
-                ending = ".+" if isinstance(tail, Prefix) else ""
-                self.assertRegex(line, "^" + stamp + re.escape(tail) + ending + "$", "log lines: %r" % lines)
-
     def assert_log_colour(self, shown, not_shown):
         w = self.window
         box = w.box(w.find("text", "Registro de Atividades"))
@@ -123,7 +107,7 @@ class JobOutcomeTest(ProgramTest):
         lines = self.run_by_pointer()
         dates.add(short_date())
 
-        self.assert_lines(lines, [" - Iniando processo de sincronismo", "",
+        self.assert_log(lines, [" - Iniando processo de sincronismo", "",
                                   " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
                                   " - processo finalizado", " - 1 de 1 tarefa conferida", ""], dates)
         wait_until(lambda: len(self.history()) >= len(lines), 5, "the history file to hold the run")
@@ -168,7 +152,7 @@ class JobOutcomeTest(ProgramTest):
         lines = self.run_by_pointer()
         dates.add(short_date())
 
-        self.assert_lines(lines, expected, dates)
+        self.assert_log(lines, expected, dates)
         closing = lines[-3:]  # "processo finalizado", the summary and an empty line
         wait_until(lambda: len(self.history()) >= len(lines) and self.history()[-3:] == closing, 5,
                    lambda: "the history file to hold the run; it holds:\n" + "\n".join(self.history()))
