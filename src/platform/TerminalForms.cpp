@@ -13,9 +13,33 @@ Words joined(Words head, const Words& command) {
     return head;
 }
 
-// Each form was run under Xvfb with a program recording its words and sleeping: the title shown, every
-// word arriving unchanged (blanks, quotes, backslashes, a leading dash, non-ASCII), and the terminal
-// lasting until the program ended, also with a window of the same terminal open already.
+// One program's words as a single text that a POSIX shell, or GLib's parser, splits back into them.
+std::string quotedCommand(const Words& command) {
+    std::string text;
+    for (const std::string& word : command) {
+        if (!text.empty())
+            text += ' ';
+        text += '\'';
+        for (const char c : word)
+            text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += '\'';
+    }
+    return text;
+}
+
+// -t is xterm's Tektronix mode; -T is its title. lxterm and uxterm are Debian's scripts that start xterm.
+Words xtermWords(const std::string& title, const Words& command) {
+    return joined({"-T", title, "-e"}, command);
+}
+
+Words rxvtWords(const std::string& title, const Words& command) {
+    return joined({"-title", title, "-e"}, command);
+}
+
+// Every form was run under Xvfb with a program that records its words and sleeps: the title shown, each
+// word arriving unchanged (blanks, quotes, backslashes, a leading dash, "[1]", non-ASCII, an empty word),
+// and the terminal lasting until the program ended, also with a window of the same terminal open already.
+// tests/e2e/run_terminals.py repeats this for each of them through the program (scripts/test-terminals).
 const std::array kForms{
     // --wait keeps the client until the program ends; "--" ends its options.
     TerminalForm{"gnome-terminal",
@@ -32,6 +56,7 @@ const std::array kForms{
                  [](const std::string& title, const Words& command) {
                      return joined({"--disable-server", "-T", title, "-x"}, command);
                  }},
+    // --disable-factory, as --disable-server above.
     TerminalForm{"mate-terminal",
                  [](const std::string& title, const Words& command) {
                      return joined({"--disable-factory", "-t", title, "-x"}, command);
@@ -41,31 +66,31 @@ const std::array kForms{
                  [](const std::string& title, const Words& command) {
                      return joined({"--no-remote", "-t", title, "-e"}, command);
                  }},
-    // -t is xterm's Tektronix mode; -T is its title.
-    TerminalForm{"xterm",
-                 [](const std::string& title, const Words& command) {
-                     return joined({"-T", title, "-e"}, command);
-                 }},
-    TerminalForm{"uxterm",
-                 [](const std::string& title, const Words& command) {
-                     return joined({"-T", title, "-e"}, command);
-                 }},
-    TerminalForm{"kitty",
-                 [](const std::string& title, const Words& command) {
-                     return joined({"-T", title}, command);
-                 }},
-    TerminalForm{"urxvt",
-                 [](const std::string& title, const Words& command) {
-                     return joined({"-title", title, "-e"}, command);
-                 }},
-    TerminalForm{"rxvt-unicode",
-                 [](const std::string& title, const Words& command) {
-                     return joined({"-title", title, "-e"}, command);
-                 }},
+    // --no-dbus: without it terminator hands the job to a running one, which never runs it.
     TerminalForm{"terminator",
                  [](const std::string& title, const Words& command) {
                      return joined({"--no-dbus", "-T", title, "-x"}, command);
                  }},
+    // --new-process, as --disable-server above; tilix joins the words after -e itself, naively, so they go
+    // as one quoted text. Its --title names the pane; the window reads "Tilix: Terminal".
+    TerminalForm{"tilix",
+                 [](const std::string& title, const Words& command) {
+                     return Words{"--new-process", "--title=" + title, "-e", quotedCommand(command)};
+                 }},
+    // qterminal has no title option: the window reads "Shell No. 1".
+    TerminalForm{"qterminal",
+                 [](const std::string& /*title*/, const Words& command) {
+                     return joined({"-e"}, command);
+                 }},
+    TerminalForm{"xterm", xtermWords},
+    TerminalForm{"uxterm", xtermWords},
+    TerminalForm{"lxterm", xtermWords},
+    TerminalForm{"kitty",
+                 [](const std::string& title, const Words& command) {
+                     return joined({"-T", title}, command);
+                 }},
+    TerminalForm{"urxvt", rxvtWords},
+    TerminalForm{"rxvt-unicode", rxvtWords},
 };
 
 // Looked for on a first start after these, which take the job's own words.

@@ -39,7 +39,11 @@ TERMINALS = {
     "mate-terminal": ["-x", "sleep", "120"],
     "terminator": ["-x", "sleep", "120"],
     "urxvt": ["-e", "sleep", "120"],
+    "tilix": ["-e", "sleep 120"],
+    "qterminal": ["-e", "sleep", "120"],
 }
+# These cannot title their window: tilix's title names its pane, qterminal has no title option.
+UNTITLED = {"tilix", "qterminal"}
 
 terminals = []
 
@@ -105,8 +109,9 @@ class TerminalTest(ProgramTest):
                                f"the log reads:\n{w.text(w.find('text', 'Registro de Atividades'))}")
                     self.assertEqual(self.copies(record), ["begin", "end"] * (row - 1) + ["begin"],
                                      "a job began before the one before it ended")
-                    wait_until(lambda: window_titled(TITLE % row), HOLD_SECONDS,
-                               f"a window titled {TITLE % row!r} while job {row} runs")
+                    if self.terminal not in UNTITLED:
+                        wait_until(lambda: window_titled(TITLE % row), HOLD_SECONDS,
+                                   f"a window titled {TITLE % row!r} while job {row} runs")
             log = w.find("text", "Registro de Atividades")
             wait_until(lambda: "tarefas conferidas" in w.text(log), 30,
                        lambda: "the run to end; the log reads:\n" + w.text(log))

@@ -43,6 +43,13 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         {"/usr/bin/kitty", with({"-T", kTitle})},
         {"/usr/bin/urxvt", with({"-title", kTitle, "-e"})},
         {"/usr/bin/terminator", with({"--no-dbus", "-T", kTitle, "-x"})},
+        {"/usr/bin/lxterm", with({"-T", kTitle, "-e"})},
+        {"/usr/bin/rxvt-unicode", with({"-title", kTitle, "-e"})},
+        {"/usr/bin/qterminal", with({"-e"})},
+        // tilix takes the program as one text, split back by the rules of a POSIX shell.
+        {"/usr/bin/tilix",
+         {"--new-process", "--title=" + kTitle, "-e",
+          "'/usr/bin/rsync' '--delete-before' '-av' '--exclude' '*.tmp' '/origem/it'\\''s' '/destino d'\\''Ana/'"}},
         // The job's own words: terminals that take them, and any this program does not know.
         {"/usr/bin/stterm", kJob},
         {"/usr/bin/alacritty", kJob},
