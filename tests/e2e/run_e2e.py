@@ -252,7 +252,9 @@ class StartFailureTest(ProgramTest):
         dates.add(short_date())
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
                                 " - Tarefa1 iniciada", " - Erro na tarefa1",
+                                f" - Tarefa1 não iniciada: terminal não encontrado ({missing_terminal})",
                                 " - Tarefa2 iniciada", " - Erro na tarefa2",
+                                f" - Tarefa2 não iniciada: terminal não encontrado ({missing_terminal})",
                                 " - processo finalizado", " - 0 de 2 tarefas conferidas", ""], dates)
         self.assertEqual(read_tree(destination), {})
 
