@@ -49,7 +49,8 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         // tilix takes the program as one text, split back by the rules of a POSIX shell.
         {"/usr/bin/tilix",
          {"--new-process", "--title=" + kTitle, "-e",
-          "'/usr/bin/rsync' '--delete-before' '-av' '--exclude' '*.tmp' '/origem/it'\\''s' '/destino d'\\''Ana/'"}},
+          "'/usr/bin/rsync' '--delete-before' '-av' '--exclude' '*.tmp' '/origem/it'\\''s' '/destino "
+          "d'\\''Ana/'"}},
         // The job's own words: terminals that take them, and any this program does not know.
         {"/usr/bin/stterm", kJob},
         {"/usr/bin/alacritty", kJob},
