@@ -109,6 +109,7 @@ std::optional<TerminalForm> knownTerminal(std::string_view fileName) {
 
 std::vector<std::string_view> knownTerminalNames() {
     std::vector<std::string_view> names;
+    names.reserve(kForms.size() + kJobWordTerminals.size());
     for (const TerminalForm& form : kForms)
         names.push_back(form.name);
     names.insert(names.end(), kJobWordTerminals.begin(), kJobWordTerminals.end());

@@ -122,13 +122,13 @@ void SyncRun::startNextRow() {
     setPhase(Phase::WaitingForTerminal);
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
-                            [this, self = std::weak_ptr(m_self), token](ProcessOutcome outcome) {
+                            [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
                             });
 }
 
-void SyncRun::onTerminalEnded(unsigned token, ProcessOutcome outcome) {
+void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     if (m_phase != Phase::WaitingForTerminal || token != m_token)
         return;
     m_jobEnds.push_back({m_currentRow, outcome});

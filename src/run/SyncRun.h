@@ -71,7 +71,7 @@ public:
 private:
     void proceed();
     void startNextRow();
-    void onTerminalEnded(unsigned token, ProcessOutcome outcome);
+    void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
     void shutDown();
