@@ -1,18 +1,17 @@
 #pragma once
 
-#include "run/CygwinCommandLine.h"
-
-#include <QStringList>
+#include <QProcess>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
-// The program's words in a parameter text, split as the Cygwin runtime would split it for the program.
-inline QStringList parameterWords(const std::string& parameters) {
-    QStringList words;
-    for (const std::string& word : splitCommandLine(parameters))
-        words << QString::fromStdString(word);
-    return words;
-}
+// Gives the process its program and the words of the parameter text, split as the Cygwin runtime would
+// split them, byte for byte: a folder name that is not UTF-8 (one carried over from Windows) reaches the
+// program as it is stored, where QProcess would put a replacement character in its place.
+void setExactWords(QProcess& process, const std::string& program, const std::vector<std::string>& words);
+
+// The same for a parameter text.
+void setExactParameters(QProcess& process, const std::string& program, const std::string& parameters);
 
 } // namespace quelvano

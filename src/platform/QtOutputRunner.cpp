@@ -36,8 +36,7 @@ void QtOutputRunner::run(const std::string& program, const std::string& paramete
     }
 
     auto* process = new QProcess(this);
-    process->setProgram(QString::fromStdString(program));
-    process->setArguments(parameterWords(parameters));
+    setExactParameters(*process, program, parameters);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::SeparateChannels);
 

@@ -1,5 +1,6 @@
 #include "QtProcessStarter.h"
 
+#include "ParameterWords.h"
 #include "TerminalForms.h"
 #include "run/CygwinCommandLine.h"
 
@@ -47,12 +48,8 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
     // Each terminal takes the title and the job's program in words of its own.
     const std::filesystem::path terminal = realTerminal(program);
-    QStringList arguments;
-    for (const std::string& word : terminalWords(terminal, splitCommandLine(parameters)))
-        arguments << QString::fromStdString(word);
     auto* process = new TerminalProcess(this);
-    process->setProgram(QFile::decodeName(terminal.c_str()));
-    process->setArguments(arguments);
+    setExactWords(*process, terminal.string(), terminalWords(terminal, splitCommandLine(parameters)));
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);

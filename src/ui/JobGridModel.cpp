@@ -1,5 +1,6 @@
 #include "JobGridModel.h"
 
+#include "ShownText.h"
 #include "model/SyncModel.h"
 
 #include <QGuiApplication>
@@ -37,11 +38,11 @@ QVariant JobGridModel::data(const QModelIndex& index, int role) const {
     const Job& job = m_model.jobs().job(index.row());
     switch (index.column()) {
     case 0:
-        return QString::fromStdString(job.label);
+        return shownText(job.label);
     case 1:
-        return QString::fromStdString(job.source);
+        return shownText(job.source);
     default:
-        return QString::fromStdString(job.destination);
+        return shownText(job.destination);
     }
 }
 

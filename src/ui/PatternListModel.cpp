@@ -1,5 +1,6 @@
 #include "PatternListModel.h"
 
+#include "ShownText.h"
 #include "model/SyncModel.h"
 
 #include <QSize>
@@ -18,7 +19,7 @@ QVariant PatternListModel::data(const QModelIndex& index, int role) const {
         return QSize(0, m_itemHeight);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    return QString::fromStdString(m_model.patterns().at(static_cast<std::size_t>(index.row())));
+    return shownText(m_model.patterns().at(static_cast<std::size_t>(index.row())));
 }
 
 void PatternListModel::refresh() {

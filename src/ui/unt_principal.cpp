@@ -6,6 +6,7 @@
 #include "PatternListModel.h"
 #include "Pickers.h"
 #include "Pictures.h"
+#include "ShownText.h"
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
@@ -114,7 +115,7 @@ QWidget* tabSheet(QTabWidget* pages, const char* name, const QString& caption) {
 
 // Long paths show from their start, as the user reads them.
 void showText(QLineEdit* edit, const std::string& text) {
-    edit->setText(QString::fromStdString(text));
+    edit->setText(shownText(text));
     edit->setCursorPosition(0);
 }
 
@@ -405,7 +406,7 @@ void TForm1::appendNewLogLines() {
     for (; m_shownLogLines < lines.size(); ++m_shownLogLines) {
         if (m_shownLogLines > 0)
             cursor.insertBlock();
-        cursor.insertText(QString::fromStdString(lines[m_shownLogLines]));
+        cursor.insertText(shownText(lines[m_shownLogLines]));
     }
     cursor.endEditBlock();
     QScrollBar* scroll = m_memoLog->verticalScrollBar();

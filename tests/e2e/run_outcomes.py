@@ -45,7 +45,9 @@ def snapshot(root):
     return found
 
 
-class JobOutcomeTest(ProgramTest):
+class OutcomeTestBase(ProgramTest):
+    """A copy of the program whose terminal notes each job it starts, and the run clicked with the pointer."""
+
     def setUp(self):
         super().setUp()
         # The terminal is the real one; a note of each start shows which jobs reached it.
@@ -100,6 +102,8 @@ class JobOutcomeTest(ProgramTest):
             "Documentos/fotos/praia.jpg": "jpg",
         })
 
+
+class JobOutcomeTest(OutcomeTestBase):
     def test_a_good_copy_checks_out_and_turns_the_log_aqua(self):
         jobs = [(self.good_source, self.good_destination)]
         self.start_program(settings_text("01/01/00", self.terminal, jobs, 1, PATTERNS))
@@ -207,6 +211,36 @@ class JobOutcomeTest(ProgramTest):
             return False
         self.addCleanup(subprocess.run, ["umount", folder], check=True, timeout=10)
         return True
+
+
+
+class Cp1252NamesTest(OutcomeTestBase):
+    """A settings file carried over from the Windows program: a folder name and a pattern in cp1252."""
+
+    def test_names_that_are_not_utf8_reach_rsync_and_the_disk_byte_for_byte(self):
+        root = self.path().encode()
+        source = root + b"/origem/Rela\xe7\xe3o"
+        destination = root + b"/c\xf3pia/"
+        os.makedirs(source + b"/sub")
+        os.makedirs(destination)
+        for name, data in ((b"a\xe7\xe3o.txt", b"1"), (b"sub/b.txt", b"2"), (b"rascunho.\xe9", b"excluded")):
+            with open(source + b"/" + name, "wb") as f:
+                f.write(data)
+        settings = settings_text("01/01/00", self.terminal, [("SOURCE", "DESTINATION")], 1, ["*.tmp"])
+        settings = (settings.replace(b"SOURCE", source).replace(b"DESTINATION", destination)
+                    .replace(b"excludeexp0=*.tmp", b"excludeexp0=*.\xe9"))
+        w = self.start_program(settings)
+
+        w.click(w.find("page tab", "Trabalhos"))
+        w.find("table cell", (source.decode("cp1252")))
+        w.click(w.find("page tab", "Sincronismo"))
+        lines = self.run_by_pointer()
+
+        self.assertTrue(any(line.endswith(" - Tarefa1 conferida") for line in lines), lines)
+        copied = sorted(os.path.relpath(os.path.join(d, n), destination)
+                        for d, folders, files in os.walk(destination) for n in folders + files)
+        self.assertEqual(copied, sorted([b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt", b"Rela\xe7\xe3o/sub",
+                                         b"Rela\xe7\xe3o/sub/b.txt"]))
 
 
 if __name__ == "__main__":

@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "'tab\tin' 'cópia 2'",
                    "a b\0x\0\0y\0it's\0a\"b\0C:\\dir\\\0--exclude=*.tmp\0/tmp/a\\\0tab\tin\0cópia 2\0"s, "",
                    0},
+        // A folder name carried over from Windows in cp1252 is bytes, not UTF-8: it arrives as stored.
+        OutputCase{"WordsThatAreNotUtf8", "args 'a\xe7\xe3o' '\xff' 'cópia'", "a\xe7\xe3o\0\xff\0cópia\0"s,
+                   "", 0},
         OutputCase{"NoInput", "read-input", "input: 0", "", 0},
         // The end is that of the program, not of its output.
         OutputCase{"OutputClosedEarly", "out early close-output sleep 300 err late exit 4", "early", "late",

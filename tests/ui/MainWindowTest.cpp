@@ -62,6 +62,29 @@ TEST_F(MainWindowTest, AFirstStartWithoutTheProgramsSaysWhereToChooseThem) {
               "Escolha o rsync e o terminal na aba Configurações, com um clique duplo em cada campo");
 }
 
+// A file carried over from the Windows program holds cp1252: shown readably, kept and run byte for byte.
+TEST_F(MainWindowTest, BytesThatAreNotUtf8AreShownAsCp1252AndKeptAsTheyAre) {
+    const std::string file = "[MAIN]\nrsyncpath=/usr/bin/rsync\nminttypath=/usr/bin/xterm\n[JOBS]\n"
+                             "jobsrc1=/dados/a\xe7\xe3o\njobdest1=/c\xf3pia/\n[RSYNC]\nexcludeexpcount=1\n"
+                             "excludeexp0=*.\xe9\n";
+    writeSettings(file);
+    startForm();
+    EXPECT_EQ(cell(1, 1), "/dados/ação");
+    EXPECT_EQ(cell(1, 2), "/cópia/");
+    EXPECT_EQ(patternEntries(), QStringList{"*.é"});
+    EXPECT_EQ(form->model().jobs().job(1).source, "/dados/a\xe7\xe3o");
+
+    // The UTF-8 a user types beside them is kept as typed.
+    find<QLineEdit>("EditExclude")->setText(QStringLiteral("ação"));
+    click("ButtonExclude");
+    ASSERT_TRUE(form->close());
+    const std::string saved = savedSettings();
+    EXPECT_NE(saved.find("jobsrc1=/dados/a\xe7\xe3o\n"), std::string::npos);
+    EXPECT_NE(saved.find("jobdest1=/c\xf3pia/\n"), std::string::npos);
+    EXPECT_NE(saved.find("excludeexp0=*.\xe9\n"), std::string::npos);
+    EXPECT_NE(saved.find("excludeexp1=a\xc3\xa7\xc3\xa3o\n"), std::string::npos);
+}
+
 TEST_F(MainWindowTest, LoadsJobsPatternsAndProgramPathsFromTheFile) {
     writeSettings("[MAIN]\r\nlastrun=20/01/2015\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n"
                   "minttypath=C:\\cygwin\\bin\\mintty.exe\r\n[JOBS]\r\njobscount=2\r\n"
