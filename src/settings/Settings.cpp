@@ -69,39 +69,66 @@ void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
     model.setPatterns(std::move(patterns));
 }
 
-void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate) {
-    IniDocument ini(file.read().value_or(std::string()));
-    try {
-        ini.write(kMainSection, "lastrun", todayShortDate);
+namespace {
 
-        const JobTable& jobs = model.jobs();
-        ini.write(kJobsSection, "jobscount", std::to_string(jobs.jobRowCount()));
-        int k = 1;
-        for (int row = 1; row <= std::min(jobs.jobRowCount(), JobTable::kMaxJobRows); ++row) {
-            const Job& job = jobs.job(row);
-            if (job.isBlank())
-                continue;
-            ini.write(kJobsSection, numbered("jobsrc", k), job.source);
-            ini.write(kJobsSection, numbered("jobdest", k), job.destination);
-            ++k;
-        }
-        for (; k <= JobTable::kMaxJobRows; ++k) {
-            ini.write(kJobsSection, numbered("jobsrc", k), "");
-            ini.write(kJobsSection, numbered("jobdest", k), "");
-        }
+// What makes a value unfit for a file of one value a line, in the words of the message.
+const char* unfitness(const std::string& value) {
+    if (value.find('\0') != std::string::npos)
+        return "um caractere nulo";
+    if (value.find_first_of("\r\n") != std::string::npos)
+        return "uma quebra de linha";
+    return nullptr;
+}
 
-        const std::vector<std::string>& patterns = model.patterns();
-        ini.write(kRsyncSection, "excludeexpcount", std::to_string(patterns.size()));
-        for (std::size_t i = 0; i < patterns.size(); ++i)
-            ini.write(kRsyncSection, numbered("excludeexp", i), patterns[i]);
+void checkStorable(const std::string& value, const std::string& what) {
+    if (const char* unfit = unfitness(value))
+        throw UnstorableValueError("Não foi possível salvar: " + what + " contém " + unfit + ".");
+}
 
-        if (model.rsyncPath() != kRsyncPlaceholder)
-            ini.write(kMainSection, "rsyncpath", model.rsyncPath());
-        if (model.minttyPath() != kRsyncPlaceholder)
-            ini.write(kMainSection, "minttypath", model.minttyPath());
-    } catch (const IniValueError& error) {
-        throw SettingsWriteError("Unable to write to " + file.path() + ": " + error.what());
+void checkStorable(const SyncModel& model) {
+    const JobTable& jobs = model.jobs();
+    for (int row = 1; row < jobs.rowCount(); ++row) {
+        checkStorable(jobs.job(row).source, "a origem da " + JobTable::labelFor(row));
+        checkStorable(jobs.job(row).destination, "o destino da " + JobTable::labelFor(row));
     }
+    for (std::size_t i = 0; i < model.patterns().size(); ++i)
+        checkStorable(model.patterns()[i], "a expressão de exclusão " + std::to_string(i + 1) + " da lista");
+    checkStorable(model.rsyncPath(), "o caminho do rsync");
+    checkStorable(model.minttyPath(), "o caminho do terminal");
+}
+
+} // namespace
+
+void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate) {
+    checkStorable(model);
+    IniDocument ini(file.read().value_or(std::string()));
+    ini.write(kMainSection, "lastrun", todayShortDate);
+
+    const JobTable& jobs = model.jobs();
+    ini.write(kJobsSection, "jobscount", std::to_string(jobs.jobRowCount()));
+    int k = 1;
+    for (int row = 1; row <= std::min(jobs.jobRowCount(), JobTable::kMaxJobRows); ++row) {
+        const Job& job = jobs.job(row);
+        if (job.isBlank())
+            continue;
+        ini.write(kJobsSection, numbered("jobsrc", k), job.source);
+        ini.write(kJobsSection, numbered("jobdest", k), job.destination);
+        ++k;
+    }
+    for (; k <= JobTable::kMaxJobRows; ++k) {
+        ini.write(kJobsSection, numbered("jobsrc", k), "");
+        ini.write(kJobsSection, numbered("jobdest", k), "");
+    }
+
+    const std::vector<std::string>& patterns = model.patterns();
+    ini.write(kRsyncSection, "excludeexpcount", std::to_string(patterns.size()));
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        ini.write(kRsyncSection, numbered("excludeexp", i), patterns[i]);
+
+    if (model.rsyncPath() != kRsyncPlaceholder)
+        ini.write(kMainSection, "rsyncpath", model.rsyncPath());
+    if (model.minttyPath() != kRsyncPlaceholder)
+        ini.write(kMainSection, "minttypath", model.minttyPath());
     file.replace(ini.bytes());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace quelvano {
@@ -25,7 +26,15 @@ struct FoundTools {
 void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
                   const std::function<FoundTools()>& findTools = {});
 
-// Writes the jobs, patterns and tool paths back; todayShortDate is the lastrun value.
+// A value the file cannot hold, a line break or a NUL typed into the file by hand: its text names the job
+// row or the pattern and what it holds.
+class UnstorableValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the jobs, patterns and tool paths back; todayShortDate is the lastrun value. Throws
+// UnstorableValueError, before anything is written, for a value the file cannot hold.
 // Throws SettingsWriteError when the file cannot be written, leaving the old one untouched.
 void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate);
 

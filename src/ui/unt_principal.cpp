@@ -487,7 +487,16 @@ void TForm1::FormClose(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!saveSettings()) {
+    try {
+        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+    } catch (const UnstorableValueError& unstorable) {
+        // Such a value came from a hand-edited file; the user may still close, losing only this session.
+        if (!m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?")) {
+            event->ignore();
+            return;
+        }
+    } catch (...) {
+        showCaughtError(m_seams.prompter);
         event->ignore();
         return;
     }

@@ -6,6 +6,7 @@
 #include "support/RecordingPrompter.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -337,22 +338,44 @@ TEST(SaveSettings, ARefusedWriteThrowsThePlatformTextAndKeepsTheOldFile) {
     EXPECT_EQ(file.bytes, before);
 }
 
-TEST(SaveSettings, AValueWithALineBreakIsRefusedBeforeAnythingIsWritten) {
-    const std::string before = fixture("example.ini");
-    MemorySettingsFile file(before);
-    SyncModel model;
-    model.setPatterns({"*.tmp", "two\nlines"});
-
-    try {
-        SaveSettings(model, file, "21/01/2015");
-        FAIL() << "no error";
-    } catch (const SettingsWriteError& error) {
-        EXPECT_STREQ(
-            error.what(),
-            "Unable to write to /home/ana/quelvano.ini: the value of excludeexp1 holds a line break");
+// Such values come only from a hand-edited file; the message says where, so the user can tell what is lost.
+TEST(SaveSettings, AValueTheFileCannotHoldIsNamedAndNothingIsWritten) {
+    const struct {
+        const char* name;
+        std::function<void(SyncModel&)> make;
+        const char* message;
+    } cases[] = {
+        {"line break in a pattern",
+         [](SyncModel& m) {
+             m.setPatterns({"*.tmp", "two\nlines"});
+         },
+         "Não foi possível salvar: a expressão de exclusão 2 da lista contém uma quebra de linha."},
+        {"carriage return in a source",
+         [](SyncModel& m) {
+             m.appendJob("/a", "/b/");
+             m.appendJob("/dados\r", "/b/");
+         },
+         "Não foi possível salvar: a origem da Tarefa2 contém uma quebra de linha."},
+        {"NUL in a destination", [](SyncModel& m) { m.appendJob("/a", std::string("/b\0c/", 5)); },
+         "Não foi possível salvar: o destino da Tarefa1 contém um caractere nulo."},
+        {"line break in the terminal path", [](SyncModel& m) { m.setMinttyPath("/usr/bin/x\nterm"); },
+         "Não foi possível salvar: o caminho do terminal contém uma quebra de linha."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = fixture("example.ini");
+        MemorySettingsFile file(before);
+        SyncModel model;
+        c.make(model);
+        try {
+            SaveSettings(model, file, "21/01/2015");
+            ADD_FAILURE() << "no error";
+        } catch (const UnstorableValueError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_EQ(file.bytes, before);
+        EXPECT_EQ(file.replaceCount, 0);
     }
-    EXPECT_EQ(file.bytes, before);
-    EXPECT_EQ(file.replaceCount, 0);
 }
 
 } // namespace

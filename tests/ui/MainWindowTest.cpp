@@ -85,6 +85,23 @@ TEST_F(MainWindowTest, BytesThatAreNotUtf8AreShownAsCp1252AndKeptAsTheyAre) {
     EXPECT_NE(saved.find("excludeexp1=a\xc3\xa7\xc3\xa3o\n"), std::string::npos);
 }
 
+TEST_F(MainWindowTest, AValueTheFileCannotHoldOffersClosingWithoutSaving) {
+    writeSettings("[MAIN]\nrsyncpath=/usr/bin/rsync\n");
+    startForm();
+    form->model().appendPattern("duas\nlinhas");
+    const std::string before = savedSettings();
+
+    prompter.answerYes = false;
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(prompter.questions,
+              std::vector<std::string>{"Não foi possível salvar: a expressão de exclusão 1 da "
+                                       "lista contém uma quebra de linha. Fechar sem salvar?"});
+    prompter.answerYes = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(savedSettings(), before);
+    EXPECT_TRUE(prompter.errors.empty());
+}
+
 TEST_F(MainWindowTest, LoadsJobsPatternsAndProgramPathsFromTheFile) {
     writeSettings("[MAIN]\r\nlastrun=20/01/2015\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n"
                   "minttypath=C:\\cygwin\\bin\\mintty.exe\r\n[JOBS]\r\njobscount=2\r\n"
