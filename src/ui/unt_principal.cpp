@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <array>
+#include <iostream>
 
 namespace quelvano {
 namespace {
@@ -475,18 +476,32 @@ void TForm1::FormCreate() {
 }
 
 bool TForm1::saveSettings() {
+    if (m_endingUnattended)
+        return saveSettingsUnattended();
     return guarded([this] {
         SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
     });
 }
 
+bool TForm1::saveSettingsUnattended() {
+    try {
+        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+        return true;
+    } catch (...) {
+        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
+        return false;
+    }
+}
+
 void TForm1::FormClose(QCloseEvent* event) {
-    // Closing would drop the jobs not yet started, so the user says so first.
-    if (m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
+    // Closing would drop the jobs not yet started, so the user says so first; an end the system asks
+    // for has nobody to ask.
+    if (!m_endingUnattended && m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
         event->ignore();
         return;
     }
-    if (!saveSettings()) {
+    // A failed save keeps the window open with the error box on it; an end the system asks for goes on.
+    if (!saveSettings() && !m_endingUnattended) {
         event->ignore();
         return;
     }
@@ -494,6 +509,18 @@ void TForm1::FormClose(QCloseEvent* event) {
     if (m_run.isRunning())
         m_run.terminate();
     event->accept();
+}
+
+void TForm1::endUnattended() {
+    m_endingUnattended = true;
+    close();
+    // A box open at this moment runs a loop of its own, which would keep the program alive; leaving
+    // every loop also makes any box the program would open next return at once, unanswered.
+    QCoreApplication::exit(0);
+}
+
+void TForm1::commitData() {
+    saveSettingsUnattended();
 }
 
 void TForm1::EditFonteDblClick() {
