@@ -5,6 +5,8 @@
 #include "ui/QtPrompter.h"
 #include "ui/unt_principal.h"
 
+#include <QSessionManager>
+
 int main(int argc, char* argv[]) {
     using namespace quelvano;
 
@@ -15,8 +17,13 @@ int main(int argc, char* argv[]) {
 
     QtPrompter prompter;
     application.setPrompter(&prompter);
-    QtPickers pickers;
     SystemServices system;
+    // A second program on the same settings file would overwrite the first one's changes with its own.
+    if (!system.claimSettingsFile()) {
+        prompter.showMessage(kAlreadyOpen);
+        return 1;
+    }
+    QtPickers pickers;
 
     // Creating the window loads the settings, so a message about them shows before the window.
     TForm1 form(FormSeams{.prompter = prompter,
@@ -31,6 +38,9 @@ int main(int argc, char* argv[]) {
                           .history = system.history(),
                           .findTools = system.toolFinder()});
     system.setMainWindow(form.winId());
+    system.onEndRequest([&form] { form.endUnattended(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.commitData(); });
     form.show();
     return QApplication::exec();
 }

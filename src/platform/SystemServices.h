@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace quelvano {
 
 class Clock;
@@ -14,6 +16,7 @@ class FolderProbe;
 class OutputRunner;
 class ProcessStarter;
 class RunHistory;
+class SettingsClaim;
 class SettingsFile;
 class ShutdownRequest;
 
@@ -39,6 +42,13 @@ public:
     // Looks for rsync and a terminal where the system has a place to find them; empty on Windows.
     std::function<FoundTools()> toolFinder() const;
 
+    // True when this start is the only program on its settings file, which it then holds until it ends;
+    // false when another running program holds it.
+    bool claimSettingsFile();
+    // Runs onEnd on the event loop when the system asks the program to end: SIGTERM, SIGINT and SIGHUP
+    // on Linux. Windows tells the window of the session's end instead.
+    void onEndRequest(std::function<void()> onEnd);
+
     // The terminals started for jobs belong to the main window, which exists only after these services.
     void setMainWindow(std::uintptr_t windowId) { m_setMainWindow(windowId); }
 
@@ -50,6 +60,8 @@ private:
     std::unique_ptr<RunHistory> m_history;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
+    std::unique_ptr<SettingsClaim> m_settingsClaim;
+    std::unique_ptr<QObject> m_endSignals;
     RegionalSettings m_regional;
     std::function<void(std::uintptr_t)> m_setMainWindow;
 };

@@ -1,6 +1,8 @@
 #include "DiskSettingsFile.h"
+#include "EndSignals.h"
 #include "HistoryFile.h"
 #include "LocaleRegionalSettings.h"
+#include "LockFileClaim.h"
 #include "QtOutputRunner.h"
 #include "QtProcessStarter.h"
 #include "SettingsLocation.h"
@@ -28,9 +30,18 @@ SystemServices::SystemServices()
         settingsFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     m_settingsFile = std::make_unique<DiskSettingsFile>(settings);
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
+    m_settingsClaim = std::make_unique<LockFileClaim>(settings);
 }
 
 SystemServices::~SystemServices() = default;
+
+bool SystemServices::claimSettingsFile() {
+    return m_settingsClaim->claim();
+}
+
+void SystemServices::onEndRequest(std::function<void()> onEnd) {
+    m_endSignals = std::make_unique<EndSignals>([onEnd = std::move(onEnd)](int) { onEnd(); });
+}
 
 std::function<FoundTools()> SystemServices::toolFinder() const {
     return findTools;

@@ -1,6 +1,8 @@
 #include "SystemServices.h"
 #include "platform/HistoryFile.h"
+#include "platform/SettingsClaim.h"
 #include "platform/win/WinClock.h"
+#include "platform/win/WinMutexClaim.h"
 #include "platform/win/WinOutputRunner.h"
 #include "platform/win/WinProcessStarter.h"
 #include "platform/win/WinProgramPath.h"
@@ -20,6 +22,7 @@ SystemServices::SystemServices()
     const std::string settings = settingsPathBeside(runningProgramPath());
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
+    m_settingsClaim = std::make_unique<WinMutexClaim>(settings);
     auto starter = std::make_unique<WinProcessStarter>();
     m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {
         owner->setOwner(reinterpret_cast<HWND>(windowId));
@@ -28,6 +31,13 @@ SystemServices::SystemServices()
 }
 
 SystemServices::~SystemServices() = default;
+
+bool SystemServices::claimSettingsFile() {
+    return m_settingsClaim->claim();
+}
+
+// Windows tells the window itself that the session ends.
+void SystemServices::onEndRequest(std::function<void()> /*onEnd*/) {}
 
 // Cygwin's programs have no place to be found by; the design's message asks for them.
 std::function<FoundTools()> SystemServices::toolFinder() const {

@@ -7,15 +7,18 @@
 
 namespace quelvano {
 
-void showCaughtError(Prompter& prompter) {
-    std::string text = "Erro inesperado";
+std::string caughtErrorText() {
     try {
         throw;
     } catch (const std::exception& error) {
-        text = error.what();
+        return error.what();
     } catch (...) {
     }
-    prompter.showError(errorBoxText(text));
+    return "Erro inesperado";
+}
+
+void showCaughtError(Prompter& prompter) {
+    prompter.showError(errorBoxText(caughtErrorText()));
 }
 
 } // namespace quelvano

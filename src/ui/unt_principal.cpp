@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <array>
+#include <iostream>
 
 namespace quelvano {
 namespace {
@@ -476,27 +477,49 @@ void TForm1::FormCreate() {
 }
 
 bool TForm1::saveSettings() {
+    if (m_endingUnattended)
+        return saveSettingsUnattended();
     return guarded([this] {
         SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
     });
 }
 
-void TForm1::FormClose(QCloseEvent* event) {
-    // Closing would drop the jobs not yet started, so the user says so first.
-    if (m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
-        event->ignore();
-        return;
+bool TForm1::saveSettingsUnattended() {
+    try {
+        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+        return true;
+    } catch (...) {
+        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
+        return false;
+    }
+}
+
+bool TForm1::savedForClosing() {
+    if (m_endingUnattended) {
+        // Nobody is there to answer: a failed save is told on stderr, and the end goes on.
+        saveSettingsUnattended();
+        return true;
     }
     try {
         SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+        return true;
     } catch (const UnstorableValueError& unstorable) {
         // Such a value came from a hand-edited file; the user may still close, losing only this session.
-        if (!m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?")) {
-            event->ignore();
-            return;
-        }
+        return m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?");
     } catch (...) {
         showCaughtError(m_seams.prompter);
+    }
+    return false;
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+    // Closing would drop the jobs not yet started, so the user says so first; an end the system asks
+    // for has nobody to ask.
+    if (!m_endingUnattended && m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
+        event->ignore();
+        return;
+    }
+    if (!savedForClosing()) {
         event->ignore();
         return;
     }
@@ -504,6 +527,18 @@ void TForm1::FormClose(QCloseEvent* event) {
     if (m_run.isRunning())
         m_run.terminate();
     event->accept();
+}
+
+void TForm1::endUnattended() {
+    m_endingUnattended = true;
+    close();
+    // A box open at this moment runs a loop of its own, which would keep the program alive; leaving
+    // every loop also makes any box the program would open next return at once, unanswered.
+    QCoreApplication::exit(0);
+}
+
+void TForm1::commitData() {
+    saveSettingsUnattended();
 }
 
 void TForm1::EditFonteDblClick() {

@@ -39,6 +39,7 @@ inline constexpr const char* kPatternHoldsLineBreak =
 inline constexpr const char* kCloseDuringRun =
     "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
     "executadas.";
+inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
 // The program's one window. It shows the SyncModel it owns, refreshing the controls the model says
 // changed, and each handler is a thin call into the model, the settings or the run.
@@ -52,6 +53,13 @@ public:
 
     SyncModel& model() { return m_model; }
     const SyncRun& run() const { return m_run; }
+
+    // The system asks the program to end (a signal): the window closes as when the user closes it, but
+    // nobody is there to answer, so nothing is asked, a run ends as when cut short, a failed save is
+    // written to stderr and the program ends all the same.
+    void endUnattended();
+    // The desktop session is ending: the settings are saved, a failure written to stderr.
+    void commitData();
 
 public slots:
     void FormCreate();
@@ -94,6 +102,10 @@ private:
     std::optional<int> currentJobRow() const;
     // False when the save failed; the error box has said why.
     bool saveSettings();
+    // The save on closing; false when the window must stay open.
+    bool savedForClosing();
+    // Saves without a box, for ends nobody watches; false when the save failed, which stderr says.
+    bool saveSettingsUnattended();
     std::optional<std::size_t> selectedPattern() const;
 
     FormSeams m_seams;
@@ -102,6 +114,8 @@ private:
     // The open-file dialog starts from the file chosen last, in either program field.
     QString m_lastPickedFile;
     std::size_t m_shownLogLines = 0;
+    // Set once the system has asked the program to end.
+    bool m_endingUnattended = false;
 
     QTabWidget* m_pageControl1 = nullptr;
     QLabel* m_image1 = nullptr;

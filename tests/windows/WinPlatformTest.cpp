@@ -1,5 +1,6 @@
 #include "WindowsTestSupport.h"
 #include "platform/win/WinClock.h"
+#include "platform/win/WinMutexClaim.h"
 #include "platform/win/WinProgramPath.h"
 #include "platform/win/WinSettingsFile.h"
 #include "platform/win/WinShutdown.h"
@@ -7,6 +8,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace quelvano {
@@ -131,6 +133,20 @@ TEST(WinShutdown, TheCommandLineStartsWithoutBeingWaitedFor) {
     EXPECT_EQ(readFile(record), '"' + standIn + "\" -t 10 -s");
 
     EXPECT_FALSE(startCommandLine('"' + folder.file("no-such-program.exe") + "\" -t 10 -s"));
+}
+
+TEST(WinMutexClaim, OneHolderPerSettingsFileUntilItLetsGo) {
+    auto first = std::make_unique<WinMutexClaim>("C:\\Ferramentas\\quelvano.ini");
+    ASSERT_TRUE(first->claim());
+    EXPECT_TRUE(first->claim()) << "the holder keeps its hold";
+    // The same file named in another case or with other slashes is the same file.
+    WinMutexClaim second("c:/ferramentas/QUELVANO.INI");
+    EXPECT_FALSE(second.claim());
+    WinMutexClaim other("C:\\Outra\\quelvano.ini");
+    EXPECT_TRUE(other.claim());
+
+    first.reset();
+    EXPECT_TRUE(second.claim());
 }
 
 TEST(WinClock, GivesTheLocalTimeOfTheUsersZone) {

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace quelvano {
+
+// One program per settings file: a start that finds the file held by another running program leaves it
+// alone. The hold lasts as long as the object.
+class SettingsClaim {
+public:
+    virtual ~SettingsClaim() = default;
+
+    // True once this program holds the settings file; false while another running program holds it.
+    virtual bool claim() = 0;
+};
+
+} // namespace quelvano

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""How the real program ends other than by its window: a second start on the same settings file, a lock
+left by a killed program, and the signals that ask it to end. Exits 77 (skipped) only when Xvfb or the
+terminal cannot run."""
+
+import os
+import signal
+import subprocess
+import sys
+
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import run_e2e  # noqa: E402
+from desktop import wait_until  # noqa: E402
+from run_e2e import (LOCALE, PATTERNS, TERMINAL, ProgramTest, settings_text, short_date,  # noqa: E402
+                     write_tree)
+
+ALREADY_OPEN = "O Quelvano já está aberto."
+NEW_PATTERN = "*.bak"
+
+
+class EndingTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.source = self.path("origem", "Documentos")
+        self.destination = self.path("destino") + "/"
+        write_tree(self.source, {"carta.txt": "olá"})
+        os.makedirs(self.destination)
+        self.jobs = [(self.source, self.destination)]
+
+    def settings_with(self, lastrun, terminal=TERMINAL, patterns=PATTERNS):
+        return settings_text(lastrun, terminal, self.jobs, 1, patterns)
+
+    def read_settings(self):
+        with open(self.settings, "rb") as f:
+            return f.read()
+
+    def start_another(self, output_name):
+        """Starts the same program again, on the same settings file; returns its process and output path."""
+        output = self.path(output_name)
+        with open(output, "wb") as out:
+            process = run_e2e.desktop.start(
+                [self.program], stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                env=run_e2e.desktop.environment(LC_ALL=LOCALE, LANG=LOCALE, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+        return process, output
+
+
+class SecondStartTest(EndingTest):
+    def test_a_second_start_on_the_same_settings_says_so_and_ends_leaving_the_file_alone(self):
+        from window import Window
+        first = self.start_program(self.settings_with("01/01/00"))
+        before = self.read_settings()
+        stamp = os.stat(self.settings).st_mtime_ns
+
+        process, output = self.start_another("second.txt")
+        second = Window(process)
+        try:
+            message = second.find("label", ALREADY_OPEN)
+            self.assertEqual([second.app.getChildAtIndex(i).getRoleName() for i in range(second.app.childCount)],
+                             ["alert"], "the second start shows its box and no window")
+            # Without a window manager the keys reach the window under the pointer.
+            second.click(message)
+            second.key("Return")
+            code = second.wait_for_exit()
+        finally:
+            second.close_connection()
+        with open(output, encoding="utf-8", errors="replace") as f:
+            self.assertEqual(code, 1, "the second start's exit code; its output:\n" + f.read())
+        self.assertEqual(self.read_settings(), before)
+        self.assertEqual(os.stat(self.settings).st_mtime_ns, stamp)
+
+        # The first one goes on, and saves as ever when closed.
+        self.assertIsNone(first.process.poll())
+        saved, dates = self.close_and_read_settings()
+        self.assertIn(saved, [self.settings_with(d) for d in dates])
+        self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
+
+    def test_a_lock_left_by_a_killed_program_is_taken_over(self):
+        killed = self.start_program(self.settings_with("01/01/00"))
+        lock = self.settings + ".lock"
+        with open(lock, encoding="utf-8") as f:
+            self.assertEqual(f.readline().strip(), str(killed.process.pid))
+        os.kill(killed.process.pid, signal.SIGKILL)
+        killed.process.wait(timeout=10)
+        killed.close_connection()
+        self.window = None
+        self.assertTrue(os.path.exists(lock), "kill -9 leaves the lock behind")
+
+        again = self.start_program(self.settings_with("02/02/00"))
+        with open(lock, encoding="utf-8") as f:
+            self.assertEqual(f.readline().strip(), str(again.process.pid))
+        saved, dates = self.close_and_read_settings()
+        self.assertIn(saved, [self.settings_with(d) for d in dates])
+
+
+class EndSignalTest(EndingTest):
+    """SIGTERM, SIGINT and SIGHUP end the program as closing its window does, with nobody asked anything."""
+
+    def add_pattern_through_the_window(self, w):
+        w.press(w.find("page tab", "Configurações"))
+        w.find("text", "Nova expressão de exclusão").queryEditableText().setTextContents(NEW_PATTERN)
+        w.press(w.find("push button", "Adicionar Expressão"))
+        patterns = w.find("list", "Expressões de Exclusão")
+        wait_until(lambda: NEW_PATTERN in w.names_within(patterns), 5, f"{NEW_PATTERN!r} in the pattern list")
+
+    def end_by_signal(self, w, number):
+        dates = {short_date()}
+        os.kill(w.process.pid, number)
+        with self.program_output_on_failure():
+            code = w.wait_for_exit()
+        dates.add(short_date())
+        self.assertEqual(code, 0, "the program's exit code; its output:\n" + self.program_output())
+        self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
+        return dates
+
+    def restart_clean(self):
+        if self.window:
+            self.window.close_connection()
+            self.window = None
+
+    def test_a_signal_saves_the_session_and_ends(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal.Signals(number).name):
+                w = self.start_program(self.settings_with("01/01/00"))
+                self.add_pattern_through_the_window(w)
+                dates = self.end_by_signal(w, number)
+                self.assertIn(self.read_settings(),
+                              [self.settings_with(d, patterns=PATTERNS + [NEW_PATTERN]) for d in dates])
+                self.restart_clean()
+
+    def test_a_signal_during_a_run_ends_it_without_asking(self):
+        # A terminal that outlasts the test's wait: the run is still waiting for it when the signal comes.
+        terminal = self.path("terminal lento", "xterm")
+        write_tree(os.path.dirname(terminal), {"xterm": "#!/bin/sh\nexec sleep 30\n"})
+        os.chmod(terminal, 0o755)
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=signal.Signals(number).name):
+                w = self.start_program(self.settings_with("01/01/00", terminal=terminal))
+                self.add_pattern_through_the_window(w)
+                w.press(w.find("page tab", "Sincronismo"))
+                log = w.find("text", "Registro de Atividades")
+                w.press(w.find("push button", "Sincronizar Agora"))
+                wait_until(lambda: "Tarefa1 iniciada" in w.text(log), 20,
+                           lambda: "the run to start its job; the log reads:\n" + w.text(log))
+                self.assertIsNone(w.process.poll())
+                dates = self.end_by_signal(w, number)
+                self.assertIn(self.read_settings(),
+                              [self.settings_with(d, terminal=terminal, patterns=PATTERNS + [NEW_PATTERN])
+                               for d in dates])
+                self.restart_clean()
+
+
+if __name__ == "__main__":
+    sys.exit(run_e2e.main(sys.modules[__name__]))

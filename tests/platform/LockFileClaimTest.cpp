@@ -1,0 +1,130 @@
+#include "platform/LockFileClaim.h"
+
+#include "TempFolder.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// Another program holding the settings file, in a process of its own.
+class Holder {
+public:
+    explicit Holder(const fs::path& settings) {
+        m_process.start(QStringLiteral(SETTINGS_CLAIM_PROBE), {QString::fromStdString(settings.string())});
+        m_process.waitForReadyRead(10000);
+        m_answer = m_process.readAllStandardOutput().trimmed().toStdString();
+    }
+    ~Holder() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+
+    const std::string& answer() const { return m_answer; }
+    std::string pid() const { return std::to_string(m_process.processId()); }
+    // Ends as a crash or kill -9 does, leaving its lock file behind.
+    void kill() {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    std::string m_answer;
+};
+
+class LockFileClaimTest : public ::testing::Test {
+protected:
+    void SetUp() override { QCoreApplication::setApplicationName(QStringLiteral("Quelvano")); }
+
+    test::TempFolder m_folder;
+    fs::path m_settings = m_folder.path() / "quelvano.ini";
+    fs::path m_lock = m_folder.path() / "quelvano.ini.lock";
+};
+
+TEST_F(LockFileClaimTest, TheLockLiesBesideTheSettingsFile) {
+    EXPECT_EQ(LockFileClaim::lockPath("/home/ana/.config/quelvano.ini"),
+              "/home/ana/.config/quelvano.ini.lock");
+    EXPECT_EQ(LockFileClaim::lockPath("quelvano.ini"), "quelvano.ini.lock");
+}
+
+TEST_F(LockFileClaimTest, AFreeFileIsHeldUntilTheClaimEnds) {
+    {
+        LockFileClaim claim(m_settings);
+        ASSERT_TRUE(claim.claim());
+        const std::optional<std::string> lock = fileBytes(m_lock);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(firstLine(*lock), std::to_string(QCoreApplication::applicationPid()));
+        // Claiming again keeps the hold.
+        EXPECT_TRUE(claim.claim());
+    }
+    EXPECT_FALSE(fs::exists(m_lock));
+    EXPECT_FALSE(fs::exists(m_settings));
+}
+
+TEST_F(LockFileClaimTest, ASecondClaimInTheSameProgramIsRefused) {
+    LockFileClaim first(m_settings);
+    ASSERT_TRUE(first.claim());
+    const std::optional<std::string> before = fileBytes(m_lock);
+    LockFileClaim second(m_settings);
+    EXPECT_FALSE(second.claim());
+    EXPECT_EQ(fileBytes(m_lock), before);
+}
+
+TEST_F(LockFileClaimTest, ALockIsRefusedWhileItsProgramRunsAndTakenOverOnceItWasKilled) {
+    Holder holder(m_settings);
+    ASSERT_EQ(holder.answer(), "held");
+    const std::optional<std::string> held = fileBytes(m_lock);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(firstLine(*held), holder.pid());
+
+    LockFileClaim refused(m_settings);
+    EXPECT_FALSE(refused.claim());
+    EXPECT_EQ(fileBytes(m_lock), held);
+
+    holder.kill();
+    ASSERT_EQ(fileBytes(m_lock), held) << "a killed program leaves its lock behind";
+    LockFileClaim taken(m_settings);
+    EXPECT_TRUE(taken.claim());
+    const std::optional<std::string> after = fileBytes(m_lock);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(firstLine(*after), std::to_string(QCoreApplication::applicationPid()));
+}
+
+TEST_F(LockFileClaimTest, AnotherProgramIsRefusedWhileThisOneHolds) {
+    LockFileClaim claim(m_settings);
+    ASSERT_TRUE(claim.claim());
+    Holder other(m_settings);
+    EXPECT_EQ(other.answer(), "refused");
+}
+
+TEST_F(LockFileClaimTest, DifferentSettingsFilesAreHeldApart) {
+    LockFileClaim first(m_settings);
+    LockFileClaim second(m_folder.path() / "outro.ini");
+    EXPECT_TRUE(first.claim());
+    EXPECT_TRUE(second.claim());
+}
+
+} // namespace
+} // namespace quelvano
