@@ -29,7 +29,8 @@ int main(int argc, char* argv[]) {
                           .regional = system.regionalSettings(),
                           .shutdown = system.shutdown(),
                           .history = system.history(),
-                          .findTools = system.toolFinder()});
+                          .findTools = system.toolFinder(),
+                          .settingsMovedTo = system.settingsMovedTo()});
     system.setMainWindow(form.winId());
     form.show();
     return QApplication::exec();
