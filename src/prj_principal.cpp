@@ -36,7 +36,8 @@ int main(int argc, char* argv[]) {
                           .regional = system.regionalSettings(),
                           .shutdown = system.shutdown(),
                           .history = system.history(),
-                          .findTools = system.toolFinder()});
+                          .findTools = system.toolFinder(),
+                          .settingsMovedTo = system.settingsMovedTo()});
     system.setMainWindow(form.winId());
     system.onEndRequest([&form] { form.endUnattended(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,

@@ -1,9 +1,12 @@
 #include "DiskSettingsFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -32,6 +35,59 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    return '.' + target.filename().string() + '.';
+}
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A save cut short (a crash, a power cut) leaves its temporary file ".NAME.PID.N.tmp" behind. Those of
+// processes that have ended are removed; a running process may be writing its own.
+void removeLeftovers(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    const std::string_view suffix = ".tmp";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(suffix))
+            continue;
+        const std::string_view rest =
+            std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || !allDigits(rest.substr(0, dot)) ||
+            !allDigits(rest.substr(dot + 1)) || dot > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(entry.path().c_str());
+    }
+}
+
+// The file a settings path names, following links, or nothing when a link cannot be followed (a loop,
+// a folder on the way that is a file). A link is never replaced by the file it points to.
+std::optional<std::filesystem::path> linkTarget(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0)
+            return errno == ENOENT ? std::optional(current) : std::nullopt;
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
 bool replaceFile(const std::filesystem::path& target, const std::string& bytes) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -40,7 +96,8 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes) 
         return false;
 
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const std::string prefix = '.' + target.filename().string() + '.' + std::to_string(::getpid()) + '.';
+    removeLeftovers(folder, target);
+    const std::string prefix = temporaryPrefix(target) + std::to_string(::getpid()) + '.';
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
@@ -70,8 +127,9 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes) 
 
 } // namespace
 
-DiskSettingsFile::DiskSettingsFile(std::filesystem::path path)
-    : m_path(std::move(path)) {}
+DiskSettingsFile::DiskSettingsFile(std::filesystem::path path, std::filesystem::path carriedFrom)
+    : m_path(std::move(path))
+    , m_carriedFrom(std::move(carriedFrom)) {}
 
 std::string DiskSettingsFile::path() const {
     return m_path.string();
@@ -79,9 +137,11 @@ std::string DiskSettingsFile::path() const {
 
 std::optional<std::string> DiskSettingsFile::read() {
     std::error_code error;
-    if (std::filesystem::is_directory(m_path, error))
+    const std::filesystem::path& source =
+        !m_carriedFrom.empty() && !std::filesystem::exists(m_path, error) ? m_carriedFrom : m_path;
+    if (std::filesystem::is_directory(source, error))
         return std::nullopt;
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(source, std::ios::binary);
     if (!in)
         return std::nullopt;
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -92,14 +152,8 @@ std::optional<std::string> DiskSettingsFile::read() {
 
 void DiskSettingsFile::replace(const std::string& bytes) {
     // A settings file that is a link stays one: the file it points to is replaced.
-    std::filesystem::path target = m_path;
-    std::error_code error;
-    if (std::filesystem::is_symlink(m_path, error)) {
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(m_path, error);
-        if (!error)
-            target = resolved;
-    }
-    if (!replaceFile(target, bytes))
+    const std::optional<std::filesystem::path> target = linkTarget(m_path);
+    if (!target || !replaceFile(*target, bytes))
         throw SettingsWriteError("Unable to write to " + path());
 }
 

@@ -23,19 +23,33 @@ std::filesystem::path userConfigFolder() {
 
 } // namespace
 
-std::filesystem::path settingsFilePath(const std::filesystem::path& programPath) {
+bool folderWritable(const std::filesystem::path& folder) {
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
+SettingsPlace settingsPlace(const std::filesystem::path& programPath, const FolderWritable& writable) {
     std::filesystem::path beside = programPath;
     beside.replace_extension(".ini");
     // An installed program's folder belongs to root; each user then keeps their own settings.
     const std::filesystem::path folder = beside.has_parent_path() ? beside.parent_path() : ".";
-    if (::access(folder.c_str(), W_OK) == 0)
-        return beside;
+    if (writable(folder))
+        return {beside, {}};
     const std::filesystem::path config = userConfigFolder();
     if (config.empty())
-        return beside;
+        return {beside, {}};
     std::error_code error;
     std::filesystem::create_directories(config, error);
-    return config / beside.filename();
+    if (!std::filesystem::is_directory(config, error) || !writable(config))
+        return {beside, {}};
+    const std::filesystem::path own = config / beside.filename();
+    // The per-user file, once it exists, holds the newer settings.
+    if (!std::filesystem::exists(own, error) && std::filesystem::is_regular_file(beside, error))
+        return {own, beside};
+    return {own, {}};
+}
+
+std::filesystem::path settingsFilePath(const std::filesystem::path& programPath) {
+    return settingsPlace(programPath).file;
 }
 
 } // namespace quelvano

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QObject;
 
@@ -39,6 +40,9 @@ public:
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
+    // Where the settings are saved from now on, when they were read beside a program whose folder cannot
+    // be written; empty otherwise.
+    const std::string& settingsMovedTo() const { return m_settingsMovedTo; }
     // Looks for rsync and a terminal where the system has a place to find them; empty on Windows.
     std::function<FoundTools()> toolFinder() const;
 
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<SettingsClaim> m_settingsClaim;
     std::unique_ptr<QObject> m_endSignals;
     RegionalSettings m_regional;
+    std::string m_settingsMovedTo;
     std::function<void(std::uintptr_t)> m_setMainWindow;
 };
 

@@ -26,11 +26,13 @@ SystemServices::SystemServices()
     , m_regional(readRegionalSettings())
     // An X11 terminal has no owner window to be given.
     , m_setMainWindow([](std::uintptr_t) {}) {
-    const std::filesystem::path settings =
-        settingsFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    m_settingsFile = std::make_unique<DiskSettingsFile>(settings);
-    m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
-    m_settingsClaim = std::make_unique<LockFileClaim>(settings);
+    const SettingsPlace place =
+        settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
+    m_history = std::make_unique<HistoryFile>(historyFilePath(place.file));
+    m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
+    if (!place.carriedFrom.empty())
+        m_settingsMovedTo = place.file.string();
 }
 
 SystemServices::~SystemServices() = default;

@@ -14,6 +14,8 @@ inline constexpr const char* kRsyncNotConfigured = "Caminho rsync não configura
 inline constexpr const char* kWhereToSetTools =
     "Escolha o rsync e o terminal na aba Configurações, com um clique duplo em cada campo";
 
+inline constexpr const char* kSettingsMovedTo = "As configurações agora ficam em ";
+
 // The programs a first start found on the system; empty where none was found.
 struct FoundTools {
     std::string rsync;

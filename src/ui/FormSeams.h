@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 
 #include <functional>
+#include <string>
 
 namespace quelvano {
 
@@ -35,6 +36,9 @@ struct FormSeams {
     PathStyle pathStyle = kPickerPathStyle;
     // Finds rsync and a terminal for a first start; none where the system has no way to.
     std::function<FoundTools()> findTools = {};
+    // Where the settings now live, when the file they were read from cannot be written; the status line
+    // says so once they are loaded.
+    std::string settingsMovedTo = {};
 };
 
 } // namespace quelvano

@@ -470,6 +470,11 @@ std::optional<std::size_t> TForm1::selectedPattern() const {
 void TForm1::FormCreate() {
     guarded([this] {
         LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools);
+        if (!m_seams.settingsMovedTo.empty()) {
+            const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
+            const std::string before = m_model.statusText();
+            m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
+        }
         // Once jobs are loaded the title row is fixed, and the grid starts on the first job row.
         if (m_model.jobs().rowCount() > 1)
             m_stringGrid1->setCurrentIndex(m_jobGrid->index(1, 1));

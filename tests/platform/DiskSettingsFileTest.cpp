@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quelvano {
 namespace {
@@ -82,6 +84,103 @@ TEST(DiskSettingsFile, ReplaceThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(contents(target), kNew);
     EXPECT_EQ(names(folder.path() / "dotfiles"), std::set<std::string>{"quelvano.ini"});
+}
+
+TEST(DiskSettingsFile, ALinkThatCannotBeFollowedIsRefusedAndStaysAsItWas) {
+    TempFolder folder;
+    put(folder.path() / "file", "x");
+    const struct {
+        const char* name;
+        fs::path target;
+    } cases[] = {
+        {"a drive that is not there", folder.path() / "unmounted" / "quelvano.ini"},
+        {"a folder on the way that is a file", folder.path() / "file" / "quelvano.ini"},
+        {"a loop", folder.path() / "quelvano.ini"},
+    };
+    for (const auto& c : cases) {
+        const fs::path link = folder.path() / "quelvano.ini";
+        fs::remove(link);
+        fs::create_symlink(c.target, link);
+        try {
+            DiskSettingsFile(link).replace(kNew);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const SettingsWriteError& error) {
+            EXPECT_EQ(error.what(), "Unable to write to " + link.string()) << c.name;
+        }
+        EXPECT_TRUE(fs::is_symlink(link)) << c.name;
+        EXPECT_EQ(fs::read_symlink(link), c.target) << c.name;
+        EXPECT_EQ(names(folder.path()), (std::set<std::string>{"file", "quelvano.ini"})) << c.name;
+        EXPECT_EQ(contents(folder.path() / "file"), "x") << c.name;
+    }
+}
+
+TEST(DiskSettingsFile, ALinkToALinkWithRelativeTargetsReplacesTheLastFile) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "a" / "b");
+    put(folder.path() / "a" / "b" / "real.ini", kOld);
+    fs::create_symlink("b/real.ini", folder.path() / "a" / "middle.ini");
+    fs::create_symlink("a/middle.ini", folder.path() / "quelvano.ini");
+
+    DiskSettingsFile(folder.path() / "quelvano.ini").replace(kNew);
+    EXPECT_EQ(fs::read_symlink(folder.path() / "quelvano.ini"), "a/middle.ini");
+    EXPECT_EQ(fs::read_symlink(folder.path() / "a" / "middle.ini"), "b/real.ini");
+    EXPECT_EQ(contents(folder.path() / "a" / "b" / "real.ini"), kNew);
+    EXPECT_EQ(names(folder.path() / "a" / "b"), std::set<std::string>{"real.ini"});
+}
+
+// A process id that belonged to a process which has ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(DiskSettingsFile, ASaveRemovesTheTemporaryFilesOfSavesCutShortByProcessesThatEnded) {
+    TempFolder folder;
+    const fs::path path = folder.path() / "quelvano.ini";
+    put(path, kOld);
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {".quelvano.ini." + ended + ".0.tmp", false},  {".quelvano.ini." + ended + ".17.tmp", false},
+        {".quelvano.ini." + running + ".0.tmp", true}, {".other.ini." + ended + ".0.tmp", true},
+        {".quelvano.ini." + ended + ".tmp", true},     {".quelvano.ini." + ended + ".x.tmp", true},
+        {"quelvano.ini." + ended + ".0.tmp", true},    {".quelvano.ini." + ended + ".0.tmp.bak", true},
+    };
+    std::set<std::string> expected{"quelvano.ini"};
+    for (const auto& c : cases) {
+        put(folder.path() / c.name, "left over");
+        if (c.kept)
+            expected.insert(c.name);
+    }
+
+    DiskSettingsFile(path).replace(kNew);
+    EXPECT_EQ(contents(path), kNew);
+    EXPECT_EQ(names(folder.path()), expected);
+}
+
+TEST(DiskSettingsFile, ACarriedFileIsReadUntilTheFileItselfIsSaved) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "bin");
+    fs::create_directories(folder.path() / "config");
+    const fs::path beside = folder.path() / "bin" / "quelvano.ini";
+    const fs::path own = folder.path() / "config" / "quelvano.ini";
+    put(beside, kOld);
+
+    DiskSettingsFile file(own, beside);
+    EXPECT_EQ(file.path(), own.string());
+    EXPECT_EQ(file.read(), kOld);
+    file.replace(kNew);
+    EXPECT_EQ(contents(own), kNew);
+    EXPECT_EQ(contents(beside), kOld);
+    EXPECT_EQ(file.read(), kNew);
+    put(beside, "[MAIN]\r\nlastrun=01/01/2000\r\n");
+    EXPECT_EQ(file.read(), kNew);
 }
 
 TEST(DiskSettingsFile, AWriteTheSystemRefusesThrowsTheExactText) {

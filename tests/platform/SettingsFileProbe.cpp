@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "location" && argc == 3) {
-        std::cout << quelvano::settingsFilePath(argv[2]).string();
+        // The file saved to, then the one carried from, if any, on a line of its own.
+        const quelvano::SettingsPlace place = quelvano::settingsPlace(argv[2]);
+        std::cout << place.file.string();
+        if (!place.carriedFrom.empty())
+            std::cout << '\n' << place.carriedFrom.string();
         return 0;
     }
     if (command == "replace" && (argc == 4 || argc == 5)) {

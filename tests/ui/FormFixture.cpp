@@ -97,7 +97,8 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .shutdown = shutdown,
                                               .history = history,
                                               .pathStyle = pathStyle,
-                                              .findTools = findTools});
+                                              .findTools = findTools,
+                                              .settingsMovedTo = settingsMovedTo});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -106,6 +106,8 @@ protected:
     CountingShutdown shutdown;
     // What a first start finds on the system; nothing looks unless a test sets it.
     std::function<FoundTools()> findTools;
+    // Where the settings now live, as start-up gives it when they were carried over.
+    std::string settingsMovedTo;
     std::unique_ptr<TForm1> form;
 };
 

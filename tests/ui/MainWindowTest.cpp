@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "platform/SettingsLocation.h"
 #include "settings/Settings.h"
 #include "support/MemorySettingsFile.h"
 
@@ -10,7 +11,12 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
+#include <sys/mount.h>
 
 namespace quelvano::test {
 namespace {
@@ -352,6 +358,123 @@ TEST_F(MainWindowTest, AWindowWhoseSaveIsRefusedStaysOpenUntilASaveSucceeds) {
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(readOnly.replaceCount, 1);
+}
+
+// A program folder that even root cannot write: a tmpfs mounted over a folder of the test, given its files,
+// then remounted read-only, and unmounted at the end. Without the right to mount, the test is skipped.
+class ReadOnlyProgramFolder {
+public:
+    ReadOnlyProgramFolder(std::filesystem::path folder, const std::string& settings)
+        : m_folder(std::move(folder)) {
+        std::filesystem::create_directories(m_folder);
+        if (::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return;
+        m_mounted = true;
+        std::ofstream(m_folder / "quelvano.ini", std::ios::binary) << settings;
+        m_readOnly = ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyProgramFolder() {
+        if (m_mounted && ::umount(m_folder.c_str()) != 0)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    ReadOnlyProgramFolder(const ReadOnlyProgramFolder&) = delete;
+    ReadOnlyProgramFolder& operator=(const ReadOnlyProgramFolder&) = delete;
+
+    bool ready() const { return m_readOnly; }
+    std::filesystem::path program() const { return m_folder / "quelvano"; }
+    std::filesystem::path settings() const { return m_folder / "quelvano.ini"; }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Points XDG_CONFIG_HOME elsewhere for one test.
+class ConfigHome {
+public:
+    explicit ConfigHome(const std::filesystem::path& folder) {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_old = old;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    ~ConfigHome() {
+        if (m_old)
+            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+const std::string kSettingsBesideTheProgram =
+    "[MAIN]\r\nrsyncpath=/usr/bin/rsync\r\nminttypath=/usr/bin/xterm\r\n"
+    "[JOBS]\r\njobsrc1=/dados\r\njobdest1=/copia/\r\n";
+
+TEST_F(MainWindowTest, SettingsBesideAReadOnlyProgramAreShownAndSavedToTheUsersFile) {
+    const std::filesystem::path root = folder.path().toStdString();
+    ReadOnlyProgramFolder program(root / "bin", kSettingsBesideTheProgram);
+    if (!program.ready())
+        GTEST_SKIP() << "cannot mount a read-only tmpfs here";
+    ConfigHome config(root / "config");
+    const std::filesystem::path own = root / "config" / "quelvano.ini";
+
+    const SettingsPlace place = settingsPlace(program.program());
+    ASSERT_EQ(place.file, own);
+    ASSERT_EQ(place.carriedFrom, program.settings());
+    DiskSettingsFile file(place.file, place.carriedFrom);
+    settingsMovedTo = place.file.string();
+    startForm(file);
+
+    EXPECT_EQ(prompter.messages, std::vector<std::string>{});
+    EXPECT_EQ(cell(1, 1), "/dados");
+    EXPECT_EQ(text("EditRsync"), "/usr/bin/rsync");
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(),
+              QString::fromStdString("As configurações agora ficam em " + own.string()));
+
+    EXPECT_TRUE(form->close());
+    const std::string saved = fileText(own);
+    EXPECT_NE(saved.find("jobsrc1=/dados\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("rsyncpath=/usr/bin/rsync\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("lastrun=05/01/2024\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(fileText(program.settings()), kSettingsBesideTheProgram);
+
+    // The next start reads the user's file, and says nothing more about it.
+    EXPECT_EQ(settingsPlace(program.program()).carriedFrom, std::filesystem::path());
+}
+
+TEST_F(MainWindowTest, WhereNeitherPlaceCanBeWrittenClosingNamesTheFileBesideTheProgramAndStaysOpen) {
+    const std::filesystem::path root = folder.path().toStdString();
+    ReadOnlyProgramFolder program(root / "bin", kSettingsBesideTheProgram);
+    if (!program.ready())
+        GTEST_SKIP() << "cannot mount a read-only tmpfs here";
+    // The configuration folder would be made inside a file, which fails for any user.
+    std::ofstream(root / "file") << "x";
+    ConfigHome config(root / "file" / "config");
+
+    const SettingsPlace place = settingsPlace(program.program());
+    ASSERT_EQ(place.file, program.settings());
+    ASSERT_EQ(place.carriedFrom, std::filesystem::path());
+    DiskSettingsFile file(place.file, place.carriedFrom);
+    startForm(file);
+    EXPECT_EQ(cell(1, 1), "/dados");
+
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prompter.errors,
+              std::vector<std::string>{"Unable to write to " + program.settings().string() + "."});
+    EXPECT_EQ(fileText(program.settings()), kSettingsBesideTheProgram);
+    EXPECT_EQ(fileText(root / "file"), "x");
+    form.reset();
 }
 
 // A picker that fails as no handler expects.
