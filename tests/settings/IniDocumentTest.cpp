@@ -128,12 +128,12 @@ TEST(IniDocumentRead, FilesWithOtherLineEndsOrInUtf16ReadAsWindowsReadsThem) {
         {"utf16be.ini", "MAIN", "lastrun", text("\xC3\xA7", "\xE7")},
         {"utf16le-cr.ini", "MAIN", "lastrun", "1"},
         // A value stops at a NUL, before its quotes are looked at; so do names.
-        {"nul.ini", "MAIN", "lastrun", "ab"},
-        {"nul.ini", "MAIN", "rsync", "x"},
-        {"nul.ini", "MAIN", "rsyncpath", std::nullopt},
-        {"nul.ini", "MAIN", "minttypath", "\"q"},
-        {"nul.ini", "JO", "jobsrc1", "1"},
-        {"nul.ini", "JOBS", "jobsrc1", std::nullopt},
+        {"value-with-nul.ini", "MAIN", "lastrun", "ab"},
+        {"value-with-nul.ini", "MAIN", "rsync", "x"},
+        {"value-with-nul.ini", "MAIN", "rsyncpath", std::nullopt},
+        {"value-with-nul.ini", "MAIN", "minttypath", "\"q"},
+        {"value-with-nul.ini", "JO", "jobsrc1", "1"},
+        {"value-with-nul.ini", "JOBS", "jobsrc1", std::nullopt},
     };
     for (const auto& c : cases) {
         const IniDocument ini(fixture(c.file));
@@ -179,7 +179,7 @@ TEST(IniDocumentWrite, WritesIntoFilesWithOtherLineEndsOrInUtf16AsTheyAre) {
         {"utf16be.ini", "MAIN", "x", " y",
          "\xFE\xFF\0[\0M\0A\0I\0N\0]\0\n\0l\0a\0s\0t\0r\0u\0n\0=\0\xE7\0\n\0x\0=\0\"\0 \0y\0\"\0\n"s},
         {"utf16le-cr.ini", "MAIN", "k", "2", utf16le(u"[MAIN]\rlastrun=1\rk=2\r")},
-        {"nul.ini", "MAIN", "rsync", "y",
+        {"value-with-nul.ini", "MAIN", "rsync", "y",
          "[MAIN]\r\nlastrun=ab\0cd\r\nrsync=y\r\nminttypath=\"q\0\"\r\n[JO\0BS]\r\njobsrc1=1\r\n"s},
     };
     for (const auto& c : cases) {
