@@ -2,10 +2,118 @@
 
 #include <algorithm>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quelvano {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
+
+// What the C-string functions see of a name or value: the text before its first NUL.
+std::string_view beforeNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
+
+#ifdef _WIN32
+// The ANSI code page, converted as the profile functions' A forms convert it.
+std::string fromUtf16(std::u16string_view units) {
+    if (units.empty())
+        return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
+    const int count = static_cast<int>(units.size());
+    std::string text(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide, count, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, count, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    return text;
+}
+
+std::u16string toUtf16(std::string_view text) {
+    if (text.empty())
+        return {};
+    const int count = static_cast<int>(text.size());
+    std::u16string units(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), count, nullptr, 0)), u'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), count, reinterpret_cast<wchar_t*>(units.data()),
+                        static_cast<int>(units.size()));
+    return units;
+}
+#else
+// UTF-8. A lone surrogate, or a byte that starts no UTF-8 character, becomes U+FFFD.
+void appendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string fromUtf16(std::u16string_view units) {
+    std::string text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000) {
+            appendUtf8(text, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit < 0xE000) {
+            appendUtf8(text, 0xFFFD);
+        } else {
+            appendUtf8(text, unit);
+        }
+    }
+    return text;
+}
+
+std::u16string toUtf16(std::string_view text) {
+    std::u16string units;
+    auto byte = [&](std::size_t i) {
+        return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned lead = byte(i);
+        const std::size_t length = lead < 0x80    ? 1
+                                   : lead >= 0xF0 ? 4
+                                   : lead >= 0xE0 ? 3
+                                   : lead >= 0xC0 ? 2
+                                                  : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = (byte(i + k) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+            units += u'\xFFFD';
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return units;
+}
+#endif
 
 // The Windows profile functions also count Ctrl-Z as a blank.
 bool isBlank(char c) {
@@ -41,14 +149,14 @@ std::optional<std::string_view> sectionName(std::string_view line) {
     const std::size_t close = text.rfind(']');
     if (close == std::string_view::npos || close == 0)
         return std::nullopt;
-    return trimmed(text.substr(1, close - 1));
+    return beforeNul(trimmed(text.substr(1, close - 1)));
 }
 
 std::optional<std::string_view> keyName(std::string_view line) {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return trimmed(line.substr(0, equals));
+    return beforeNul(trimmed(line.substr(0, equals)));
 }
 
 std::size_t cutLength([[maybe_unused]] std::string_view value) {
@@ -68,7 +176,7 @@ std::size_t cutLength([[maybe_unused]] std::string_view value) {
 }
 
 std::string decodeValue(std::string_view stored) {
-    std::string_view value = trimmed(stored);
+    std::string_view value = beforeNul(trimmed(stored));
     if (wrappedInQuotes(value))
         value = value.substr(1, value.size() - 2);
     if (value.size() > IniDocument::kMaxValueLength)
@@ -81,41 +189,96 @@ std::string decodeValue(std::string_view stored) {
 IniDocument::IniDocument(std::string_view bytes, std::string_view newFileLineEnd)
     : m_lineEnd(newFileLineEnd) {
     m_sections.emplace_back();
-    if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-        m_byteOrderMark = kUtf8ByteOrderMark;
-        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    for (const auto& [mark, encoding] : {std::pair{kUtf8ByteOrderMark, IniEncoding::Bytes},
+                                         std::pair{kUtf16LeByteOrderMark, IniEncoding::Utf16Le},
+                                         std::pair{kUtf16BeByteOrderMark, IniEncoding::Utf16Be}}) {
+        if (bytes.substr(0, mark.size()) == mark) {
+            m_byteOrderMark = mark;
+            m_encoding = encoding;
+            bytes.remove_prefix(mark.size());
+            break;
+        }
     }
-    parse(bytes);
+    if (m_encoding == IniEncoding::Bytes)
+        parse(bytes);
+    else
+        parseUtf16(bytes);
+
+    // New lines take the first line end of the file.
+    for (const Section& s : m_sections) {
+        const auto ended =
+            std::find_if(s.lines.begin(), s.lines.end(), [](const Line& l) { return !l.end.empty(); });
+        if (ended != s.lines.end()) {
+            m_lineEnd = ended->end;
+            break;
+        }
+    }
 }
 
+// A line ends at CR, at LF, or at CRLF.
 void IniDocument::parse(std::string_view bytes) {
-    if (const std::size_t firstEnd = bytes.find('\n'); firstEnd != std::string_view::npos)
-        m_lineEnd = firstEnd > 0 && bytes[firstEnd - 1] == '\r' ? "\r\n" : "\n";
-
     while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        std::string_view text = bytes.substr(0, newline);
-        std::string_view end;
-        if (newline != std::string_view::npos) {
-            const bool crlf = !text.empty() && text.back() == '\r';
-            if (crlf)
-                text.remove_suffix(1);
-            end = crlf ? "\r\n" : "\n";
-            bytes.remove_prefix(newline + 1);
-        } else {
-            bytes = {};
-        }
-
-        if (const auto name = sectionName(text)) {
-            m_sectionIndex.emplace(lowered(*name), m_sections.size());
-            m_sections.emplace_back();
-        } else if (m_sections.size() > 1) {
-            // Keys before the first section belong to no section and cannot be read.
-            if (const auto key = keyName(text))
-                m_sections.back().keys.emplace(lowered(*key), m_sections.back().lines.size());
-        }
-        m_sections.back().lines.push_back({std::string(text), std::string(end)});
+        const std::string_view text = bytes.substr(0, bytes.find_first_of("\r\n"));
+        std::size_t endLength = 0;
+        if (text.size() < bytes.size())
+            endLength = bytes.substr(text.size(), 2) == "\r\n" ? 2 : 1;
+        addLine(std::string(text), std::string(bytes.substr(text.size(), endLength)), std::nullopt);
+        bytes.remove_prefix(text.size() + endLength);
     }
+}
+
+void IniDocument::parseUtf16(std::string_view bytes) {
+    // A last odd byte is no character: it is kept as it is.
+    m_tail = bytes.substr(bytes.size() & ~std::size_t(1));
+    bytes.remove_suffix(m_tail.size());
+    const bool bigEndian = m_encoding == IniEncoding::Utf16Be;
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+
+    std::u16string_view rest = units;
+    std::size_t offset = 0;
+    while (!rest.empty()) {
+        const std::u16string_view text = rest.substr(0, rest.find_first_of(u"\r\n"));
+        std::size_t endLength = 0;
+        if (text.size() < rest.size())
+            endLength = rest.substr(text.size(), 2) == u"\r\n" ? 2 : 1;
+        std::string end;
+        for (char16_t unit : rest.substr(text.size(), endLength))
+            end += static_cast<char>(unit);
+        addLine(fromUtf16(text), std::move(end), std::string(bytes.substr(2 * offset, 2 * text.size())));
+        offset += text.size() + endLength;
+        rest.remove_prefix(text.size() + endLength);
+    }
+}
+
+void IniDocument::addLine(std::string text, std::string end, std::optional<std::string> original) {
+    if (const auto name = sectionName(text)) {
+        m_sectionIndex.emplace(lowered(*name), m_sections.size());
+        m_sections.emplace_back();
+    } else if (m_sections.size() > 1) {
+        // Keys before the first section belong to no section and cannot be read.
+        if (const auto key = keyName(text))
+            m_sections.back().keys.emplace(lowered(*key), m_sections.back().lines.size());
+    }
+    m_sections.back().lines.push_back({std::move(text), std::move(end), std::move(original)});
+}
+
+std::string IniDocument::encoded(std::string_view text) const {
+    if (m_encoding == IniEncoding::Bytes)
+        return std::string(text);
+    const bool bigEndian = m_encoding == IniEncoding::Utf16Be;
+    std::string out;
+    for (const char16_t unit : toUtf16(text)) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
 }
 
 std::optional<std::string> IniDocument::read(std::string_view section, std::string_view key) const {
@@ -145,13 +308,14 @@ std::string IniDocument::encodeValue(std::string_view value) {
 void IniDocument::write(std::string_view section, std::string_view key, std::string_view value) {
     if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
         throw IniValueError("the value of " + std::string(key) + " holds a line break");
-    const std::string encoded = encodeValue(value);
+    const std::string stored = encodeValue(value);
 
     Section& s = sectionForWrite(section);
     const std::string name = lowered(key);
     if (const auto found = s.keys.find(name); found != s.keys.end()) {
         Line& line = s.lines[found->second];
-        line.text = std::string(*keyName(line.text)) + '=' + encoded;
+        line.text = std::string(*keyName(line.text)) + '=' + stored;
+        line.original.reset();
         return;
     }
 
@@ -162,7 +326,7 @@ void IniDocument::write(std::string_view section, std::string_view key, std::str
     if (s.lines[at - 1].end.empty())
         s.lines[at - 1].end = m_lineEnd;
     s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at),
-                   {std::string(key) + '=' + encoded, m_lineEnd});
+                   {std::string(key) + '=' + stored, m_lineEnd, std::nullopt});
     s.keys.emplace(name, at);
 }
 
@@ -171,7 +335,7 @@ IniDocument::Section& IniDocument::sectionForWrite(std::string_view name) {
     if (added) {
         endLastLine();
         Section s;
-        s.lines.push_back({'[' + std::string(name) + ']', m_lineEnd});
+        s.lines.push_back({'[' + std::string(name) + ']', m_lineEnd, std::nullopt});
         m_sections.push_back(std::move(s));
     }
     return m_sections[found->second];
@@ -188,9 +352,9 @@ std::string IniDocument::bytes() const {
     std::string out = m_byteOrderMark;
     for (const Section& s : m_sections) {
         for (const Line& line : s.lines)
-            out.append(line.text).append(line.end);
+            out.append(line.original ? *line.original : encoded(line.text)).append(encoded(line.end));
     }
-    return out;
+    return out + m_tail;
 }
 
 } // namespace quelvano

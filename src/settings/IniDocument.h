@@ -22,9 +22,22 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// The way a settings file stores its text, told by its first bytes as the Windows profile functions do.
+enum class IniEncoding {
+    Bytes,   // the program's own byte strings (with or without a UTF-8 byte-order mark)
+    Utf16Le, // FF FE, as Notepad saves "Unicode"
+    Utf16Be, // FE FF
+};
+
 // An INI file held in memory, read and written the way the Windows private-profile functions do, so
 // that a file written by either can be read by the other. Every line not written through write() is
 // kept byte for byte, and so are the file's own line ends.
+//
+// A line ends at CR, at LF or at CRLF, so files with Mac or mixed line ends read as Windows reads them.
+// A UTF-16 file is read and written in UTF-16 with its byte-order mark; its text is given to the
+// program as the program's byte strings: UTF-8 on Linux, and on Windows the ANSI code page, as
+// GetPrivateProfileStringA gives it (a character the code page lacks comes as its nearest letter or as
+// '?', one per UTF-16 unit).
 class IniDocument {
 public:
     static constexpr std::size_t kMaxValueLength = 2047;
@@ -45,13 +58,17 @@ public:
 
     std::string bytes() const;
 
+    IniEncoding encoding() const { return m_encoding; }
+
     // The text written after "key=" so that read() gives the value back unchanged.
     static std::string encodeValue(std::string_view value);
 
 private:
     struct Line {
         std::string text;
-        std::string end; // "\r\n", "\n", or empty for a last line without one
+        std::string end; // "\r\n", "\n", "\r", or empty for a last line without one
+        // In a UTF-16 file, the text's own bytes, while the line is as it was loaded.
+        std::optional<std::string> original;
     };
 
     struct Section {
@@ -60,11 +77,16 @@ private:
     };
 
     void parse(std::string_view bytes);
+    void parseUtf16(std::string_view bytes);
+    void addLine(std::string text, std::string end, std::optional<std::string> original);
+    std::string encoded(std::string_view text) const;
     Section& sectionForWrite(std::string_view name);
     void endLastLine();
 
+    IniEncoding m_encoding = IniEncoding::Bytes;
     std::string m_byteOrderMark;
     std::string m_lineEnd;
+    std::string m_tail;              // a last odd byte of a UTF-16 file
     std::vector<Section> m_sections; // the first holds the lines before any section
     std::unordered_map<std::string, std::size_t> m_sectionIndex;
 };

@@ -1,5 +1,6 @@
-// Any bytes as a settings file: the store gives them back unchanged, reads stay within their limits,
-// writes read back, and a load, save and load again sees the same state.
+// Any bytes as a settings file, and the same bytes as the text of a UTF-16 file (after an FF FE or FE FF
+// mark): the store gives them back unchanged, reads stay within their limits, writes read back and keep
+// a UTF-16 file in UTF-16, and a load, save and load again sees the same state.
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
 #include "settings/IniDocument.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace quelvano;
+using namespace std::string_literals;
 
 class SilentPrompter : public Prompter {
 public:
@@ -47,7 +49,10 @@ void checkStore(const std::string& bytes) {
         check(!value || value->size() <= IniDocument::kMaxValueLength);
     }
 
-    // The input's last line, as a value, must read back exactly once written.
+    // The input's last line, as a value, must read back exactly once written. A UTF-16 file holds only
+    // text: checkUtf16Store writes into those.
+    if (ini.encoding() != IniEncoding::Bytes)
+        return;
     const std::size_t lastBreak = bytes.find_last_of(std::string("\r\n\0", 3));
     const std::string value = lastBreak == std::string::npos ? bytes : bytes.substr(lastBreak + 1);
     if (value.size() > IniDocument::kMaxValueLength)
@@ -58,6 +63,46 @@ void checkStore(const std::string& bytes) {
     const IniDocument again(ini.bytes());
     check(again.read("MAIN", "KEY") == value);
     check(again.read("new section", "key") == value);
+}
+
+void checkUtf16Store(const std::string& bytes) {
+    const bool bigEndian = !bytes.empty() && (bytes[0] & 1);
+    const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    const std::string file = mark + bytes;
+    IniDocument ini(file);
+    check(ini.encoding() == (bigEndian ? IniEncoding::Utf16Be : IniEncoding::Utf16Le));
+    check(ini.bytes() == file);
+    for (const char* key : {"rsyncpath", "minttypath", "lastrun", "key", ""}) {
+        const auto value = ini.read("MAIN", key);
+        check(!value || value->size() <= IniDocument::kMaxValueLength);
+    }
+
+    // A value the file can hold: the input's last UTF-16 line, as the store reads it.
+    const std::size_t even = bytes.size() & ~std::size_t(1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < even; i += 2) {
+        const char high = bigEndian ? bytes[i] : bytes[i + 1];
+        const char low = bigEndian ? bytes[i + 1] : bytes[i];
+        if (high == 0 && (low == '\r' || low == '\n'))
+            start = i + 2;
+    }
+    const std::string prefix = bigEndian ? "\0[\0S\0]\0\n\0v\0=\0\""s : "[\0S\0]\0\n\0v\0=\0\"\0"s;
+    const std::string quote = bigEndian ? "\0\""s : "\"\0"s;
+    const auto value = IniDocument(mark + prefix + bytes.substr(start, even - start) + quote).read("S", "v");
+    check(value.has_value());
+    if (value->find('\0') != std::string::npos || value->find_first_of("\r\n") != std::string::npos)
+        std::abort();
+
+    ini.write("main", "Key", *value);
+    ini.write("New Section", "key", *value);
+    check(ini.read("MAIN", "key") == *value);
+    const std::string written = ini.bytes();
+    check(written.substr(0, 2) == mark);
+    const IniDocument again(written);
+    check(again.encoding() == ini.encoding());
+    check(again.read("MAIN", "KEY") == *value);
+    check(again.read("new section", "key") == *value);
+    check(again.bytes() == written);
 }
 
 void checkLoadAndSave(const std::string& bytes) {
@@ -85,5 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     checkStore(bytes);
     checkLoadAndSave(bytes);
+    checkUtf16Store(bytes);
+    checkLoadAndSave("\xFF\xFE" + bytes);
     return 0;
 }

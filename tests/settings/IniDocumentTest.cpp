@@ -1,11 +1,39 @@
 #include "settings/IniDocument.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace quelvano {
 namespace {
+
+using namespace std::string_literals;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(QUELVANO_TEST_DATA) + "/settings/ini/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program's byte strings: UTF-8 on Linux, the ANSI code page (1252 under the tests) on Windows.
+std::string text([[maybe_unused]] const std::string& utf8, [[maybe_unused]] const std::string& ansi) {
+#ifdef _WIN32
+    return ansi;
+#else
+    return utf8;
+#endif
+}
+
+std::string utf16le(std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
 
 std::optional<std::string> readAfterParse(const std::string& bytes, const char* section, const char* key) {
     return IniDocument(bytes).read(section, key);
@@ -77,6 +105,91 @@ TEST(IniDocumentRead, LongValuesAreCut) {
 #endif
 }
 
+TEST(IniDocumentRead, FilesWithOtherLineEndsOrInUtf16ReadAsWindowsReadsThem) {
+    const struct {
+        const char* file;
+        const char* section;
+        const char* key;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"cr-only.ini", "MAIN", "lastrun", "20/01/2015"},
+        {"cr-only.ini", "main", "rsyncpath", "/usr/bin/rsync"},
+        {"cr-only.ini", "JOBS", "jobsrc1", "/Dados"},
+        // A line ends at each CR, LF or CRLF; runs of them are blank lines.
+        {"mixed-ends.ini", "MAIN", "lastrun", "a"},
+        {"mixed-ends.ini", "MAIN", "rsyncpath", "b"},
+        {"mixed-ends.ini", "MAIN", "minttypath", "c"},
+        {"mixed-ends.ini", "JOBS", "jobsrc1", "d"},
+        {"utf16le.ini", "MAIN", "lastrun", text("\xC3\xA7\xC3\xA3o \xE2\x82\xAC", "\xE7\xE3o \x80")},
+        {"utf16le.ini", "MAIN", text("\xC3\xA7", "\xE7").c_str(), "cedilha"},
+        // Outside the code page: one '?' for each UTF-16 unit, as GetPrivateProfileStringA gives it.
+        {"utf16le.ini", "MAIN", "wide", text("\xE4\xB8\xAD\xF0\x9F\x98\x80", "???")},
+        {"utf16le.ini", "JOBS", "jobsrc1", text("  C:\\M\xC3\xBAsica  ", "  C:\\M\xFAsica  ")},
+        {"utf16be.ini", "MAIN", "lastrun", text("\xC3\xA7", "\xE7")},
+        {"utf16le-cr.ini", "MAIN", "lastrun", "1"},
+        // A value stops at a NUL, before its quotes are looked at; so do names.
+        {"value-with-nul.ini", "MAIN", "lastrun", "ab"},
+        {"value-with-nul.ini", "MAIN", "rsync", "x"},
+        {"value-with-nul.ini", "MAIN", "rsyncpath", std::nullopt},
+        {"value-with-nul.ini", "MAIN", "minttypath", "\"q"},
+        {"value-with-nul.ini", "JO", "jobsrc1", "1"},
+        {"value-with-nul.ini", "JOBS", "jobsrc1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const IniDocument ini(fixture(c.file));
+        EXPECT_EQ(ini.read(c.section, c.key), c.value) << c.file << " [" << c.section << "] " << c.key;
+    }
+}
+
+TEST(IniDocumentRead, TellsTheEncodingByTheByteOrderMark) {
+    EXPECT_EQ(IniDocument(fixture("utf16le.ini")).encoding(), IniEncoding::Utf16Le);
+    EXPECT_EQ(IniDocument(fixture("utf16be.ini")).encoding(), IniEncoding::Utf16Be);
+    EXPECT_EQ(IniDocument(fixture("cr-only.ini")).encoding(), IniEncoding::Bytes);
+    EXPECT_EQ(IniDocument("\xEF\xBB\xBF[S]\r\n").encoding(), IniEncoding::Bytes);
+    EXPECT_EQ(IniDocument("\xFF").encoding(), IniEncoding::Bytes);
+    EXPECT_EQ(IniDocument("\xFE\xFF").encoding(), IniEncoding::Utf16Be);
+}
+
+TEST(IniDocumentWrite, WritesIntoFilesWithOtherLineEndsOrInUtf16AsTheyAre) {
+    const struct {
+        const char* file;
+        const char* section;
+        const char* key;
+        std::string value;
+        std::string after;
+    } cases[] = {
+        {"cr-only.ini", "JOBS", "jobdest1", "/Copia",
+         "; saved on a Mac\r[MAIN]\rlastrun=20/01/2015\rrsyncpath=/usr/bin/rsync\r[JOBS]\rjobsrc1=/Dados\r"
+         "jobdest1=/Copia\r"},
+        {"cr-only.ini", "MAIN", "LASTRUN", "21/01/2015",
+         "; saved on a Mac\r[MAIN]\rlastrun=21/01/2015\rrsyncpath=/usr/bin/rsync\r[JOBS]\rjobsrc1=/Dados\r"},
+        // New lines take the file's first line end.
+        {"mixed-ends.ini", "RSYNC", "excludeexpcount", "0",
+         "[MAIN]\r\nlastrun=a\rrsyncpath=b\n\r\rminttypath=c\n\r[JOBS]\r\r\njobsrc1=d\r\n[RSYNC]\r\n"
+         "excludeexpcount=0\r\n"},
+        {"mixed-ends.ini", "MAIN", "rsyncpath", "e",
+         "[MAIN]\r\nlastrun=a\rrsyncpath=e\n\r\rminttypath=c\n\r[JOBS]\r\r\njobsrc1=d"},
+        {"utf16le.ini", "MAIN", "lastrun", text("\xC3\xA9 \xE2\x82\xAC", "\xE9 \x80"),
+         utf16le(u"[MAIN]\r\nlastrun=\u00e9 \u20ac\r\n\u00e7=cedilha\r\nwide=\u4e2d\U0001F600\r\n[JOBS]\r\n"
+                 u"jobsrc1=\"  C:\\M\u00fasica  \"\r\n")},
+        {"utf16le.ini", "RSYNC", "excludeexp0", "*.tmp",
+         utf16le(u"[MAIN]\r\nlastrun=\u00e7\u00e3o "
+                 u"\u20ac\r\n\u00e7=cedilha\r\nwide=\u4e2d\U0001F600\r\n[JOBS]\r\n"
+                 u"jobsrc1=\"  C:\\M\u00fasica  \"\r\n[RSYNC]\r\nexcludeexp0=*.tmp\r\n")},
+        {"utf16be.ini", "MAIN", "x", " y",
+         "\xFE\xFF\0[\0M\0A\0I\0N\0]\0\n\0l\0a\0s\0t\0r\0u\0n\0=\0\xE7\0\n\0x\0=\0\"\0 \0y\0\"\0\n"s},
+        {"utf16le-cr.ini", "MAIN", "k", "2", utf16le(u"[MAIN]\rlastrun=1\rk=2\r")},
+        {"value-with-nul.ini", "MAIN", "rsync", "y",
+         "[MAIN]\r\nlastrun=ab\0cd\r\nrsync=y\r\nminttypath=\"q\0\"\r\n[JO\0BS]\r\njobsrc1=1\r\n"s},
+    };
+    for (const auto& c : cases) {
+        IniDocument ini(fixture(c.file));
+        ini.write(c.section, c.key, c.value);
+        EXPECT_EQ(ini.bytes(), c.after) << c.file << " [" << c.section << "] " << c.key;
+        EXPECT_EQ(IniDocument(ini.bytes()).read(c.section, c.key), c.value) << c.file;
+    }
+}
+
 TEST(IniDocumentBytes, AnUnchangedDocumentGivesBackItsBytes) {
     const std::string cases[] = {
         "",
@@ -89,6 +202,13 @@ TEST(IniDocumentBytes, AnUnchangedDocumentGivesBackItsBytes) {
         "\n\n\n",
         "[S]\nkey=a\rb\n",
         std::string("[S]\nkey=a\0b\n", 12),
+        "[S]\rkey=1\r\r\n\n\r",
+        "\xFF\xFE",
+        "\xFE\xFF",
+        utf16le(u"[S]\r\nkey=\u00e7\U0001F600\r\n"),
+        // A lone surrogate, a character outside the code page and a last odd byte stay as they were.
+        utf16le(u"[S]\rkey=\xD800\u4e2d\n") + "A",
+        std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\0\0", 20),
     };
     for (const auto& bytes : cases)
         EXPECT_EQ(IniDocument(bytes).bytes(), bytes);

@@ -127,6 +127,27 @@ TEST(SaveSettings, AHandEditedFileKeepsItsLineEndsCommentsAndUnknownKeys) {
     EXPECT_EQ(saved(loaded->model, before), fixture("hand-edited-saved.ini"));
 }
 
+TEST(SaveSettings, AFileWithCrLineEndsOrInUtf16LoadsAndKeepsItsForm) {
+    const auto mac = load(fixture("cr-only.ini"));
+    EXPECT_EQ(mac->model.rsyncPath(), "/usr/bin/rsync");
+    const std::string macSaved = saved(mac->model, fixture("cr-only.ini"), "21/01/2015");
+    EXPECT_EQ(macSaved.find('\n'), std::string::npos);
+    const std::string macStart = "; saved on a Mac\r[MAIN]\rlastrun=21/01/2015\rrsyncpath=/usr/bin/rsync\r";
+    EXPECT_EQ(macSaved.substr(0, macStart.size()), macStart);
+    EXPECT_EQ(IniDocument(macSaved).read("MAIN", "rsyncpath"), "/usr/bin/rsync");
+
+    const std::string unicode = fixture("utf16le.ini");
+    const auto loaded = load(unicode);
+    const std::string unicodeSaved = saved(loaded->model, unicode, "21/01/2015");
+    ASSERT_EQ(unicodeSaved.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(unicodeSaved.size() % 2, 0u);
+    const IniDocument again(unicodeSaved);
+    EXPECT_EQ(again.encoding(), IniEncoding::Utf16Le);
+    EXPECT_EQ(again.read("MAIN", "lastrun"), "21/01/2015");
+    EXPECT_EQ(again.read("MAIN", "wide"), IniDocument(unicode).read("MAIN", "wide"));
+    EXPECT_EQ(again.read("JOBS", "jobscount"), "0");
+}
+
 TEST(LoadSettings, AMissingFileGivesAnEmptyStateAndAsksForRsync) {
     SyncModel model;
     model.appendJob("/cygdrive/C/a", "/cygdrive/D/b/");

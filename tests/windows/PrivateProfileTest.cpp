@@ -3,8 +3,16 @@
 // Where the two differ on purpose:
 // - a value that reading would change (blanks at either end, or wrapped in matching quotes) is written
 //   inside double quotes, so it reads back unchanged; the functions are given the same quoted text;
-// - lines the store did not write (comments, blank lines, LF line ends) are kept byte for byte, where the
-//   functions trim them and drop blank lines; only the values read are compared for such files.
+// - lines the store did not write (comments, blank lines, LF or CR line ends, text after a NUL) are kept
+//   byte for byte, where the functions trim them, drop blank lines and write CRLF; only the values read
+//   are compared for such files.
+//
+// What the functions do with such files, and the store with them:
+// - a line ends at each CR, LF or CRLF, so files with CR-only or mixed line ends read as any other;
+// - names and values stop at a NUL;
+// - a file that starts with FF FE is UTF-16 LE (FE FF: UTF-16 BE); the A functions give its text in the
+//   ANSI code page (a character the code page lacks becomes its nearest letter, such as A for U+0100, or
+//   '?' for each UTF-16 unit), and a write keeps the file in UTF-16 with its byte-order mark.
 #include "WindowsTestSupport.h"
 #include "model/SyncModel.h"
 #include "platform/win/WinSettingsFile.h"
@@ -20,6 +28,7 @@
 namespace quelvano {
 namespace {
 
+using namespace std::string_literals;
 using namespace wintest;
 
 constexpr const char* kAbsent = "\x7f(absent)\x7f";
@@ -32,6 +41,15 @@ std::optional<std::string> profileRead(const std::string& path, const std::strin
     if (std::string(value) == kAbsent)
         return std::nullopt;
     return std::string(value);
+}
+
+std::string utf16le(std::u16string_view units) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
 std::optional<std::string> storeRead(const std::string& path, const std::string& section,
@@ -222,8 +240,8 @@ TEST(PrivateProfile, TheStoreReadsWhatTheFunctionsWrote) {
     }
 }
 
-// Files as a user may leave them after editing by hand.
-const char* const kHandEdited[] = {
+// Files as a user may leave them after editing by hand, or as other editors save them.
+const std::string kHandEdited[] = {
     ("; settings\r\n\r\n[MAIN]\r\n  lastrun = 20/01/2015  "
      "\r\nLASTRUN=second\r\n[jobs]\r\njobsrc1='/cygdrive/C/x'\r\n"
      "\r\n[Main]\r\nx=in the second MAIN\r\n[RSYNC]\r\nexcludeexp0=\"  *.tmp  \"\r\nno equals sign\r\n"),
@@ -231,12 +249,20 @@ const char* const kHandEdited[] = {
      "ExcludeExp0=duplicate\n[Outra Secao]\nminha chave=\xE7\xE3o"),
     "[MAIN]\r\nlastrun=\"\"\r\nx=''\r\n[ JOBS ]\r\njobsrc1=spaced section\r\n[]\r\nx=nameless\r\n",
     "[MAIN]\r\n=no key\r\nx =  a = b  \r\n\tjobsrc1\t=\ttabs\t\r\n;x=commented\r\n",
+    "; CR only\r[MAIN]\rlastrun=cr\rx=\"  q  \"\r\r[JOBS]\rjobsrc1=/Dados\r",
+    "[MAIN]\r\nlastrun=a\rx=b\n\r\rjobsrc1=c\n\r[JOBS]\r\r\njobsrc1=d\n\n\r\rx=e",
+    "[MAIN]\r\nlastrun=ab\0cd\r\nx\0y=1\r\njobsrc1=\"q\0\"\r\n[JOBS\0x]\r\nx=2\0 \r\n"s,
+    utf16le(
+        u"; Unicode\r\n[MAIN]\r\nlastrun=\u00e7\u00e3o \u20ac\r\nx=\u0100 \u4e2d \U0001F600 \xD800 end\r\n"
+        u"jobsrc1=a\0b\r\n[Outra Secao]\r\nminha chave=  \"M\u00fasica\"  \r\n"),
+    utf16le(u"[MAIN]\rlastrun=cr\r\n\n[JOBS]\njobsrc1=lf"),
+    std::string("\xFE\xFF\0[\0M\0A\0I\0N\0]\0\r\0\n\0x\0=\0\xE7\0\r\0\n"s),
 };
 
 TEST(PrivateProfile, HandEditedFilesReadTheSame) {
     ScratchFolder folder("profile-hand");
     int n = 0;
-    for (const char* bytes : kHandEdited) {
+    for (const std::string& bytes : kHandEdited) {
         const std::string path = folder.file("hand" + std::to_string(n++) + ".ini");
         ASSERT_TRUE(writeFile(path, bytes));
         SCOPED_TRACE(bytes);
@@ -247,7 +273,7 @@ TEST(PrivateProfile, HandEditedFilesReadTheSame) {
 TEST(PrivateProfile, WritesIntoHandEditedFilesReadTheSame) {
     ScratchFolder folder("profile-hand-writes");
     int n = 0;
-    for (const char* bytes : kHandEdited) {
+    for (const std::string& bytes : kHandEdited) {
         SCOPED_TRACE(bytes);
         std::mt19937 random(static_cast<unsigned>(1000 + n));
         ProfilePair files(folder, "hand" + std::to_string(n++), bytes);
@@ -257,6 +283,37 @@ TEST(PrivateProfile, WritesIntoHandEditedFilesReadTheSame) {
             files.write(section, key, randomValue(random));
         }
         expectSameReads(files.ours(), files.theirs(), nullptr);
+    }
+}
+
+TEST(PrivateProfile, WritesIntoAUtf16FileKeepItUtf16WithTheFunctionsBytes) {
+    // A file in the functions' own form (CRLF, no blank lines), so that both give the same bytes.
+    const std::string initial[] = {
+        utf16le(u"[MAIN]\r\nlastrun=\u00e7\u00e3o \u20ac\r\nx=\u4e2d\r\n[JOBS]\r\njobsrc1=/Dados\r\n"),
+        "\xFF\xFE",
+    };
+    ScratchFolder folder("profile-utf16");
+    int n = 0;
+    for (const std::string& bytes : initial) {
+        SCOPED_TRACE(bytes);
+        std::mt19937 random(static_cast<unsigned>(2000 + n));
+        ProfilePair files(folder, "utf16-" + std::to_string(n++), bytes);
+        std::map<std::pair<std::string, std::string>, std::string> written;
+        for (int step = 0; step < 40; ++step) {
+            const std::string& section = kSections[random() % kSections.size()];
+            const std::string& key = kKeys[random() % kKeys.size()];
+            const std::string value = randomValue(random);
+            files.write(section, key, value);
+            written[{lowered(section), lowered(key)}] = value;
+            ASSERT_EQ(files.ourBytes(), files.theirBytes())
+                << "step " << step << ": [" << section << "] " << key;
+        }
+        EXPECT_EQ(files.theirBytes().substr(0, 2), "\xFF\xFE");
+        EXPECT_EQ(files.theirBytes().size() % 2, 0u);
+        expectSameReads(files.ours(), files.theirs(), nullptr);
+        for (const auto& [name, value] : written)
+            EXPECT_EQ(storeRead(files.theirs(), name.first, name.second),
+                      value.substr(0, IniDocument::kMaxValueLength));
     }
 }
 
