@@ -110,12 +110,9 @@ void checkLoadAndSave(const std::string& bytes) {
     test::MemorySettingsFile file(bytes);
     SyncModel first;
     LoadSettings(first, file, prompter);
-    try {
-        SaveSettings(first, file, "20/01/2015");
-    } catch (const SettingsWriteError&) {
-        // A loaded value holding a lone CR or a NUL cannot be stored again.
-        return;
-    }
+    // Whatever a file holds, what loads from it can be stored again: no value read keeps a line break or
+    // a NUL.
+    SaveSettings(first, file, "20/01/2015");
     const std::string saved = *file.bytes;
     SyncModel second;
     LoadSettings(second, file, prompter);
