@@ -109,7 +109,7 @@ TEST(IniDocumentRead, FilesWithOtherLineEndsOrInUtf16ReadAsWindowsReadsThem) {
     const struct {
         const char* file;
         const char* section;
-        const char* key;
+        std::string key;
         std::optional<std::string> value;
     } cases[] = {
         {"cr-only.ini", "MAIN", "lastrun", "20/01/2015"},
@@ -121,7 +121,7 @@ TEST(IniDocumentRead, FilesWithOtherLineEndsOrInUtf16ReadAsWindowsReadsThem) {
         {"mixed-ends.ini", "MAIN", "minttypath", "c"},
         {"mixed-ends.ini", "JOBS", "jobsrc1", "d"},
         {"utf16le.ini", "MAIN", "lastrun", text("\xC3\xA7\xC3\xA3o \xE2\x82\xAC", "\xE7\xE3o \x80")},
-        {"utf16le.ini", "MAIN", text("\xC3\xA7", "\xE7").c_str(), "cedilha"},
+        {"utf16le.ini", "MAIN", text("\xC3\xA7", "\xE7"), "cedilha"},
         // Outside the code page: one '?' for each UTF-16 unit, as GetPrivateProfileStringA gives it.
         {"utf16le.ini", "MAIN", "wide", text("\xE4\xB8\xAD\xF0\x9F\x98\x80", "???")},
         {"utf16le.ini", "JOBS", "jobsrc1", text("  C:\\M\xC3\xBAsica  ", "  C:\\M\xFAsica  ")},
@@ -208,7 +208,8 @@ TEST(IniDocumentBytes, AnUnchangedDocumentGivesBackItsBytes) {
         utf16le(u"[S]\r\nkey=\u00e7\U0001F600\r\n"),
         // A lone surrogate, a character outside the code page and a last odd byte stay as they were.
         utf16le(u"[S]\rkey=\xD800\u4e2d\n") + "A",
-        std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\0\0", 20),
+        // "[S]\r\nk=" and a NUL character, in UTF-16 LE.
+        std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\0\0", 18),
     };
     for (const auto& bytes : cases)
         EXPECT_EQ(IniDocument(bytes).bytes(), bytes);
