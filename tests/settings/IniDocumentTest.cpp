@@ -1,5 +1,7 @@
 #include "settings/IniDocument.h"
 
+#include "support/Utf16.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -26,14 +28,7 @@ std::string text([[maybe_unused]] const std::string& utf8, [[maybe_unused]] cons
 #endif
 }
 
-std::string utf16le(std::u16string_view units) {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
+using test::utf16le;
 
 std::optional<std::string> readAfterParse(const std::string& bytes, const char* section, const char* key) {
     return IniDocument(bytes).read(section, key);

@@ -19,6 +19,7 @@
 #include "settings/IniDocument.h"
 #include "settings/Settings.h"
 #include "support/RecordingPrompter.h"
+#include "support/Utf16.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -43,14 +44,7 @@ std::optional<std::string> profileRead(const std::string& path, const std::strin
     return std::string(value);
 }
 
-std::string utf16le(std::u16string_view units) {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
+using test::utf16le;
 
 std::optional<std::string> storeRead(const std::string& path, const std::string& section,
                                      const std::string& key) {
@@ -202,6 +196,24 @@ void expectSameReads(const std::string& ours, const std::string& theirs,
     }
 }
 
+// Forty random writes to both files, each followed by a comparison of their bytes; false at the first
+// difference. `written` keeps the last value of each key.
+bool writeAtRandom(ProfilePair& files, std::mt19937& random,
+                   std::map<std::pair<std::string, std::string>, std::string>& written) {
+    for (int step = 0; step < 40; ++step) {
+        const std::string& section = kSections[random() % kSections.size()];
+        const std::string& key = kKeys[random() % kKeys.size()];
+        const std::string value = randomValue(random);
+        files.write(section, key, value);
+        written[{lowered(section), lowered(key)}] = value;
+        if (files.ourBytes() != files.theirBytes()) {
+            ADD_FAILURE() << "step " << step << ": [" << section << "] " << key;
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(PrivateProfile, RandomWritesGiveTheSameBytesAndValues) {
     ScratchFolder folder("profile-random");
     for (unsigned seed = 1; seed <= 30; ++seed) {
@@ -209,15 +221,7 @@ TEST(PrivateProfile, RandomWritesGiveTheSameBytesAndValues) {
         std::mt19937 random(seed);
         ProfilePair files(folder, "seed" + std::to_string(seed));
         std::map<std::pair<std::string, std::string>, std::string> written;
-        for (int step = 0; step < 40; ++step) {
-            const std::string& section = kSections[random() % kSections.size()];
-            const std::string& key = kKeys[random() % kKeys.size()];
-            const std::string value = randomValue(random);
-            files.write(section, key, value);
-            written[{lowered(section), lowered(key)}] = value;
-            ASSERT_EQ(files.ourBytes(), files.theirBytes())
-                << "step " << step << ": [" << section << "] " << key;
-        }
+        ASSERT_TRUE(writeAtRandom(files, random, written));
         expectSameReads(files.ours(), files.theirs(), &written);
     }
 }
@@ -299,15 +303,7 @@ TEST(PrivateProfile, WritesIntoAUtf16FileKeepItUtf16WithTheFunctionsBytes) {
         std::mt19937 random(static_cast<unsigned>(2000 + n));
         ProfilePair files(folder, "utf16-" + std::to_string(n++), bytes);
         std::map<std::pair<std::string, std::string>, std::string> written;
-        for (int step = 0; step < 40; ++step) {
-            const std::string& section = kSections[random() % kSections.size()];
-            const std::string& key = kKeys[random() % kKeys.size()];
-            const std::string value = randomValue(random);
-            files.write(section, key, value);
-            written[{lowered(section), lowered(key)}] = value;
-            ASSERT_EQ(files.ourBytes(), files.theirBytes())
-                << "step " << step << ": [" << section << "] " << key;
-        }
+        ASSERT_TRUE(writeAtRandom(files, random, written));
         EXPECT_EQ(files.theirBytes().substr(0, 2), "\xFF\xFE");
         EXPECT_EQ(files.theirBytes().size() % 2, 0u);
         expectSameReads(files.ours(), files.theirs(), nullptr);
