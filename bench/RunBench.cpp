@@ -2,9 +2,9 @@
 // job's end to the next job's start over a row of instant jobs. The terminal is the tests' stand-in.
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
-#include "platform/LocaleRegionalSettings.h"
-#include "platform/QtProcessStarter.h"
-#include "platform/SystemClock.h"
+#include "platform/posix/LocaleRegionalSettings.h"
+#include "platform/posix/QtProcessStarter.h"
+#include "platform/posix/SystemClock.h"
 #include "run/FolderGuard.h"
 #include "run/OutputRunner.h"
 #include "run/RunHistory.h"

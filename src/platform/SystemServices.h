@@ -8,8 +8,6 @@
 #include <memory>
 #include <string>
 
-class QObject;
-
 namespace quelvano {
 
 class Clock;
@@ -65,7 +63,8 @@ private:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
     std::unique_ptr<SettingsClaim> m_settingsClaim;
-    std::unique_ptr<QObject> m_endSignals;
+    // Whatever listens for the system's request to end, kept alive as long as the services.
+    std::shared_ptr<void> m_endListener;
     RegionalSettings m_regional;
     std::string m_settingsMovedTo;
     std::function<void(std::uintptr_t)> m_setMainWindow;

@@ -1,4 +1,4 @@
-#include "platform/DiskSettingsFile.h"
+#include "platform/posix/DiskSettingsFile.h"
 
 #include "SettingsFileRun.h"
 #include "TempFolder.h"

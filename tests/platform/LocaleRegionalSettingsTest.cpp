@@ -1,6 +1,6 @@
-#include "platform/LocaleRegionalSettings.h"
+#include "platform/posix/LocaleRegionalSettings.h"
 
-#include "platform/SystemClock.h"
+#include "platform/posix/SystemClock.h"
 #include "support/IndiaTime.h"
 
 #include <clocale>

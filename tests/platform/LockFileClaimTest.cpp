@@ -1,4 +1,4 @@
-#include "platform/LockFileClaim.h"
+#include "platform/posix/LockFileClaim.h"
 
 #include "TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/QtOutputRunner.h"
+#include "platform/posix/QtOutputRunner.h"
 
 #include "support/OutputCases.h"
 

@@ -1,4 +1,4 @@
-#include "platform/QtProcessStarter.h"
+#include "platform/posix/QtProcessStarter.h"
 
 #include "model/SyncModel.h"
 #include "run/JobCommandLine.h"

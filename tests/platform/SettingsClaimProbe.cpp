@@ -1,6 +1,6 @@
 // Holds a settings file as the program does, named as the program names itself, until it is ended:
 // prints "held" and waits, or prints "refused" and exits 1.
-#include "platform/LockFileClaim.h"
+#include "platform/posix/LockFileClaim.h"
 
 #include <QCoreApplication>
 #include <iostream>

@@ -1,7 +1,7 @@
 // Runs the settings file's platform code in its own process, so that tests can run it as another
 // user or under a file size limit.
-#include "platform/DiskSettingsFile.h"
-#include "platform/SettingsLocation.h"
+#include "platform/posix/DiskSettingsFile.h"
+#include "platform/posix/SettingsLocation.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/SettingsLocation.h"
+#include "platform/posix/SettingsLocation.h"
 
 #include "SettingsFileRun.h"
 #include "TempFolder.h"

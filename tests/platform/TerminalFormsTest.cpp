@@ -1,4 +1,4 @@
-#include "platform/TerminalForms.h"
+#include "platform/posix/TerminalForms.h"
 
 #include "TempFolder.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/DiskSettingsFile.h"
+#include "platform/posix/DiskSettingsFile.h"
 #include "run/ProcessStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 #include "ui/Pickers.h"
-#include "ui/unt_principal.h"
+#include "ui/qt/unt_principal.h"
 
 #include <QObject>
 #include <QTemporaryDir>

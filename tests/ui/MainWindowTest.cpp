@@ -1,5 +1,5 @@
 #include "FormFixture.h"
-#include "platform/SettingsLocation.h"
+#include "platform/posix/SettingsLocation.h"
 #include "settings/Settings.h"
 #include "support/MemorySettingsFile.h"
 

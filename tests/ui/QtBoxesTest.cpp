@@ -1,7 +1,7 @@
 #include "support/RecordingPrompter.h"
-#include "ui/GuardedApplication.h"
-#include "ui/QtPickers.h"
-#include "ui/QtPrompter.h"
+#include "ui/qt/GuardedApplication.h"
+#include "ui/qt/QtPickers.h"
+#include "ui/qt/QtPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

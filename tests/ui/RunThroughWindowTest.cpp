@@ -1,5 +1,5 @@
 #include "FormFixture.h"
-#include "platform/QtProcessStarter.h"
+#include "platform/posix/QtProcessStarter.h"
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "ui/GuardedApplication.h"
-#include "ui/PortugueseDialogs.h"
-#include "ui/unt_principal.h"
+#include "ui/qt/GuardedApplication.h"
+#include "ui/qt/PortugueseDialogs.h"
+#include "ui/qt/unt_principal.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 //   '?' for each UTF-16 unit), and a write keeps the file in UTF-16 with its byte-order mark.
 #include "WindowsTestSupport.h"
 #include "model/SyncModel.h"
-#include "platform/win/WinSettingsFile.h"
+#include "platform/win32/WinSettingsFile.h"
 #include "settings/IniDocument.h"
 #include "settings/Settings.h"
 #include "support/RecordingPrompter.h"

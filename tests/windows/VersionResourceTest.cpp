@@ -1,5 +1,5 @@
 // The program's version and icon resources, compiled with windres into this test program.
-#include "platform/win/WinProgramPath.h"
+#include "platform/win32/WinProgramPath.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/win/WinOutputRunner.h"
+#include "platform/win32/WinOutputRunner.h"
 
 #include "WindowsTestSupport.h"
 #include "support/OutputCases.h"

@@ -1,9 +1,9 @@
 #include "WindowsTestSupport.h"
-#include "platform/win/WinClock.h"
-#include "platform/win/WinMutexClaim.h"
-#include "platform/win/WinProgramPath.h"
-#include "platform/win/WinSettingsFile.h"
-#include "platform/win/WinShutdown.h"
+#include "platform/win32/WinClock.h"
+#include "platform/win32/WinMutexClaim.h"
+#include "platform/win32/WinProgramPath.h"
+#include "platform/win32/WinSettingsFile.h"
+#include "platform/win32/WinShutdown.h"
 #include "support/IndiaTime.h"
 
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "platform/win/WinProcessStarter.h"
+#include "platform/win32/WinProcessStarter.h"
 
 #include "WindowsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win/WinRegionalSettings.h"
+#include "platform/win32/WinRegionalSettings.h"
 
 #include <array>
 #include <gtest/gtest.h>

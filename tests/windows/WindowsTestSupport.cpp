@@ -1,6 +1,6 @@
 #include "WindowsTestSupport.h"
 
-#include "platform/win/WinProgramPath.h"
+#include "platform/win32/WinProgramPath.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "platform/SystemServices.h"
-#include "ui/GuardedApplication.h"
-#include "ui/PortugueseDialogs.h"
-#include "ui/QtPickers.h"
-#include "ui/QtPrompter.h"
-#include "ui/unt_principal.h"
+#include "ui/qt/GuardedApplication.h"
+#include "ui/qt/PortugueseDialogs.h"
+#include "ui/qt/QtPickers.h"
+#include "ui/qt/QtPrompter.h"
+#include "ui/qt/unt_principal.h"
 
 #include <QSessionManager>
 

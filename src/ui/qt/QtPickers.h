@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pickers.h"
+#include "ui/Pickers.h"
 
 namespace quelvano {
 

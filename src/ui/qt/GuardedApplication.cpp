@@ -1,6 +1,6 @@
 #include "GuardedApplication.h"
 
-#include "CaughtError.h"
+#include "ui/CaughtError.h"
 
 namespace quelvano {
 

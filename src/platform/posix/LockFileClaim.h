@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsClaim.h"
+#include "platform/SettingsClaim.h"
 
 #include <QLockFile>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FormSeams.h"
 #include "model/SyncModel.h"
 #include "run/SyncRun.h"
+#include "ui/FormSeams.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "DiskSettingsFile.h"
 #include "EndSignals.h"
-#include "HistoryFile.h"
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
 #include "QtOutputRunner.h"
 #include "QtProcessStarter.h"
 #include "SettingsLocation.h"
 #include "SystemClock.h"
-#include "SystemServices.h"
 #include "SystemShutdown.h"
 #include "ToolFinder.h"
+#include "platform/HistoryFile.h"
+#include "platform/SystemServices.h"
 #include "run/FileSystemFolders.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ bool SystemServices::claimSettingsFile() {
 }
 
 void SystemServices::onEndRequest(std::function<void()> onEnd) {
-    m_endSignals = std::make_unique<EndSignals>([onEnd = std::move(onEnd)](int) { onEnd(); });
+    m_endListener = std::make_shared<EndSignals>([onEnd = std::move(onEnd)](int) { onEnd(); });
 }
 
 std::function<FoundTools()> SystemServices::toolFinder() const {

@@ -1,16 +1,16 @@
 #include "unt_principal.h"
 
-#include "CaughtError.h"
 #include "DesignFont.h"
 #include "JobGridModel.h"
 #include "PatternListModel.h"
-#include "Pickers.h"
 #include "Pictures.h"
 #include "ShownText.h"
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
 #include "settings/Settings.h"
+#include "ui/CaughtError.h"
+#include "ui/Pickers.h"
 
 #include <QAction>
 #include <QApplication>
