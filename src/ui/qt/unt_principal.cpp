@@ -225,8 +225,8 @@ void TForm1::setUpControls() {
     setTabOrder(m_checkBoxSilent, m_buttonBackup);
     setTabOrder(m_buttonBackup, m_memoLog);
 
-    m_jobGrid = new JobGridModel(model(), m_stringGrid1);
-    m_stringGrid1->setModel(m_jobGrid);
+    m_jobGridModel = new JobGridModel(model(), m_stringGrid1);
+    m_stringGrid1->setModel(m_jobGridModel);
     m_stringGrid1->horizontalHeader()->hide();
     m_stringGrid1->verticalHeader()->hide();
     m_stringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -244,8 +244,8 @@ void TForm1::setUpControls() {
     greySelectionWhenUnfocused(m_stringGrid1);
     m_stringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_patternList = new PatternListModel(model(), kPatternItemHeight, m_listBoxExclude);
-    m_listBoxExclude->setModel(m_patternList);
+    m_patternListModel = new PatternListModel(model(), kPatternItemHeight, m_listBoxExclude);
+    m_listBoxExclude->setModel(m_patternListModel);
     m_listBoxExclude->setUniformItemSizes(true);
     m_listBoxExclude->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listBoxExclude->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -342,14 +342,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showPart(ModelPart part) {
     switch (part) {
     case ModelPart::Jobs:
-        m_jobGrid->refresh();
+        m_jobGridModel->refresh();
         break;
     case ModelPart::PendingJob:
         showText(m_editFonte, model().pendingSource());
         showText(m_editDestino, model().pendingDestination());
         break;
     case ModelPart::Patterns:
-        m_patternList->refresh();
+        m_patternListModel->refresh();
         break;
     case ModelPart::ToolPaths:
         showText(m_editRsync, model().rsyncPath());
@@ -436,7 +436,7 @@ void TForm1::FormCreate() {
     m_handlers.FormCreate();
     // Once jobs are loaded the title row is fixed, and the grid starts on the first job row.
     if (model().jobs().rowCount() > 1)
-        m_stringGrid1->setCurrentIndex(m_jobGrid->index(1, 1));
+        m_stringGrid1->setCurrentIndex(m_jobGridModel->index(1, 1));
 }
 
 void TForm1::FormClose(QCloseEvent* event) {

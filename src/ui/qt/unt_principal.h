@@ -107,8 +107,8 @@ private:
     QAction* m_sair1 = nullptr;
     QAction* m_removerTrabalho1 = nullptr;
     QAction* m_removerItem1 = nullptr;
-    JobGridModel* m_jobGrid = nullptr;
-    PatternListModel* m_patternList = nullptr;
+    JobGridModel* m_jobGridModel = nullptr;
+    PatternListModel* m_patternListModel = nullptr;
 };
 
 } // namespace quelvano
