@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -278,6 +279,7 @@ void TForm1::createMenus() {
     m_sobre1 = items.at("Sobre1");
     m_sair1 = items.at("Sair1");
     m_removerTrabalho1 = items.at("RemoverTrabalho1");
+    m_copiarComando1 = items.at("CopiarComando1");
     m_removerItem1 = items.at("RemoverItem1");
 
     // A pop-up is a window of its own, which does not take the window's font by itself.
@@ -296,6 +298,7 @@ void TForm1::bindEvents() {
     connect(m_buttonBackup, &QPushButton::clicked, this, &TForm1::button_backupClick);
     connect(m_buttonExclude, &QPushButton::clicked, this, &TForm1::ButtonExcludeClick);
     connect(m_removerTrabalho1, &QAction::triggered, this, &TForm1::RemoverTrabalho1Click);
+    connect(m_copiarComando1, &QAction::triggered, this, &TForm1::CopiarComando1Click);
     connect(m_removerItem1, &QAction::triggered, this, &TForm1::RemoverItem1Click);
     connect(m_sobre1, &QAction::triggered, this, &TForm1::Sobre1Click);
     connect(m_sair1, &QAction::triggered, this, &TForm1::Sair1Click);
@@ -474,6 +477,11 @@ void TForm1::ButtonAddJobClick() {
 
 void TForm1::RemoverTrabalho1Click() {
     m_handlers.RemoverTrabalho1Click(currentJobRow());
+}
+
+void TForm1::CopiarComando1Click() {
+    if (const std::optional<std::string> command = m_handlers.CopiarComando1Click(currentJobRow()))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*command));
 }
 
 void TForm1::EditRsyncDblClick() {
