@@ -1,5 +1,6 @@
 #include "JobOperations.h"
 
+#include "PathForm.h"
 #include "Prompter.h"
 #include "SyncModel.h"
 
@@ -32,9 +33,14 @@ void removeJob(SyncModel& model, std::optional<int> selectedRow) {
         model.blankJob(*selectedRow);
 }
 
-void addPattern(SyncModel& model, const std::string& typed) {
+bool addPattern(SyncModel& model, Prompter& prompter, const std::string& typed) {
+    if (holdsLineBreak(typed)) {
+        prompter.showMessage(kPatternHoldsLineBreak);
+        return false;
+    }
     if (!typed.empty())
         model.appendPattern(typed);
+    return true;
 }
 
 void removePattern(SyncModel& model, std::optional<std::size_t> selected) {

@@ -21,8 +21,13 @@ std::optional<int> addJob(SyncModel& model, Prompter& prompter);
 // Blanks the selected job row; the title row or no selection does nothing.
 void removeJob(SyncModel& model, std::optional<int> selectedRow);
 
-// Appends the typed pattern unless it is empty. The caller empties its field either way.
-void addPattern(SyncModel& model, const std::string& typed);
+inline constexpr const char* kPatternHoldsLineBreak =
+    "A expressão contém uma quebra de linha e não pode ser usada.";
+
+// Appends the typed pattern unless it is empty. A pattern with a line break could not be stored, so it is
+// refused with a message; false then, and the caller keeps the typed text. Otherwise the caller empties
+// its field.
+bool addPattern(SyncModel& model, Prompter& prompter, const std::string& typed);
 
 // Removes the selected pattern; no selection does nothing.
 void removePattern(SyncModel& model, std::optional<std::size_t> selected);

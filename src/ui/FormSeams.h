@@ -13,6 +13,7 @@ namespace quelvano {
 class Clock;
 class FolderProbe;
 class OutputRunner;
+// Each window has its own folder and file dialogs (ui/qt/Pickers.h, ui/win32/Pickers.h).
 class Pickers;
 class ProcessStarter;
 class Prompter;

@@ -130,11 +130,21 @@ TEST_F(JobOperationsTest, RemovingWithoutAJobRowSelectedDoesNothing) {
 }
 
 TEST_F(JobOperationsTest, PatternsAreAppendedAsTypedButNeverEmpty) {
-    addPattern(model, "*.tmp");
-    addPattern(model, "   ");
-    addPattern(model, "");
-    addPattern(model, "*.tmp");
+    EXPECT_TRUE(addPattern(model, prompter, "*.tmp"));
+    EXPECT_TRUE(addPattern(model, prompter, "   "));
+    EXPECT_TRUE(addPattern(model, prompter, ""));
+    EXPECT_TRUE(addPattern(model, prompter, "*.tmp"));
     EXPECT_EQ(model.patterns(), (std::vector<std::string>{"*.tmp", "   ", "*.tmp"}));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+// A line break would split the pattern into two lines of the settings file.
+TEST_F(JobOperationsTest, APatternWithALineBreakIsRefusedWithAMessage) {
+    for (const char* typed : {"a\nb", "a\rb", "\n"}) {
+        EXPECT_FALSE(addPattern(model, prompter, typed)) << typed;
+    }
+    EXPECT_TRUE(model.patterns().empty());
+    EXPECT_EQ(prompter.messages, std::vector<std::string>(3, kPatternHoldsLineBreak));
 }
 
 TEST_F(JobOperationsTest, RemovingAPatternTakesOnlyTheSelectedOne) {

@@ -4,7 +4,7 @@
 #include "run/ProcessStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
-#include "ui/Pickers.h"
+#include "ui/qt/Pickers.h"
 #include "ui/qt/unt_principal.h"
 
 #include <QObject>

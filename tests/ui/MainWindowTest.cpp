@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "model/JobOperations.h"
 #include "platform/posix/SettingsLocation.h"
 #include "settings/Settings.h"
 #include "support/MemorySettingsFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Pickers.h"
+#include "ui/qt/Pickers.h"
 
 namespace quelvano {
 

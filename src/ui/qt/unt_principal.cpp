@@ -5,12 +5,8 @@
 #include "PatternListModel.h"
 #include "Pictures.h"
 #include "ShownText.h"
-#include "model/JobOperations.h"
-#include "model/Prompter.h"
-#include "run/Clock.h"
-#include "settings/Settings.h"
-#include "ui/CaughtError.h"
-#include "ui/Pickers.h"
+#include "ui/ControlTable.h"
+#include "ui/qt/Pickers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,65 +31,83 @@
 #include <QTableView>
 #include <QTextCursor>
 #include <array>
-#include <iostream>
+#include <map>
+#include <string_view>
 
 namespace quelvano {
 namespace {
 
-constexpr int kClientWidth = 679;
-constexpr int kClientHeight = 431;
-constexpr QPoint kWindowPosition(208, 115);
 constexpr int kStatusBarHeight = 19;
-constexpr int kGridRowHeight = 24;
-constexpr std::array kGridColumnWidths{64, 320, 361};
-constexpr int kPatternItemHeight = 13;
 
 constexpr std::array kAllParts{ModelPart::Jobs,      ModelPart::PendingJob, ModelPart::Patterns,
                                ModelPart::ToolPaths, ModelPart::Options,    ModelPart::Status,
                                ModelPart::LogLines,  ModelPart::LogColour};
 
-template <typename Widget>
-Widget* place(QWidget* parent, const char* name, const QRect& geometry, const QString& accessibleName) {
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(geometry);
-    widget->setAccessibleName(accessibleName);
+QString fromDesign(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QRect placeOf(const ControlDesign& design) {
+    const Bounds& at = design.bounds;
+    return {at.left, at.top, at.width, at.height};
+}
+
+// A control of the design's kind; its name, place and texts come from the design.
+QWidget* created(const ControlDesign& design, QWidget* parent) {
+    const QString text = fromDesign(design.text);
+    QWidget* widget = nullptr;
+    switch (design.kind) {
+    case ControlKind::TabControl:
+        widget = new QTabWidget(parent);
+        break;
+    case ControlKind::TabSheet:
+        widget = new QWidget;
+        static_cast<QTabWidget*>(parent)->addTab(widget, text);
+        break;
+    case ControlKind::Picture:
+        widget = new QLabel(parent);
+        break;
+    case ControlKind::GroupBox:
+        widget = new QGroupBox(text, parent);
+        break;
+    case ControlKind::Label:
+        widget = new QLabel(text, parent);
+        break;
+    case ControlKind::ReadOnlyEdit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(true);
+        edit->setToolTip(fromDesign(kPickerHint));
+        edit->setAccessibleDescription(fromDesign(kPickerHint));
+        widget = edit;
+        break;
+    }
+    case ControlKind::Edit:
+        widget = new QLineEdit(text, parent);
+        break;
+    case ControlKind::Button:
+        widget = new QPushButton(text, parent);
+        break;
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(text, parent);
+        break;
+    case ControlKind::Memo:
+        widget = new QPlainTextEdit(parent);
+        break;
+    case ControlKind::Grid:
+        widget = new QTableView(parent);
+        break;
+    case ControlKind::ListBox:
+        widget = new QListView(parent);
+        break;
+    case ControlKind::StatusBar:
+        widget = new QStatusBar(parent);
+        break;
+    }
+    widget->setObjectName(fromDesign(design.name));
+    if (design.kind != ControlKind::TabSheet && design.kind != ControlKind::StatusBar)
+        widget->setGeometry(placeOf(design));
+    widget->setAccessibleName(fromDesign(design.spoken.empty() ? design.text : design.spoken));
     return widget;
-}
-
-QGroupBox* groupBox(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
-    auto* box = place<QGroupBox>(parent, name, geometry, caption);
-    box->setTitle(caption);
-    return box;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
-    auto* text = place<QLabel>(parent, name, geometry, caption);
-    text->setText(caption);
-    return text;
-}
-
-QLineEdit* readOnlyEdit(QWidget* parent, const char* name, const QRect& geometry,
-                        const QString& accessibleName) {
-    auto* edit = place<QLineEdit>(parent, name, geometry, accessibleName);
-    edit->setReadOnly(true);
-    const QString hint = QStringLiteral("Clique duas vezes para escolher");
-    edit->setToolTip(hint);
-    edit->setAccessibleDescription(hint);
-    return edit;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QRect& geometry, const QString& caption,
-                    const QString& accessibleName) {
-    auto* push = place<QPushButton>(parent, name, geometry, accessibleName);
-    push->setText(caption);
-    return push;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QRect& geometry, const QString& caption) {
-    auto* box = place<QCheckBox>(parent, name, geometry, caption);
-    box->setText(caption);
-    return box;
 }
 
 // The selection shows grey while the keyboard is elsewhere and turns to the highlight when the view takes
@@ -104,14 +118,6 @@ void greySelectionWhenUnfocused(QAbstractItemView* view) {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::Text));
     view->setPalette(palette);
-}
-
-QWidget* tabSheet(QTabWidget* pages, const char* name, const QString& caption) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName(QString::fromUtf8(name));
-    sheet->setAccessibleName(caption);
-    pages->addTab(sheet, caption);
-    return sheet;
 }
 
 // Long paths show from their start, as the user reads them.
@@ -130,37 +136,28 @@ QColor logBackground(LogColour colour) {
 
 TForm1::TForm1(const FormSeams& seams, QWidget* parent)
     : QMainWindow(parent)
-    , m_seams(seams)
-    , m_run(m_model, RunSeams{.terminals = seams.processStarter,
-                              .checker = seams.checker,
-                              .folders = seams.folders,
-                              .clock = seams.clock,
-                              .regional = seams.regional,
-                              .prompter = seams.prompter,
-                              .shutdown = seams.shutdown,
-                              .history = seams.history,
-                              .pathStyle = seams.pathStyle}) {
+    , m_pickers(seams.pickers)
+    , m_handlers(seams) {
     createWindow();
-    createSyncTab();
-    createJobsTab();
-    createOptionsTab();
+    createControls();
+    setUpControls();
     createMenus();
     fixClientArea();
     bindEvents();
     for (const ModelPart part : kAllParts)
         showPart(part);
-    m_model.setListener([this](ModelPart part) { showPart(part); });
+    model().setListener([this](ModelPart part) { showPart(part); });
     FormCreate();
 }
 
 TForm1::~TForm1() {
-    m_run.setRunningListener({});
-    m_model.setListener({});
+    m_handlers.run().setRunningListener({});
+    model().setListener({});
 }
 
 void TForm1::createWindow() {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(kFormCaption));
+    setObjectName(fromDesign(kWindowDesign.name));
+    setWindowTitle(fromDesign(kWindowDesign.caption));
     // The program's one window gives its icon to the whole application, so every box shares the one
     // decoded picture, also those shown while the window is being created.
     QApplication::setWindowIcon(programIcon());
@@ -170,26 +167,52 @@ void TForm1::createWindow() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
-    m_pageControl1 = place<QTabWidget>(client, "PageControl1", {10, 8, 657, 393}, QStringLiteral("Páginas"));
+}
 
-    auto* statusBar1 = new QStatusBar(this);
-    statusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar1->setAccessibleName(QStringLiteral("Barra de status"));
+void TForm1::createControls() {
+    std::map<std::string_view, QWidget*> created;
+    for (const ControlDesign& design : kControlTable) {
+        QWidget* parent = design.parent.empty() ? centralWidget() : created.at(design.parent);
+        created[design.name] = quelvano::created(design, parent);
+    }
+    const auto find = [&created](std::string_view name) {
+        return created.at(name);
+    };
+    m_pageControl1 = static_cast<QTabWidget*>(find("PageControl1"));
+    m_image1 = static_cast<QLabel*>(find("Image1"));
+    m_memoLog = static_cast<QPlainTextEdit*>(find("MemoLog"));
+    m_buttonBackup = static_cast<QPushButton*>(find("button_backup"));
+    m_checkBoxShudwon = static_cast<QCheckBox*>(find("CheckBoxShudwon"));
+    m_checkBoxSilent = static_cast<QCheckBox*>(find("CheckBoxSilent"));
+    m_editFonte = static_cast<QLineEdit*>(find("EditFonte"));
+    m_editDestino = static_cast<QLineEdit*>(find("EditDestino"));
+    m_buttonAddJob = static_cast<QPushButton*>(find("ButtonAddJob"));
+    m_stringGrid1 = static_cast<QTableView*>(find("StringGrid1"));
+    m_editRsync = static_cast<QLineEdit*>(find("EditRsync"));
+    m_editMintty = static_cast<QLineEdit*>(find("EditMintty"));
+    m_listBoxExclude = static_cast<QListView*>(find("ListBoxExclude"));
+    m_editExclude = static_cast<QLineEdit*>(find("EditExclude"));
+    m_buttonExclude = static_cast<QPushButton*>(find("ButtonExclude"));
+
+    // The fields name the control the keyboard shortcut of their label reaches.
+    static_cast<QLabel*>(find("Label1"))->setBuddy(m_editFonte);
+    static_cast<QLabel*>(find("Destino"))->setBuddy(m_editDestino);
+    static_cast<QLabel*>(find("Rsync"))->setBuddy(m_editRsync);
+    static_cast<QLabel*>(find("Label2"))->setBuddy(m_editMintty);
+    static_cast<QLabel*>(find("Label3"))->setBuddy(m_listBoxExclude);
+
+    // Lies over the right part of the banner, so it paints its own background.
+    find("GroupBox3")->setAutoFillBackground(true);
+
+    auto* statusBar1 = static_cast<QStatusBar*>(find("StatusBar1"));
     statusBar1->setSizeGripEnabled(false);
     statusBar1->setFixedHeight(kStatusBarHeight);
     setStatusBar(statusBar1);
 }
 
-void TForm1::createSyncTab() {
-    QWidget* sheet = tabSheet(m_pageControl1, "Sincronismo", QStringLiteral("Sincronismo"));
-
-    m_image1 = place<QLabel>(sheet, "Image1", {-22, 0, 656, 72}, QStringLiteral("Quelvano"));
+void TForm1::setUpControls() {
     m_image1->setPixmap(QPixmap::fromImage(bannerPicture()));
 
-    QGroupBox* log =
-        groupBox(sheet, "GroupBox2", {3, 72, 641, 281}, QStringLiteral("Registro de Atividades"));
-    m_memoLog =
-        place<QPlainTextEdit>(log, "MemoLog", {8, 15, 625, 257}, QStringLiteral("Registro de Atividades"));
     m_memoLog->setReadOnly(true);
     // A caret marks the log when the keyboard reaches it, and lets its lines be selected and copied.
     m_memoLog->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -197,41 +220,12 @@ void TForm1::createSyncTab() {
     m_memoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memoLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memoLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-
-    // Lies over the right part of the banner, so it paints its own background.
-    QGroupBox* options =
-        groupBox(sheet, "GroupBox3", {120, 0, 523, 73}, QStringLiteral("Opções do sincronismo"));
-    options->setAutoFillBackground(true);
-    m_buttonBackup = button(options, "button_backup", {376, 20, 131, 39}, QStringLiteral("Sincronizar Agora"),
-                            QStringLiteral("Sincronizar Agora"));
-    m_checkBoxShudwon = checkBox(options, "CheckBoxShudwon", {16, 24, 241, 17},
-                                 QStringLiteral("Desligar o computador ao término do processo"));
-    m_checkBoxSilent =
-        checkBox(options, "CheckBoxSilent", {16, 48, 97, 17}, QStringLiteral("Modo silencioso"));
     // The keyboard reads the tab as the eye does: the options, the button beside them, then the log.
     setTabOrder(m_checkBoxShudwon, m_checkBoxSilent);
     setTabOrder(m_checkBoxSilent, m_buttonBackup);
     setTabOrder(m_buttonBackup, m_memoLog);
-}
 
-void TForm1::createJobsTab() {
-    QWidget* sheet = tabSheet(m_pageControl1, "Trabalhos", QStringLiteral("Trabalhos"));
-
-    QGroupBox* add = groupBox(sheet, "GroupBox1", {4, 24, 641, 89}, QStringLiteral("Adicionar Trabalho"));
-    QLabel* sourceLabel = label(add, "Label1", {16, 20, 27, 13}, QStringLiteral("Fonte"));
-    QLabel* destinationLabel = label(add, "Destino", {16, 52, 36, 13}, QStringLiteral("Destino"));
-    m_editFonte = readOnlyEdit(add, "EditFonte", {56, 20, 497, 21}, QStringLiteral("Fonte"));
-    m_editDestino = readOnlyEdit(add, "EditDestino", {56, 52, 497, 21}, QStringLiteral("Destino"));
-    sourceLabel->setBuddy(m_editFonte);
-    destinationLabel->setBuddy(m_editDestino);
-    m_buttonAddJob = button(add, "ButtonAddJob", {560, 16, 75, 57}, QStringLiteral("Adicionar"),
-                            QStringLiteral("Adicionar Trabalho"));
-
-    QGroupBox* existing =
-        groupBox(sheet, "GroupBoxTrabalhos", {4, 136, 641, 225}, QStringLiteral("Trabalhos Existentes"));
-    m_stringGrid1 =
-        place<QTableView>(existing, "StringGrid1", {8, 16, 625, 201}, QStringLiteral("Trabalhos Existentes"));
-    m_jobGrid = new JobGridModel(m_model, m_stringGrid1);
+    m_jobGrid = new JobGridModel(model(), m_stringGrid1);
     m_stringGrid1->setModel(m_jobGrid);
     m_stringGrid1->horizontalHeader()->hide();
     m_stringGrid1->verticalHeader()->hide();
@@ -249,57 +243,42 @@ void TForm1::createJobsTab() {
     m_stringGrid1->setTabKeyNavigation(false);
     greySelectionWhenUnfocused(m_stringGrid1);
     m_stringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-}
 
-void TForm1::createOptionsTab() {
-    QWidget* sheet = tabSheet(m_pageControl1, "Options", QStringLiteral("Configurações"));
-
-    QGroupBox* main = groupBox(sheet, "GroupBox4", {4, 16, 641, 105}, QStringLiteral("Principal"));
-    QLabel* rsyncLabel = label(main, "Rsync", {8, 27, 45, 13}, QStringLiteral("rsync.exe"));
-    m_editRsync = readOnlyEdit(main, "EditRsync", {64, 24, 569, 21}, QStringLiteral("rsync.exe"));
-    rsyncLabel->setBuddy(m_editRsync);
-    QLabel* minttyLabel = label(main, "Label2", {8, 59, 47, 13}, QStringLiteral("mintty.exe"));
-    m_editMintty = readOnlyEdit(main, "EditMintty", {64, 56, 569, 21}, QStringLiteral("mintty.exe"));
-    minttyLabel->setBuddy(m_editMintty);
-
-    QGroupBox* sync = groupBox(sheet, "GroupBox5", {3, 128, 641, 233}, QStringLiteral("Sincronismo"));
-    QLabel* patternsLabel =
-        label(sync, "Label3", {64, 24, 115, 13}, QStringLiteral("Expressões de Exclusão"));
-    m_listBoxExclude =
-        place<QListView>(sync, "ListBoxExclude", {8, 40, 249, 145}, QStringLiteral("Expressões de Exclusão"));
-    patternsLabel->setBuddy(m_listBoxExclude);
-    m_patternList = new PatternListModel(m_model, kPatternItemHeight, m_listBoxExclude);
+    m_patternList = new PatternListModel(model(), kPatternItemHeight, m_listBoxExclude);
     m_listBoxExclude->setModel(m_patternList);
     m_listBoxExclude->setUniformItemSizes(true);
     m_listBoxExclude->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listBoxExclude->setSelectionMode(QAbstractItemView::SingleSelection);
     greySelectionWhenUnfocused(m_listBoxExclude);
     m_listBoxExclude->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_editExclude = place<QLineEdit>(sync, "EditExclude", {8, 192, 169, 21},
-                                     QStringLiteral("Nova expressão de exclusão"));
-    m_buttonExclude = button(sync, "ButtonExclude", {184, 192, 75, 25}, QStringLiteral("Adicionar"),
-                             QStringLiteral("Adicionar Expressão"));
 }
 
 void TForm1::createMenus() {
     QMenuBar* mainMenu1 = menuBar();
-    mainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mainMenu1->setObjectName(fromDesign(kMainMenu));
     mainMenu1->setAccessibleName(QStringLiteral("Menu principal"));
-    // Both items act at once: no drop-down lists.
-    m_sobre1 = mainMenu1->addAction(QStringLiteral("Sobre"));
-    m_sobre1->setObjectName(QStringLiteral("Sobre1"));
-    m_sair1 = mainMenu1->addAction(QStringLiteral("Sair"));
-    m_sair1->setObjectName(QStringLiteral("Sair1"));
-
     m_popupMenuJobs = new QMenu(this);
-    m_popupMenuJobs->setObjectName(QStringLiteral("PopupMenuJobs"));
-    m_removerTrabalho1 = m_popupMenuJobs->addAction(QStringLiteral("Remover Trabalho"));
-    m_removerTrabalho1->setObjectName(QStringLiteral("RemoverTrabalho1"));
-
+    m_popupMenuJobs->setObjectName(fromDesign(kJobsMenu));
     m_popupMenuExcludeExpressions = new QMenu(this);
-    m_popupMenuExcludeExpressions->setObjectName(QStringLiteral("PopupMenuExcludeExpressions"));
-    m_removerItem1 = m_popupMenuExcludeExpressions->addAction(QStringLiteral("Remover Item"));
-    m_removerItem1->setObjectName(QStringLiteral("RemoverItem1"));
+    m_popupMenuExcludeExpressions->setObjectName(fromDesign(kPatternsMenu));
+
+    std::map<std::string_view, QAction*> items;
+    for (const MenuItemDesign& design : kMenuTable) {
+        QAction* item = nullptr;
+        const QString text = fromDesign(design.text);
+        if (design.menu == kMainMenu)
+            item = mainMenu1->addAction(text); // a command: the menu bar has no drop-down lists
+        else if (design.menu == kJobsMenu)
+            item = m_popupMenuJobs->addAction(text);
+        else
+            item = m_popupMenuExcludeExpressions->addAction(text);
+        item->setObjectName(fromDesign(design.name));
+        items[design.name] = item;
+    }
+    m_sobre1 = items.at("Sobre1");
+    m_sair1 = items.at("Sair1");
+    m_removerTrabalho1 = items.at("RemoverTrabalho1");
+    m_removerItem1 = items.at("RemoverItem1");
 
     // A pop-up is a window of its own, which does not take the window's font by itself.
     for (QMenu* popup : {m_popupMenuJobs, m_popupMenuExcludeExpressions})
@@ -308,8 +287,8 @@ void TForm1::createMenus() {
 
 // The designed client area lies below the menu bar, as on the platform it was drawn for.
 void TForm1::fixClientArea() {
-    setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
-    move(kWindowPosition);
+    setFixedSize(kWindowDesign.clientWidth, menuBar()->sizeHint().height() + kWindowDesign.clientHeight);
+    move(kWindowDesign.left, kWindowDesign.top);
 }
 
 void TForm1::bindEvents() {
@@ -322,9 +301,9 @@ void TForm1::bindEvents() {
     connect(m_sair1, &QAction::triggered, this, &TForm1::Sair1Click);
 
     connect(m_checkBoxShudwon, &QCheckBox::toggled, this,
-            [this](bool on) { guarded([&] { m_model.setShutdownWhenDone(on); }); });
+            [this](bool on) { m_handlers.guarded([&] { model().setShutdownWhenDone(on); }); });
     connect(m_checkBoxSilent, &QCheckBox::toggled, this,
-            [this](bool on) { guarded([&] { m_model.setSilent(on); }); });
+            [this](bool on) { m_handlers.guarded([&] { model().setSilent(on); }); });
 
     connect(m_stringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenuJobs->popup(m_stringGrid1->viewport()->mapToGlobal(at)); });
@@ -336,8 +315,7 @@ void TForm1::bindEvents() {
         edit->installEventFilter(this);
     m_stringGrid1->viewport()->installEventFilter(this);
 
-    m_run.setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
-    m_run.setSettingsSaver([this] { return saveSettings(); });
+    m_handlers.run().setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -367,25 +345,25 @@ void TForm1::showPart(ModelPart part) {
         m_jobGrid->refresh();
         break;
     case ModelPart::PendingJob:
-        showText(m_editFonte, m_model.pendingSource());
-        showText(m_editDestino, m_model.pendingDestination());
+        showText(m_editFonte, model().pendingSource());
+        showText(m_editDestino, model().pendingDestination());
         break;
     case ModelPart::Patterns:
         m_patternList->refresh();
         break;
     case ModelPart::ToolPaths:
-        showText(m_editRsync, m_model.rsyncPath());
-        showText(m_editMintty, m_model.minttyPath());
+        showText(m_editRsync, model().rsyncPath());
+        showText(m_editMintty, model().minttyPath());
         break;
     case ModelPart::Options: {
         const QSignalBlocker shutdownQuiet(m_checkBoxShudwon);
         const QSignalBlocker silentQuiet(m_checkBoxSilent);
-        m_checkBoxShudwon->setChecked(m_model.shutdownWhenDone());
-        m_checkBoxSilent->setChecked(m_model.silent());
+        m_checkBoxShudwon->setChecked(model().shutdownWhenDone());
+        m_checkBoxSilent->setChecked(model().silent());
         break;
     }
     case ModelPart::Status:
-        statusBar()->showMessage(QString::fromStdString(m_model.statusText()));
+        statusBar()->showMessage(QString::fromStdString(model().statusText()));
         break;
     case ModelPart::LogLines:
         appendNewLogLines();
@@ -398,7 +376,7 @@ void TForm1::showPart(ModelPart part) {
 
 // Adds only the lines the log gained, then brings the newest into view.
 void TForm1::appendNewLogLines() {
-    const std::vector<std::string>& lines = m_model.log().lines();
+    const std::vector<std::string>& lines = model().log().lines();
     if (m_shownLogLines >= lines.size())
         return;
     QTextCursor cursor(m_memoLog->document());
@@ -416,41 +394,28 @@ void TForm1::appendNewLogLines() {
 
 void TForm1::showLogColour() {
     QPalette palette = m_memoLog->palette();
-    palette.setColor(QPalette::Base, logBackground(m_model.log().colour()));
+    palette.setColor(QPalette::Base, logBackground(model().log().colour()));
     m_memoLog->setPalette(palette);
 }
 
-template <typename Action> bool TForm1::guarded(Action&& action) {
-    try {
-        action();
-        return true;
-    } catch (...) {
-        showCaughtError(m_seams.prompter);
-    }
-    return false;
+std::optional<std::string> TForm1::pickedFolder() {
+    std::optional<std::string> path;
+    m_handlers.guarded([&] {
+        if (const std::optional<QString> picked =
+                m_pickers.pickFolder(this, QString::fromUtf8(kFolderInstruction)))
+            path = picked->toStdString();
+    });
+    return path;
 }
 
-bool TForm1::acceptablePath(const QString& path) {
-    if (!holdsLineBreak(path.toStdString()))
-        return true;
-    m_seams.prompter.showMessage(kPathHoldsLineBreak);
-    return false;
-}
-
-std::optional<std::string> TForm1::pickedFolder(PathVariant variant) {
-    const std::optional<QString> picked =
-        m_seams.pickers.pickFolder(this, QString::fromUtf8(kFolderInstruction));
-    if (!picked || !acceptablePath(*picked))
-        return std::nullopt;
-    return rsyncPathForm(picked->toStdString(), variant, m_seams.pathStyle);
-}
-
-std::optional<QString> TForm1::pickedFile() {
-    std::optional<QString> picked = m_seams.pickers.pickFile(this, m_lastPickedFile);
-    if (!picked || !acceptablePath(*picked))
-        return std::nullopt;
-    m_lastPickedFile = *picked;
-    return picked;
+std::optional<std::string> TForm1::pickedFile() {
+    std::optional<std::string> path;
+    m_handlers.guarded([&] {
+        if (const std::optional<QString> picked =
+                m_pickers.pickFile(this, QString::fromStdString(m_handlers.lastPickedFile())))
+            path = picked->toStdString();
+    });
+    return path;
 }
 
 std::optional<int> TForm1::currentJobRow() const {
@@ -468,74 +433,21 @@ std::optional<std::size_t> TForm1::selectedPattern() const {
 }
 
 void TForm1::FormCreate() {
-    guarded([this] {
-        LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools);
-        if (!m_seams.settingsMovedTo.empty()) {
-            const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
-            const std::string before = m_model.statusText();
-            m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
-        }
-        // Once jobs are loaded the title row is fixed, and the grid starts on the first job row.
-        if (m_model.jobs().rowCount() > 1)
-            m_stringGrid1->setCurrentIndex(m_jobGrid->index(1, 1));
-    });
-}
-
-bool TForm1::saveSettings() {
-    if (m_endingUnattended)
-        return saveSettingsUnattended();
-    return guarded([this] {
-        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
-    });
-}
-
-bool TForm1::saveSettingsUnattended() {
-    try {
-        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
-        return true;
-    } catch (...) {
-        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
-        return false;
-    }
-}
-
-bool TForm1::savedForClosing() {
-    if (m_endingUnattended) {
-        // Nobody is there to answer: a failed save is told on stderr, and the end goes on.
-        saveSettingsUnattended();
-        return true;
-    }
-    try {
-        SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
-        return true;
-    } catch (const UnstorableValueError& unstorable) {
-        // Such a value came from a hand-edited file; the user may still close, losing only this session.
-        return m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?");
-    } catch (...) {
-        showCaughtError(m_seams.prompter);
-    }
-    return false;
+    m_handlers.FormCreate();
+    // Once jobs are loaded the title row is fixed, and the grid starts on the first job row.
+    if (model().jobs().rowCount() > 1)
+        m_stringGrid1->setCurrentIndex(m_jobGrid->index(1, 1));
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
-    // Closing would drop the jobs not yet started, so the user says so first; an end the system asks
-    // for has nobody to ask.
-    if (!m_endingUnattended && m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun)) {
+    if (m_handlers.FormClose())
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    if (!savedForClosing()) {
-        event->ignore();
-        return;
-    }
-    // The job being waited for is let go; the run still writes its closing lines.
-    if (m_run.isRunning())
-        m_run.terminate();
-    event->accept();
 }
 
 void TForm1::endUnattended() {
-    m_endingUnattended = true;
+    m_handlers.endUnattended();
     close();
     // A box open at this moment runs a loop of its own, which would keep the program alive; leaving
     // every loop also makes any box the program would open next return at once, unanswered.
@@ -543,67 +455,52 @@ void TForm1::endUnattended() {
 }
 
 void TForm1::commitData() {
-    saveSettingsUnattended();
+    m_handlers.commitData();
 }
 
 void TForm1::EditFonteDblClick() {
-    guarded([this] {
-        if (std::optional<std::string> path = pickedFolder(PathVariant::Source))
-            m_model.setPendingSource(std::move(*path));
-    });
+    if (std::optional<std::string> folder = pickedFolder())
+        m_handlers.sourcePicked(*folder);
 }
 
 void TForm1::EditDestinoDblClick() {
-    guarded([this] {
-        if (std::optional<std::string> path = pickedFolder(PathVariant::Destination))
-            m_model.setPendingDestination(std::move(*path));
-    });
+    if (std::optional<std::string> folder = pickedFolder())
+        m_handlers.destinationPicked(*folder);
 }
 
 void TForm1::ButtonAddJobClick() {
-    guarded([this] { addJob(m_model, m_seams.prompter); });
+    m_handlers.ButtonAddJobClick();
 }
 
 void TForm1::RemoverTrabalho1Click() {
-    guarded([this] { removeJob(m_model, currentJobRow()); });
+    m_handlers.RemoverTrabalho1Click(currentJobRow());
 }
 
 void TForm1::EditRsyncDblClick() {
-    guarded([this] {
-        if (std::optional<QString> file = pickedFile())
-            m_model.setRsyncPath(rsyncPathForm(file->toStdString(), PathVariant::Program, m_seams.pathStyle));
-    });
+    if (std::optional<std::string> file = pickedFile())
+        m_handlers.rsyncPicked(*file);
 }
 
 void TForm1::EditMinttyDblClick() {
-    guarded([this] {
-        if (std::optional<QString> file = pickedFile())
-            m_model.setMinttyPath(file->toStdString());
-    });
+    if (std::optional<std::string> file = pickedFile())
+        m_handlers.minttyPicked(*file);
 }
 
 void TForm1::button_backupClick() {
-    guarded([this] { m_run.RunJobs(); });
+    m_handlers.button_backupClick();
 }
 
 void TForm1::ButtonExcludeClick() {
-    guarded([this] {
-        const std::string typed = m_editExclude->text().toStdString();
-        if (holdsLineBreak(typed)) {
-            m_seams.prompter.showMessage(kPatternHoldsLineBreak);
-            return;
-        }
-        addPattern(m_model, typed);
+    if (m_handlers.ButtonExcludeClick(m_editExclude->text().toStdString()))
         m_editExclude->clear();
-    });
 }
 
 void TForm1::RemoverItem1Click() {
-    guarded([this] { removePattern(m_model, selectedPattern()); });
+    m_handlers.RemoverItem1Click(selectedPattern());
 }
 
 void TForm1::Sobre1Click() {
-    guarded([this] { m_seams.prompter.showMessage(kAboutText); });
+    m_handlers.Sobre1Click();
 }
 
 void TForm1::Sair1Click() {

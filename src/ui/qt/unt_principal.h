@@ -1,8 +1,6 @@
 #pragma once
 
-#include "model/SyncModel.h"
-#include "run/SyncRun.h"
-#include "ui/FormSeams.h"
+#include "ui/FormHandlers.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -21,25 +19,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QWidget;
 
 namespace quelvano {
 
 class JobGridModel;
 class PatternListModel;
-
-inline constexpr const char* kApplicationTitle = "Quelvano";
-inline constexpr const char* kFormCaption = "Quelvano - v1.0.0.5";
-inline constexpr const char* kFolderInstruction = "Selecione diretorio fonte";
-inline constexpr const char* kAboutText =
-    "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015";
-inline constexpr const char* kPathHoldsLineBreak =
-    "O caminho escolhido contém uma quebra de linha e não pode ser usado.";
-inline constexpr const char* kPatternHoldsLineBreak =
-    "A expressão contém uma quebra de linha e não pode ser usada.";
-inline constexpr const char* kCloseDuringRun =
-    "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
-    "executadas.";
-inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
 // The program's one window. It shows the SyncModel it owns, refreshing the controls the model says
 // changed, and each handler is a thin call into the model, the settings or the run.
@@ -51,8 +36,8 @@ public:
     explicit TForm1(const FormSeams& seams, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    SyncModel& model() { return m_model; }
-    const SyncRun& run() const { return m_run; }
+    SyncModel& model() { return m_handlers.model(); }
+    const SyncRun& run() const { return m_handlers.run(); }
 
     // The system asks the program to end (a signal): the window closes as when the user closes it, but
     // nobody is there to answer, so nothing is asked, a run ends as when cut short, a failed save is
@@ -82,9 +67,8 @@ protected:
 
 private:
     void createWindow();
-    void createSyncTab();
-    void createJobsTab();
-    void createOptionsTab();
+    void createControls();
+    void setUpControls();
     void createMenus();
     void fixClientArea();
     void bindEvents();
@@ -93,29 +77,14 @@ private:
     void appendNewLogLines();
     void showLogColour();
 
-    // Runs a handler's body; an error it did not expect goes to the error box. False when one did.
-    template <typename Action> bool guarded(Action&& action);
-
-    std::optional<std::string> pickedFolder(PathVariant variant);
-    std::optional<QString> pickedFile();
-    bool acceptablePath(const QString& path);
+    std::optional<std::string> pickedFolder();
+    std::optional<std::string> pickedFile();
     std::optional<int> currentJobRow() const;
-    // False when the save failed; the error box has said why.
-    bool saveSettings();
-    // The save on closing; false when the window must stay open.
-    bool savedForClosing();
-    // Saves without a box, for ends nobody watches; false when the save failed, which stderr says.
-    bool saveSettingsUnattended();
     std::optional<std::size_t> selectedPattern() const;
 
-    FormSeams m_seams;
-    SyncModel m_model;
-    SyncRun m_run;
-    // The open-file dialog starts from the file chosen last, in either program field.
-    QString m_lastPickedFile;
+    Pickers& m_pickers;
+    FormHandlers m_handlers;
     std::size_t m_shownLogLines = 0;
-    // Set once the system has asked the program to end.
-    bool m_endingUnattended = false;
 
     QTabWidget* m_pageControl1 = nullptr;
     QLabel* m_image1 = nullptr;

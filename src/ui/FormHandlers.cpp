@@ -1,0 +1,172 @@
+#include "FormHandlers.h"
+
+#include "model/JobOperations.h"
+#include "model/Prompter.h"
+#include "run/Clock.h"
+#include "settings/Settings.h"
+
+#include <iostream>
+
+namespace quelvano {
+
+FormHandlers::FormHandlers(const FormSeams& seams)
+    : m_seams(seams)
+    , m_run(m_model, RunSeams{.terminals = seams.processStarter,
+                              .checker = seams.checker,
+                              .folders = seams.folders,
+                              .clock = seams.clock,
+                              .regional = seams.regional,
+                              .prompter = seams.prompter,
+                              .shutdown = seams.shutdown,
+                              .history = seams.history,
+                              .pathStyle = seams.pathStyle}) {
+    m_run.setSettingsSaver([this] { return saveSettings(); });
+}
+
+FormHandlers::~FormHandlers() {
+    m_run.setRunningListener({});
+    m_run.setSettingsSaver({});
+    m_model.setListener({});
+}
+
+void FormHandlers::FormCreate() {
+    guarded([this] {
+        LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools);
+        if (!m_seams.settingsMovedTo.empty()) {
+            const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
+            const std::string before = m_model.statusText();
+            m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
+        }
+    });
+}
+
+void FormHandlers::save() {
+    SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+}
+
+bool FormHandlers::saveSettings() {
+    if (m_endingUnattended)
+        return saveSettingsUnattended();
+    return guarded([this] { save(); });
+}
+
+bool FormHandlers::saveSettingsUnattended() {
+    try {
+        save();
+        return true;
+    } catch (...) {
+        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
+        return false;
+    }
+}
+
+bool FormHandlers::savedForClosing() {
+    if (m_endingUnattended) {
+        // Nobody is there to answer: a failed save is told on stderr, and the end goes on.
+        saveSettingsUnattended();
+        return true;
+    }
+    try {
+        save();
+        return true;
+    } catch (const UnstorableValueError& unstorable) {
+        // Such a value came from a hand-edited file; the user may still close, losing only this session.
+        return m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?");
+    } catch (...) {
+        showCaughtError(m_seams.prompter);
+    }
+    return false;
+}
+
+bool FormHandlers::FormClose() {
+    // Closing would drop the jobs not yet started, so the user says so first; an end the system asks
+    // for has nobody to ask.
+    if (!m_endingUnattended && m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun))
+        return false;
+    if (!savedForClosing())
+        return false;
+    // The job being waited for is let go; the run still writes its closing lines.
+    if (m_run.isRunning())
+        m_run.terminate();
+    return true;
+}
+
+void FormHandlers::commitData() {
+    saveSettingsUnattended();
+}
+
+bool FormHandlers::acceptablePath(const std::string& path) {
+    if (!holdsLineBreak(path))
+        return true;
+    m_seams.prompter.showMessage(kPathHoldsLineBreak);
+    return false;
+}
+
+std::optional<std::string> FormHandlers::pickedFolder(const std::string& path, PathVariant variant) {
+    if (!acceptablePath(path))
+        return std::nullopt;
+    return rsyncPathForm(path, variant, m_seams.pathStyle);
+}
+
+bool FormHandlers::pickedFile(const std::string& path) {
+    if (!acceptablePath(path))
+        return false;
+    m_lastPickedFile = path;
+    return true;
+}
+
+void FormHandlers::sourcePicked(const std::string& path) {
+    guarded([&] {
+        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Source))
+            m_model.setPendingSource(std::move(*folder));
+    });
+}
+
+void FormHandlers::destinationPicked(const std::string& path) {
+    guarded([&] {
+        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Destination))
+            m_model.setPendingDestination(std::move(*folder));
+    });
+}
+
+void FormHandlers::rsyncPicked(const std::string& path) {
+    guarded([&] {
+        if (pickedFile(path))
+            m_model.setRsyncPath(rsyncPathForm(path, PathVariant::Program, m_seams.pathStyle));
+    });
+}
+
+void FormHandlers::minttyPicked(const std::string& path) {
+    guarded([&] {
+        if (pickedFile(path))
+            m_model.setMinttyPath(path);
+    });
+}
+
+void FormHandlers::ButtonAddJobClick() {
+    guarded([this] { addJob(m_model, m_seams.prompter); });
+}
+
+void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
+    guarded([&] { removeJob(m_model, currentRow); });
+}
+
+void FormHandlers::button_backupClick() {
+    guarded([this] { m_run.RunJobs(); });
+}
+
+bool FormHandlers::ButtonExcludeClick(const std::string& typed) {
+    bool taken = false;
+    guarded([&] { taken = addPattern(m_model, m_seams.prompter, typed); });
+    return taken;
+}
+
+void FormHandlers::RemoverItem1Click(std::optional<std::size_t> selected) {
+    guarded([&] { removePattern(m_model, selected); });
+}
+
+void FormHandlers::Sobre1Click() {
+    guarded([this] { m_seams.prompter.showMessage(kAboutText); });
+}
+
+} // namespace quelvano

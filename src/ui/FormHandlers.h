@@ -1,0 +1,98 @@
+#pragma once
+
+#include "CaughtError.h"
+#include "FormSeams.h"
+#include "model/SyncModel.h"
+#include "run/SyncRun.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace quelvano {
+
+inline constexpr const char* kApplicationTitle = "Quelvano";
+inline constexpr const char* kFolderInstruction = "Selecione diretorio fonte";
+inline constexpr const char* kAboutText =
+    "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015";
+inline constexpr const char* kPathHoldsLineBreak =
+    "O caminho escolhido contém uma quebra de linha e não pode ser usado.";
+inline constexpr const char* kCloseDuringRun =
+    "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
+    "executadas.";
+inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
+
+// What the window's handlers do, whichever window the user sees. Each window turns its controls' events
+// into these calls, asks its own pickers, and shows the model's changes. An error no handler expects
+// ends only that handler and goes to the error box.
+class FormHandlers {
+public:
+    explicit FormHandlers(const FormSeams& seams);
+    ~FormHandlers();
+
+    FormHandlers(const FormHandlers&) = delete;
+    FormHandlers& operator=(const FormHandlers&) = delete;
+
+    SyncModel& model() { return m_model; }
+    const SyncModel& model() const { return m_model; }
+    SyncRun& run() { return m_run; }
+    const SyncRun& run() const { return m_run; }
+
+    void FormCreate();
+    // The window may close: asked during a run, and the settings saved. False keeps the window open.
+    bool FormClose();
+
+    // A picker's answer, as the system's native path.
+    void sourcePicked(const std::string& path);
+    void destinationPicked(const std::string& path);
+    void rsyncPicked(const std::string& path);
+    void minttyPicked(const std::string& path);
+    // The open-file dialog starts from the file chosen last, in either program field.
+    const std::string& lastPickedFile() const { return m_lastPickedFile; }
+
+    void ButtonAddJobClick();
+    void RemoverTrabalho1Click(std::optional<int> currentRow);
+    void button_backupClick();
+    // False when the typed pattern was refused and its field keeps the text.
+    bool ButtonExcludeClick(const std::string& typed);
+    void RemoverItem1Click(std::optional<std::size_t> selected);
+    void Sobre1Click();
+
+    // The system asks the program to end: nobody is there to answer, so nothing is asked from now on, a
+    // failed save is written to stderr, and a running job is let go.
+    void endUnattended() { m_endingUnattended = true; }
+    bool endingUnattended() const { return m_endingUnattended; }
+    // The desktop session is ending: the settings are saved, a failure written to stderr.
+    void commitData();
+
+    // Runs a handler's body; an error it did not expect goes to the error box. False when one did.
+    template <typename Action> bool guarded(Action&& action);
+
+private:
+    bool acceptablePath(const std::string& path);
+    std::optional<std::string> pickedFolder(const std::string& path, PathVariant variant);
+    bool pickedFile(const std::string& path);
+    // False when the save failed; the error box has said why.
+    bool saveSettings();
+    bool savedForClosing();
+    bool saveSettingsUnattended();
+    void save();
+
+    FormSeams m_seams;
+    SyncModel m_model;
+    SyncRun m_run;
+    std::string m_lastPickedFile;
+    bool m_endingUnattended = false;
+};
+
+template <typename Action> bool FormHandlers::guarded(Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (...) {
+        showCaughtError(m_seams.prompter);
+    }
+    return false;
+}
+
+} // namespace quelvano
