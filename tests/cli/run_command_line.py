@@ -7,9 +7,11 @@ import hashlib
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 program = None
@@ -161,6 +163,38 @@ class RunTest(CommandLineTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_files(self.path("destino")), {"origem/x.txt": "x"})
         self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
+
+
+    def test_ended_by_a_signal_the_run_closes_its_log_and_leaves_no_rsync_behind(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        # An rsync that takes its time: it notes its pid and waits.
+        pid_file = self.path("rsync.pid")
+        slow = self.path("rsync-lento")
+        with open(slow, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\necho $$ > "{pid_file}"\nexec sleep 60\n')
+        os.chmod(slow, 0o755)
+        self.write_settings([(source, self.path("destino") + "/")], rsync=slow)
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+        run = subprocess.Popen([program, "--run", "--settings", self.settings], env=environment,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: run.poll() is None and run.kill())
+        deadline = time.monotonic() + 20
+        while not os.path.exists(pid_file) or not open(pid_file, encoding="utf-8").read().strip():
+            self.assertLess(time.monotonic(), deadline, "rsync was never started")
+            time.sleep(0.05)
+        with open(pid_file, encoding="utf-8") as f:
+            rsync_pid = int(f.read())
+
+        run.send_signal(signal.SIGTERM)
+        output, _ = run.communicate(timeout=20)
+
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(events(output)[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+                                               " - 0 de 1 tarefa conferida"])
+        with self.assertRaises(ProcessLookupError):
+            os.kill(rsync_pid, 0)
 
 
 class DryRunTest(CommandLineTest):
