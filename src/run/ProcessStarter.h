@@ -45,6 +45,12 @@ public:
     // split into words by the same rules the Cygwin runtime uses.
     virtual void start(const std::string& program, const std::string& parameters,
                        std::function<void(ProcessOutcome)> onEnd) = 0;
+
+    // The command start() would run, as one text a user can paste where commands are typed: on
+    // Windows the quoted program followed by its parameter text.
+    virtual std::string commandText(const std::string& program, const std::string& parameters) const {
+        return "\"" + program + "\" " + parameters;
+    }
 };
 
 } // namespace quelvano

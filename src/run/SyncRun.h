@@ -39,6 +39,9 @@ struct RunSeams {
     PathStyle pathStyle = PathStyle::Native;
 };
 
+// The terminal's parameter text for job row `row` as a run started now would give it.
+std::string jobParameters(const SyncModel& model, int row);
+
 // Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
 // each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
 // job is under way, and the run goes on as each terminal or check reports its end.

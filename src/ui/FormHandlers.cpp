@@ -3,6 +3,7 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/ProcessStarter.h"
 #include "settings/Settings.h"
 
 #include <iostream>
@@ -149,6 +150,17 @@ void FormHandlers::ButtonAddJobClick() {
 
 void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
     guarded([&] { removeJob(m_model, currentRow); });
+}
+
+std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> currentRow) {
+    std::optional<std::string> command;
+    guarded([&] {
+        if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
+            return;
+        command =
+            m_seams.processStarter.commandText(m_model.minttyPath(), jobParameters(m_model, *currentRow));
+    });
+    return command;
 }
 
 void FormHandlers::button_backupClick() {

@@ -52,6 +52,9 @@ public:
 
     void ButtonAddJobClick();
     void RemoverTrabalho1Click(std::optional<int> currentRow);
+    // The exact command the run would start for the current row, for the clipboard; nothing for a blank
+    // row, the title row or no row.
+    std::optional<std::string> CopiarComando1Click(std::optional<int> currentRow);
     void button_backupClick();
     // False when the typed pattern was refused and its field keeps the text.
     bool ButtonExcludeClick(const std::string& typed);

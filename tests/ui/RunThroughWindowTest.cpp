@@ -3,9 +3,11 @@
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <fstream>
@@ -75,6 +77,25 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
               "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' ");
     EXPECT_EQ(shutdown.requests, 0);
+}
+
+// The clipboard gets what the run would give the terminal for the current row, and only for a job.
+TEST_F(RunThroughWindowTest, CopyingTheCommandPutsTheCurrentJobsStartOnTheClipboard) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* grid = find<QTableView>("StringGrid1");
+    clipboard->setText(QStringLiteral("antes"));
+    for (const int blankOrTitle : {2, 0}) {
+        grid->setCurrentIndex(grid->model()->index(blankOrTitle, 1));
+        trigger("CopiarComando1");
+        EXPECT_EQ(clipboard->text(), "antes") << blankOrTitle;
+    }
+
+    form->model().setSilent(true);
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+    trigger("CopiarComando1");
+    EXPECT_EQ(clipboard->text(),
+              "\"/usr/bin/terminal\"  -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e "
+              "/usr/bin/rsync --delete-before -a --exclude '*.tmp'  '/dados/c' '/copia/' ");
 }
 
 TEST_F(RunThroughWindowTest, ASecondRunAppendsBelowTheFirst) {
