@@ -59,7 +59,7 @@ bool UnattendedRun::loadSettings() {
     }
     LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools);
     // The prompter has said so already.
-    if (m_model.rsyncPath() == kRsyncPlaceholder)
+    if (m_model.rsyncPath() == kToolPathPlaceholder)
         return false;
     const JobTable& jobs = m_model.jobs();
     for (int row = 1; row < jobs.rowCount(); ++row)
