@@ -27,6 +27,14 @@ inline std::string terminalNotExecutable(const std::string& path) {
     return "o terminal não pode ser executado (" + path + ")";
 }
 
+// Why rsync could not be started where a job runs it directly, with no terminal.
+inline std::string rsyncNotFound(const std::string& path) {
+    return "rsync não encontrado (" + path + ")";
+}
+inline std::string rsyncNotExecutable(const std::string& path) {
+    return "o rsync não pode ser executado (" + path + ")";
+}
+
 // Starts the terminal for a job and tells when it is over. The outcome is reported exactly once,
 // from the event loop (or at once, when the start fails straight away). Never polls.
 class ProcessStarter {

@@ -71,6 +71,10 @@ public:
     // started == false; a wait cut short by terminate() keeps nothing, as its process did not end.
     const std::vector<JobEnd>& jobEnds() const { return m_jobEnds; }
 
+    // The last run's count of jobs tried and of those whose check found nothing left to do.
+    int jobsTried() const { return m_jobsTried; }
+    int jobsConfirmed() const { return m_jobsConfirmed; }
+
 private:
     void proceed();
     void startNextRow();
