@@ -311,7 +311,8 @@ TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
         EXPECT_EQ(item->menu(), nullptr);
 
     const std::pair<const char*, QStringList> menus[] = {
-        {"PopupMenuJobs", {"RemoverTrabalho1:Remover Trabalho", "CopiarComando1:Copiar comando"}},
+        {"PopupMenuJobs",
+         {"RemoverTrabalho1:Remover Trabalho", "Simular1:Simular", "CopiarComando1:Copiar comando"}},
         {"PopupMenuExcludeExpressions", {"RemoverItem1:Remover Item"}}};
     for (const auto& [menu, items] : menus) {
         QStringList shown;

@@ -279,6 +279,7 @@ void TForm1::createMenus() {
     m_sobre1 = items.at("Sobre1");
     m_sair1 = items.at("Sair1");
     m_removerTrabalho1 = items.at("RemoverTrabalho1");
+    m_simular1 = items.at("Simular1");
     m_copiarComando1 = items.at("CopiarComando1");
     m_removerItem1 = items.at("RemoverItem1");
 
@@ -298,6 +299,7 @@ void TForm1::bindEvents() {
     connect(m_buttonBackup, &QPushButton::clicked, this, &TForm1::button_backupClick);
     connect(m_buttonExclude, &QPushButton::clicked, this, &TForm1::ButtonExcludeClick);
     connect(m_removerTrabalho1, &QAction::triggered, this, &TForm1::RemoverTrabalho1Click);
+    connect(m_simular1, &QAction::triggered, this, &TForm1::Simular1Click);
     connect(m_copiarComando1, &QAction::triggered, this, &TForm1::CopiarComando1Click);
     connect(m_removerItem1, &QAction::triggered, this, &TForm1::RemoverItem1Click);
     connect(m_sobre1, &QAction::triggered, this, &TForm1::Sobre1Click);
@@ -477,6 +479,10 @@ void TForm1::ButtonAddJobClick() {
 
 void TForm1::RemoverTrabalho1Click() {
     m_handlers.RemoverTrabalho1Click(currentJobRow());
+}
+
+void TForm1::Simular1Click() {
+    m_handlers.Simular1Click(currentJobRow());
 }
 
 void TForm1::CopiarComando1Click() {

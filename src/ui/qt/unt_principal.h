@@ -53,6 +53,7 @@ public slots:
     void EditDestinoDblClick();
     void ButtonAddJobClick();
     void RemoverTrabalho1Click();
+    void Simular1Click();
     void CopiarComando1Click();
     void EditRsyncDblClick();
     void EditMinttyDblClick();
@@ -107,6 +108,7 @@ private:
     QAction* m_sobre1 = nullptr;
     QAction* m_sair1 = nullptr;
     QAction* m_removerTrabalho1 = nullptr;
+    QAction* m_simular1 = nullptr;
     QAction* m_copiarComando1 = nullptr;
     QAction* m_removerItem1 = nullptr;
     JobGridModel* m_jobGridModel = nullptr;
