@@ -297,10 +297,33 @@ TEST_F(MainWindowTest, TheGridHasTheTitleRowThenTheJobsInColumnsAndRowsOfTheDesi
     EXPECT_EQ(send("ListBoxExclude", LB_GETITEMHEIGHT), 13);
 }
 
-TEST_F(MainWindowTest, RemoverTrabalhoActsOnTheSelectedRow) {
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(MainWindowTest, TheJobsMenuActsOnTheSelectedRow) {
     startForm(kTwoJobs);
     const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
     ListView_SetItemState(found("StringGrid1"), 2, state, state);
+
+    command("CopiarComando1");
+    const std::wstring copied = clipboardText();
+    EXPECT_EQ(copied.rfind(L"\"C:\\cygwin\\bin\\mintty.exe\" ", 0), 0u) << copied;
+    EXPECT_NE(copied.find(L"/cygdrive/D/Fotos"), std::wstring::npos) << copied;
+    EXPECT_EQ(copied.find(L"/cygdrive/C/Dados"), std::wstring::npos) << copied;
+
+    command("Simular1");
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back().rfind("Simulação da Tarefa2", 0), 0u) << m_prompter.messages.back();
+
     command("RemoverTrabalho1");
     EXPECT_FALSE(m_form->model().jobs().job(1).isBlank());
     EXPECT_TRUE(m_form->model().jobs().job(2).isBlank());
