@@ -30,4 +30,8 @@ std::string versionText() {
     return std::string("quelvano ") + QUELVANO_VERSION + "\n";
 }
 
+std::string refusalText(const std::string& why) {
+    return "quelvano: " + why + "\nUse quelvano --help para ver as opções.\n";
+}
+
 } // namespace quelvano

@@ -96,8 +96,7 @@ int runCommandLineProgram(const CommandLine& commandLine, int& argc, char** argv
     case CommandLine::Mode::Window:
         break;
     }
-    std::cerr << "quelvano: " << commandLine.error << "\nUse quelvano --help para ver as opções."
-              << std::endl;
+    std::cerr << refusalText(commandLine.error) << std::flush;
     return kUnusable;
 }
 

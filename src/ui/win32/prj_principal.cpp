@@ -1,10 +1,15 @@
+#include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/WinCommandLineProgram.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
 #include "ui/win32/unt_principal.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <ole2.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,13 @@ int runProgram(int showCommand) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int showCommand) {
+    // Decided before any window exists: a run from Task Scheduler shows none. The C runtime has split the
+    // command line into words by the Windows rules.
+    const quelvano::CommandLine commandLine =
+        quelvano::parseCommandLine(std::vector<std::string>(__argv + 1, __argv + __argc));
+    if (commandLine.mode != quelvano::CommandLine::Mode::Window)
+        return quelvano::runCommandLineProgram(commandLine);
+
     // The folder browser and the banner's decoder are COM objects of this thread.
     const HRESULT ole = OleInitialize(nullptr);
     const int code = runProgram(showCommand);

@@ -1,0 +1,118 @@
+#include "WinCommandLineProgram.h"
+
+#include "StartingConsole.h"
+#include "WinClock.h"
+#include "WinForwardingStarter.h"
+#include "WinMutexClaim.h"
+#include "WinOutputRunner.h"
+#include "WinProgramPath.h"
+#include "WinRegionalSettings.h"
+#include "WinSettingsFile.h"
+#include "cli/ExitStatus.h"
+#include "cli/HelpText.h"
+#include "cli/UnattendedRun.h"
+#include "model/SyncModel.h"
+#include "platform/HistoryFile.h"
+#include "platform/PickerPathStyle.h"
+#include "run/FileSystemFolders.h"
+
+#include <iostream>
+#include <windows.h>
+
+namespace quelvano {
+namespace {
+
+constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
+constexpr UINT kEndRequested = WM_APP + 10;
+
+DWORD g_loopThread = 0;
+
+// Ctrl+C, Ctrl+Break or the console closing: heard on a thread of the system's, handled by the loop.
+BOOL WINAPI onConsoleEnd(DWORD /*event*/) {
+    PostThreadMessageA(g_loopThread, kEndRequested, 0, 0);
+    return TRUE;
+}
+
+std::string fullPath(const std::string& path) {
+    const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    std::string full(size, '\0');
+    const DWORD length = size ? GetFullPathNameA(path.c_str(), size, full.data(), nullptr) : 0;
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return full;
+}
+
+int runJobs(const CommandLine& commandLine) {
+    const std::string file = commandLine.settingsPath.empty() ? settingsPathBeside(runningProgramPath())
+                                                              : fullPath(commandLine.settingsPath);
+    WinSettingsFile settings(file);
+    // A mistyped path is told as such, not as a file in use.
+    if (!settings.read()) {
+        std::cerr << "quelvano: não foi possível ler as configurações em " << file << std::endl;
+        return kUnusable;
+    }
+    WinMutexClaim claim(file);
+    if (!claim.claim()) {
+        std::cerr << "quelvano: as configurações em " << file << " estão em uso por outro programa"
+                  << std::endl;
+        return kUnusable;
+    }
+
+    HistoryFile history(historyFilePath(file));
+    WinForwardingStarter programs;
+    WinOutputRunner checker;
+    FileSystemFolders folders;
+    WinClock clock;
+    SyncModel model;
+    UnattendedRun run(model,
+                      UnattendedSeams{.settings = settings,
+                                      .findTools = {},
+                                      .programs = programs,
+                                      .checker = checker,
+                                      .folders = folders,
+                                      .clock = clock,
+                                      .regional = readWindowsRegionalSettings(),
+                                      .history = history,
+                                      .out = std::cout,
+                                      .errors = std::cerr,
+                                      .pathStyle = kPickerPathStyle},
+                      commandLine.dryRun);
+
+    g_loopThread = GetCurrentThreadId();
+    SetConsoleCtrlHandler(&onConsoleEnd, TRUE);
+    run.start([](int status) { PostQuitMessage(status); });
+    MSG message{};
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (!message.hwnd && message.message == kEndRequested) {
+            run.terminate();
+            continue;
+        }
+        DispatchMessageA(&message);
+    }
+    SetConsoleCtrlHandler(&onConsoleEnd, FALSE);
+    return static_cast<int>(message.wParam);
+}
+
+} // namespace
+
+int runCommandLineProgram(const CommandLine& commandLine) {
+    writeToStartingConsole();
+    switch (commandLine.mode) {
+    case CommandLine::Mode::Help:
+        std::cout << helpText() << std::flush;
+        return 0;
+    case CommandLine::Mode::Version:
+        std::cout << versionText() << std::flush;
+        return 0;
+    case CommandLine::Mode::Run:
+        return runJobs(commandLine);
+    case CommandLine::Mode::Invalid:
+    case CommandLine::Mode::Window:
+        break;
+    }
+    std::cerr << refusalText(commandLine.error) << std::flush;
+    return kUnusable;
+}
+
+} // namespace quelvano
