@@ -82,23 +82,25 @@ DWORD parentProcess() {
     return parent;
 }
 
+struct WindowCount {
+    DWORD process = 0;
+    int windows = 0;
+};
+
+BOOL CALLBACK countWindow(HWND window, LPARAM into) {
+    auto* count = reinterpret_cast<WindowCount*>(into);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char windowClass[64] = "";
+    GetClassNameA(window, windowClass, sizeof windowClass);
+    if (owner == count->process || std::string(windowClass) == "TForm1")
+        ++count->windows;
+    return TRUE;
+}
+
 void reportWindows(const std::string& file) {
-    struct Count {
-        DWORD process;
-        int windows;
-    } count{parentProcess(), 0};
-    EnumWindows(
-        [](HWND window, LPARAM into) {
-            auto* seen = reinterpret_cast<Count*>(into);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            char windowClass[64] = "";
-            GetClassNameA(window, windowClass, sizeof windowClass);
-            if (owner == seen->process || std::string(windowClass) == "TForm1")
-                ++seen->windows;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    WindowCount count{parentProcess(), 0};
+    EnumWindows(&countWindow, reinterpret_cast<LPARAM>(&count));
     std::ofstream(file, std::ios::app | std::ios::binary) << "windows: " << count.windows << "\n";
 }
 
