@@ -82,26 +82,24 @@ DWORD parentProcess() {
     return parent;
 }
 
-struct WindowCount {
-    DWORD process = 0;
-    int windows = 0;
-};
+// The program whose windows are counted, and how many it has; EnumWindows calls back one at a time.
+DWORD g_starter = 0;
+int g_windows = 0;
 
-BOOL CALLBACK countWindow(HWND window, LPARAM into) {
-    auto* count = reinterpret_cast<WindowCount*>(into);
+BOOL CALLBACK countWindow(HWND window, LPARAM /*unused*/) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     char windowClass[64] = "";
     GetClassNameA(window, windowClass, sizeof windowClass);
-    if (owner == count->process || std::string(windowClass) == "TForm1")
-        ++count->windows;
+    if (owner == g_starter || std::string(windowClass) == "TForm1")
+        ++g_windows;
     return TRUE;
 }
 
 void reportWindows(const std::string& file) {
-    WindowCount count{parentProcess(), 0};
-    EnumWindows(&countWindow, reinterpret_cast<LPARAM>(&count));
-    std::ofstream(file, std::ios::app | std::ios::binary) << "windows: " << count.windows << "\n";
+    g_starter = parentProcess();
+    EnumWindows(&countWindow, 0);
+    std::ofstream(file, std::ios::app | std::ios::binary) << "windows: " << g_windows << "\n";
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "StartingConsole.h"
 
 #include <cstdio>
-#include <io.h>
 #include <iostream>
 #include <streambuf>
 #include <string>
@@ -61,11 +60,15 @@ bool isTakenOver(HANDLE handle) {
 }
 
 void pointAtConsole(DWORD which, FILE* stream, std::ostream& out) {
-    if (!std::freopen("CONOUT$", "w", stream))
+    SECURITY_ATTRIBUTES inherit{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
+    const HANDLE console =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                    OPEN_EXISTING, 0, nullptr);
+    if (console == INVALID_HANDLE_VALUE)
         return;
-    const auto console = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    // The programs this one starts inherit the standard handles, not the C runtime's streams.
+    // The programs this one starts inherit the standard handles; the C runtime's streams are its own.
     SetStdHandle(which, console);
+    std::freopen("CONOUT$", "w", stream);
     // Kept to the program's very end, when the stream is flushed for the last time.
     out.rdbuf(new ConsoleWriter(console));
     out.clear();
