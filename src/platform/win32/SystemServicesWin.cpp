@@ -37,6 +37,7 @@ bool SystemServices::claimSettingsFile() {
 }
 
 // Windows tells the window itself that the session ends.
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the POSIX services keep it, these have no use for it
 void SystemServices::onEndRequest(std::function<void()> /*onEnd*/) {}
 
 // Cygwin's programs have no place to be found by; the design's message asks for them.

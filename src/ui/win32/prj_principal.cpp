@@ -65,7 +65,7 @@ int runProgram(int showCommand) {
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int showCommand) {
+int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int nShowCmd) {
     // Decided before any window exists: a run from Task Scheduler shows none. The C runtime has split the
     // command line into words by the Windows rules.
     const quelvano::CommandLine commandLine =
@@ -75,7 +75,7 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
 
     // The folder browser and the banner's decoder are COM objects of this thread.
     const HRESULT ole = OleInitialize(nullptr);
-    const int code = runProgram(showCommand);
+    const int code = runProgram(nShowCmd);
     if (SUCCEEDED(ole))
         OleUninitialize();
     return code;
