@@ -13,3 +13,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Windows programs keep their text in the ANSI code page, one byte a character, as the system's own
+# paths and dates come: string literals are compiled to Windows-1252, the code page of Portuguese Windows.
+set(CMAKE_CXX_FLAGS_INIT -fexec-charset=CP1252)

@@ -7,7 +7,8 @@
 namespace quelvano {
 
 // The window's design, read by both windows: every control's name, kind, parent, place and text, so
-// that the Qt window and the Win32 window cannot drift apart. Texts are UTF-8.
+// that the Qt window and the Win32 window cannot drift apart. Texts are UTF-8; the Windows build compiles
+// them, as all its text, to the ANSI code page.
 
 enum class ControlKind {
     TabControl,

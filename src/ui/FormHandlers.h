@@ -17,6 +17,13 @@ inline constexpr const char* kAboutText =
     "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015";
 inline constexpr const char* kPathHoldsLineBreak =
     "O caminho escolhido contém uma quebra de linha e não pode ser usado.";
+// Windows keeps the program's text in its ANSI code page, one byte a character; a name with a character
+// outside it cannot be kept as it is.
+inline constexpr const char* kPathOutsideCodePage =
+    "O caminho escolhido contém caracteres que a página de código do Windows não representa e não pode ser "
+    "usado.";
+inline constexpr const char* kPatternOutsideCodePage =
+    "A expressão contém caracteres que a página de código do Windows não representa e não pode ser usada.";
 inline constexpr const char* kCloseDuringRun =
     "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
     "executadas.";

@@ -14,7 +14,8 @@ RegionalSettings monthDayYear12() {
 }
 
 RegionalSettings markerFirst() {
-    return {"yyyy-MM-dd", ".", true, true, "上午", "下午", true};
+    // Markers of a Chinese locale as UTF-8 bytes: the Windows build compiles its literals to Windows-1252.
+    return {"yyyy-MM-dd", ".", true, true, "\xE4\xB8\x8A\xE5\x8D\x88", "\xE4\xB8\x8B\xE5\x8D\x88", true};
 }
 
 struct Case {
@@ -34,7 +35,7 @@ TEST(DateTimeText, FollowsTheRegionalSettings) {
         {monthDayYear12(), {2024, 12, 25, 12, 0, 0}, "12/25/2024 12:00:00 PM"},
         {monthDayYear12(), {2024, 12, 25, 0, 0, 1}, "12/25/2024 12:00:01 AM"},
         {monthDayYear12(), {2024, 12, 25, 0, 0, 0}, "12/25/2024"},
-        {markerFirst(), {2024, 3, 9, 23, 59, 59}, "2024-03-09 下午 11.59.59"},
+        {markerFirst(), {2024, 3, 9, 23, 59, 59}, "2024-03-09 \xE4\xB8\x8B\xE5\x8D\x88 11.59.59"},
         {{"dd.MM.yy", ":", true, false, "", "", false}, {2009, 7, 4, 8, 0, 0}, "04.07.09 08:00:00"},
         {{"d 'de' M", ":", true, false, "", "", false}, {2009, 7, 4, 0, 0, 0}, "4 de 7"},
     };

@@ -75,11 +75,14 @@ TEST(CygwinCommandLine, OnlyHarmlessProgramPathsStandBare) {
     }
 }
 
+// "日本" as UTF-8 bytes: the Windows build compiles its literals to Windows-1252, which lacks it.
+constexpr const char* kNihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+
 std::string randomValue(std::mt19937& random) {
     static const std::vector<std::string> pieces = {
         "a",    "Z",  "0",    " ", "  ", "\t", "\n", "\r", "'", "''",   "\"",
         "\"\"", "\\", "\\\\", "*", "?",  "[",  "]",  "~",  "{", "}",    "(",
-        ")",    "@",  "$",    ":", "/",  "-",  "=",  "é",  "ç", "日本", "\xF0\x9F\x93\x81"};
+        ")",    "@",  "$",    ":", "/",  "-",  "=",  "é",  "ç", kNihon, "\xF0\x9F\x93\x81"};
     static const std::vector<std::string> starts = {"",           "",  "",  "C:", "c:\\",
                                                     "\\\\host\\", "~", "@", "'",  "\""};
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);

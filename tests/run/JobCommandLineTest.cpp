@@ -7,6 +7,9 @@
 namespace quelvano {
 namespace {
 
+// "日本*" as UTF-8 bytes: the Windows build compiles its literals to Windows-1252, which lacks it.
+constexpr const char* kNihonStar = "\xE6\x97\xA5\xE6\x9C\xAC*";
+
 using Words = std::vector<std::string>;
 
 const std::string kRsync = "/cygdrive/C/cygwin/bin/rsync.exe";
@@ -96,7 +99,7 @@ TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
          "~/src",
          "@dest/"},
         {"blanks, tabs and line ends", "/usr/bin/rsync", false, {" ", "a\tb", "x\r\ny"}, " lead", "trail /"},
-        {"non-ASCII", "/usr/bin/rsync", false, {"*.façade", "日本*"}, "/dados/ação", "/cópia/"},
+        {"non-ASCII", "/usr/bin/rsync", false, {"*.façade", kNihonStar}, "/dados/ação", "/cópia/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
