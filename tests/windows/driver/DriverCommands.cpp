@@ -208,6 +208,27 @@ JsonObject tabDisplay(const Words&) {
         .add("count", static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)));
 }
 
+JsonObject tabTexts(const Words&) {
+    const HWND tabs = needControl("PageControl1");
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    constexpr std::size_t kTextChars = 256;
+    RemoteMemory memory(tabs, sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = static_cast<wchar_t*>(memory.at(sizeof(TCITEMW)));
+        item.cchTextMax = kTextChars;
+        memory.write(&item, sizeof item);
+        std::wstring text(kTextChars, L'\0');
+        if (SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), memory.param()))
+            memory.read(text.data(), text.size() * sizeof(wchar_t), sizeof(TCITEMW));
+        text.resize(std::min(text.find(L'\0'), text.size()));
+        texts.push_back(toUtf8(text));
+    }
+    return JsonObject().add("texts", texts);
+}
+
 JsonObject screenRect(const Words& words) {
     RECT rect{};
     GetWindowRect(needControl(words.at(1)), &rect);
@@ -293,6 +314,27 @@ JsonObject message(const Words& words) {
     return answer;
 }
 
+// The text of the folder tree's selected item.
+std::string selectedFolder(HWND picker) {
+    const HWND tree = FindWindowExW(picker, nullptr, L"SysTreeView32", nullptr);
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item)
+        return {};
+    constexpr std::size_t kTextChars = 512;
+    RemoteMemory memory(tree, sizeof(TVITEMW) + kTextChars * sizeof(wchar_t));
+    TVITEMW request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = static_cast<wchar_t*>(memory.at(sizeof(TVITEMW)));
+    request.cchTextMax = kTextChars;
+    memory.write(&request, sizeof request);
+    std::wstring text(kTextChars, L'\0');
+    if (SendMessageW(tree, TVM_GETITEMW, 0, memory.param()))
+        memory.read(text.data(), text.size() * sizeof(wchar_t), sizeof(TVITEMW));
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    return toUtf8(text);
+}
+
 // The system folder browser the window opens for a path field: answered with `path`, or cancelled.
 JsonObject folderPicker(const Words& words) {
     const std::string& answer = words.at(2);
@@ -315,7 +357,15 @@ JsonObject folderPicker(const Words& words) {
     const std::string path = utf8ToAnsi(answer) + '\0';
     RemoteMemory memory(picker, path.size());
     memory.write(path.data(), path.size());
-    SendMessageW(picker, BFFM_SETSELECTIONA, TRUE, memory.param());
+    // A dialog still filling its tree can miss the selection; it is asked until it shows the folder.
+    const std::string leaf = answer.substr(answer.find_last_of('\\') + 1);
+    waitUntil(
+        [&] {
+            SendMessageW(picker, BFFM_SETSELECTIONA, TRUE, memory.param());
+            return selectedFolder(picker) == leaf;
+        },
+        5000);
+    report.add("selected", selectedFolder(picker));
     pressAndWaitForClose(picker, IDOK, 5000);
     return report;
 }
@@ -406,6 +456,7 @@ const std::map<std::string, Command>& commands() {
         {"tab", {1, "INDEX", tab}},
         {"tab-rect", {1, "INDEX", tabRect}},
         {"tab-display", {0, "", tabDisplay}},
+        {"tabs", {0, "", tabTexts}},
         {"screen-rect", {1, "NAME", screenRect}},
         {"grid", {0, "", grid}},
         {"list", {1, "NAME", list}},
