@@ -11,7 +11,8 @@ namespace quelvano {
 
 inline constexpr const char* kSourcePlaceholder = "[fonte]";
 inline constexpr const char* kDestinationPlaceholder = "[destino]";
-inline constexpr const char* kRsyncPlaceholder = "[...]";
+// An rsync or terminal path not chosen yet, as its field shows it.
+inline constexpr const char* kToolPathPlaceholder = "[...]";
 
 // What the window shows; the window keeps no copy of its own.
 enum class ModelPart { Jobs, PendingJob, Patterns, ToolPaths, Options, Status, LogLines, LogColour };
@@ -63,7 +64,7 @@ private:
     std::string m_pendingSource = kSourcePlaceholder;
     std::string m_pendingDestination = kDestinationPlaceholder;
     std::vector<std::string> m_patterns;
-    std::string m_rsyncPath = kRsyncPlaceholder;
+    std::string m_rsyncPath = kToolPathPlaceholder;
     std::string m_minttyPath;
     bool m_silent = false;
     bool m_shutdownWhenDone = false;

@@ -1,42 +1,14 @@
 #include "JobCheck.h"
 
+#include "ItemizedLine.h"
+
 #include <array>
-#include <sstream>
 #include <utility>
 
 namespace quelvano {
 namespace {
 
 constexpr std::size_t kItemsShown = 3;
-constexpr std::size_t kFlagsWidth = 11; // "YXcstpoguax"
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-// A line of rsync's itemized list for something the run would still change: a transfer (< >), a local
-// creation (c), a hard link (h), or a deletion. A line starting with "." only touches attributes, which
-// some destinations cannot keep; the data is there, so it does not count.
-bool isPendingItem(const std::string& line) {
-    if (line.starts_with("*deleting"))
-        return true;
-    if (line.size() <= kFlagsWidth || line[kFlagsWidth] != ' ')
-        return false;
-    return line[0] == '<' || line[0] == '>' || line[0] == 'c' || line[0] == 'h';
-}
-
-std::string itemName(const std::string& line) {
-    const std::size_t start = line.find_first_not_of(' ', line.starts_with("*deleting") ? 9 : kFlagsWidth);
-    return start == std::string::npos ? line : line.substr(start);
-}
 
 } // namespace
 
@@ -45,8 +17,8 @@ CheckVerdict judgeCheck(const CapturedRun& run) {
     if (!run.started)
         return verdict;
     verdict.exitCode = run.exitCode;
-    verdict.errorLines = linesOf(run.errors);
-    for (std::string& line : linesOf(run.output))
+    verdict.errorLines = outputLines(run.errors);
+    for (std::string& line : outputLines(run.output))
         if (isPendingItem(line))
             verdict.pendingItems.push_back(std::move(line));
     if (run.exitCode != 0)

@@ -27,6 +27,14 @@ inline std::string terminalNotExecutable(const std::string& path) {
     return "o terminal não pode ser executado (" + path + ")";
 }
 
+// Why rsync could not be started where a job runs it directly, with no terminal.
+inline std::string rsyncNotFound(const std::string& path) {
+    return "rsync não encontrado (" + path + ")";
+}
+inline std::string rsyncNotExecutable(const std::string& path) {
+    return "o rsync não pode ser executado (" + path + ")";
+}
+
 // Starts the terminal for a job and tells when it is over. The outcome is reported exactly once,
 // from the event loop (or at once, when the start fails straight away). Never polls.
 class ProcessStarter {
@@ -37,6 +45,12 @@ public:
     // split into words by the same rules the Cygwin runtime uses.
     virtual void start(const std::string& program, const std::string& parameters,
                        std::function<void(ProcessOutcome)> onEnd) = 0;
+
+    // The command start() would run, as one text a user can paste where commands are typed: on
+    // Windows the quoted program followed by its parameter text.
+    virtual std::string commandText(const std::string& program, const std::string& parameters) const {
+        return "\"" + program + "\" " + parameters;
+    }
 };
 
 } // namespace quelvano

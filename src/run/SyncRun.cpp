@@ -34,6 +34,12 @@ std::string countdownText(int secondsLeft) {
 
 } // namespace
 
+std::string jobParameters(const SyncModel& model, int row) {
+    const Job& job = model.jobs().job(row);
+    return BuildJobParameters(row, model.rsyncPath(), verbosityLetter(model.silent()),
+                              BuildExcludeOptions(model.patterns()), job.source, job.destination);
+}
+
 SyncRun::SyncRun(SyncModel& model, RunSeams seams)
     : m_model(model)
     , m_seams(std::move(seams)) {}

@@ -39,6 +39,9 @@ struct RunSeams {
     PathStyle pathStyle = PathStyle::Native;
 };
 
+// The terminal's parameter text for job row `row` as a run started now would give it.
+std::string jobParameters(const SyncModel& model, int row);
+
 // Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
 // each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
 // job is under way, and the run goes on as each terminal or check reports its end.
@@ -67,6 +70,10 @@ public:
     // What each ended terminal returned, in order, over all runs. A start that failed is kept with
     // started == false; a wait cut short by terminate() keeps nothing, as its process did not end.
     const std::vector<JobEnd>& jobEnds() const { return m_jobEnds; }
+
+    // The last run's count of jobs tried and of those whose check found nothing left to do.
+    int jobsTried() const { return m_jobsTried; }
+    int jobsConfirmed() const { return m_jobsConfirmed; }
 
 private:
     void proceed();

@@ -125,9 +125,9 @@ void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string&
     for (std::size_t i = 0; i < patterns.size(); ++i)
         ini.write(kRsyncSection, numbered("excludeexp", i), patterns[i]);
 
-    if (model.rsyncPath() != kRsyncPlaceholder)
+    if (model.rsyncPath() != kToolPathPlaceholder)
         ini.write(kMainSection, "rsyncpath", model.rsyncPath());
-    if (model.minttyPath() != kRsyncPlaceholder)
+    if (model.minttyPath() != kToolPathPlaceholder)
         ini.write(kMainSection, "minttypath", model.minttyPath());
     file.replace(ini.bytes());
 }

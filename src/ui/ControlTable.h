@@ -141,6 +141,8 @@ inline constexpr std::array kMenuTable{
     MenuItemDesign{kMainMenu, "Sobre1", "Sobre"},
     MenuItemDesign{kMainMenu, "Sair1", "Sair"},
     MenuItemDesign{kJobsMenu, "RemoverTrabalho1", "Remover Trabalho"},
+    MenuItemDesign{kJobsMenu, "Simular1", "Simular"},
+    MenuItemDesign{kJobsMenu, "CopiarComando1", "Copiar comando"},
     MenuItemDesign{kPatternsMenu, "RemoverItem1", "Remover Item"},
 };
 

@@ -3,8 +3,11 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/JobPreview.h"
+#include "run/ProcessStarter.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace quelvano {
@@ -149,6 +152,44 @@ void FormHandlers::ButtonAddJobClick() {
 
 void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
     guarded([&] { removeJob(m_model, currentRow); });
+}
+
+std::string previewBoxText(const std::vector<std::string>& lines) {
+    std::string text;
+    const std::size_t shown = std::min(lines.size(), kShownPreviewItems + 1);
+    for (std::size_t line = 0; line < shown; ++line)
+        text += (line == 0 ? "" : "\n") + lines[line];
+    if (lines.size() > shown)
+        text += "\n… e mais " + std::to_string(lines.size() - shown);
+    return text;
+}
+
+void FormHandlers::Simular1Click(std::optional<int> currentRow) {
+    guarded([&] {
+        if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
+            return;
+        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(), m_model.jobs().job(*currentRow),
+                   m_seams.pathStyle,
+                   [this, self = std::weak_ptr(m_self), row = *currentRow](JobPreview preview) {
+                       if (self.expired())
+                           return;
+                       guarded([&] {
+                           m_seams.prompter.showMessage("Simulação da Tarefa" + std::to_string(row) + ": " +
+                                                        previewBoxText(previewText(preview)));
+                       });
+                   });
+    });
+}
+
+std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> currentRow) {
+    std::optional<std::string> command;
+    guarded([&] {
+        if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
+            return;
+        command =
+            m_seams.processStarter.commandText(m_model.minttyPath(), jobParameters(m_model, *currentRow));
+    });
+    return command;
 }
 
 void FormHandlers::button_backupClick() {

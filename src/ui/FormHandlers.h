@@ -6,8 +6,10 @@
 #include "run/SyncRun.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -59,6 +61,12 @@ public:
 
     void ButtonAddJobClick();
     void RemoverTrabalho1Click(std::optional<int> currentRow);
+    // Shows what a run of the current job would copy and delete, from rsync's dry run; the box comes
+    // once rsync has answered, and the window stays usable meanwhile.
+    void Simular1Click(std::optional<int> currentRow);
+    // The exact command the run would start for the current row, for the clipboard; nothing for a blank
+    // row, the title row or no row.
+    std::optional<std::string> CopiarComando1Click(std::optional<int> currentRow);
     void button_backupClick();
     // False when the typed pattern was refused and its field keeps the text.
     bool ButtonExcludeClick(const std::string& typed);
@@ -90,7 +98,13 @@ private:
     SyncRun m_run;
     std::string m_lastPickedFile;
     bool m_endingUnattended = false;
+    // A preview that ends after the window is gone has nobody to show its box to.
+    std::shared_ptr<const FormHandlers*> m_self = std::make_shared<const FormHandlers*>(this);
 };
+
+// The box of a preview: the summary, then at most kShownPreviewItems items, deletions first.
+inline constexpr std::size_t kShownPreviewItems = 30;
+std::string previewBoxText(const std::vector<std::string>& lines);
 
 template <typename Action> bool FormHandlers::guarded(Action&& action) {
     try {

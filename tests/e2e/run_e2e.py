@@ -200,8 +200,7 @@ class SyncRunTest(ProgramTest):
         for label in ("Tarefa1", "Tarefa2", "Tarefa3"):
             w.find("table cell", label)
         w.click(w.find("table cell", skipped))
-        w.click(w.find("table cell", skipped), button=3)
-        w.choose_from_popup()
+        w.choose_from_menu(w.open_popup_menu(w.find("table cell", skipped)), "Remover Trabalho")
         grid = w.find("table", "Trabalhos Existentes").queryTable()
         wait_until(lambda: all(grid.getAccessibleAt(2, c).name == "" for c in range(3)), 5,
                    "row 2 of the job table to be emptied by 'Remover Trabalho'")

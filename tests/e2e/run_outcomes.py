@@ -120,6 +120,31 @@ class JobOutcomeTest(OutcomeTestBase):
         self.assert_good_copy()
         self.assert_log_colour(AQUA, LIGHT_RED)
 
+    def test_simulating_a_job_tells_what_a_run_would_do_and_changes_nothing(self):
+        write_tree(self.good_destination, {"Documentos/velho.txt": "gone from the source"})
+        before = (snapshot(self.good_source), snapshot(self.good_destination))
+        jobs = [(self.good_source, self.good_destination)]
+        w = self.start_program(settings_text("01/01/00", self.terminal, jobs, 1, PATTERNS))
+
+        w.click(w.find("page tab", "Trabalhos"))
+        cell = w.find("table cell", self.good_source)
+        w.click(cell)
+        w.choose_from_menu(w.open_popup_menu(cell), "Simular")
+        shown = wait_until(lambda: [label.name for label in w.find_all("label")
+                                    if label.name.startswith("Simulação") and w.showing(label)],
+                           20, "the box of the simulation")
+        self.assertEqual(shown, ["Simulação da Tarefa1: 3 itens seriam copiados e 1 item seria apagado\n"
+                                 "apagar: Documentos/velho.txt\n"
+                                 "copiar: Documentos/carta.txt\ncopiar: Documentos/fotos/\n"
+                                 "copiar: Documentos/fotos/praia.jpg"])
+        w.key("Return")
+        wait_until(lambda: not any(label.name.startswith("Simulação") and w.showing(label)
+                                   for label in w.find_all("label")), 5, "the box to close")
+
+        self.assertEqual((snapshot(self.good_source), snapshot(self.good_destination)), before,
+                         "a simulation leaves both folders as they were")
+        self.assertEqual(self.terminal_starts(), [], "a simulation starts no terminal")
+
     def test_refused_and_unwritable_jobs_leave_their_folders_and_turn_the_log_light_red(self):
         # An empty mount point where a drive was, over the backup a run made of it last week.
         unplugged = self.path("media", "HD externo")

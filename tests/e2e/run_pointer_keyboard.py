@@ -97,17 +97,17 @@ class PointerTest(ByHandTest):
 
     def test_a_right_click_opens_the_context_menu_that_escape_closes(self):
         w = self.w
-        menus = [  # tab, role and name of the control, the menu's item
-            ("Trabalhos", "table", "Trabalhos Existentes", "Remover Trabalho"),
-            ("Configurações", "list", "Expressões de Exclusão", "Remover Item"),
+        menus = [  # tab, role and name of the control, the menu's items
+            ("Trabalhos", "table", "Trabalhos Existentes", ["Remover Trabalho", "Simular", "Copiar comando"]),
+            ("Configurações", "list", "Expressões de Exclusão", ["Remover Item"]),
         ]
-        for tab, role, name, item in menus:
+        for tab, role, name, items in menus:
             with self.subTest(control=name):
                 self.show_tab(tab)
                 control = w.find(role, name)
                 contents = w.names_within(control)
                 menu = w.open_popup_menu(control)
-                self.assertEqual(w.names_within(menu), [item])
+                self.assertEqual(w.names_within(menu), items)
                 x, y, width, height = w.box(menu)
                 self.assertEqual((x, y), w.centre(control), "the menu opens where the pointer is")
                 popups = wait_until(lambda: w.top_windows(override_redirect=True), 5, "the menu's own window")

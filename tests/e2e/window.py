@@ -175,13 +175,12 @@ class Window:
                 continue
         return found
 
-    def choose_from_popup(self, timeout=5):
-        """Waits for the program's pop-up menu and clicks its item."""
-        popup = wait_until(lambda: self.top_windows(override_redirect=True), timeout,
-                           "the pop-up menu")[0]
-        box = popup.get_geometry()  # a child of the root window, so in screen coordinates
-        # The program's pop-up menus hold one item each.
-        self.click_at(box.x + box.width // 2, box.y + box.height // 2)
+    def choose_from_menu(self, menu, item, timeout=5):
+        """Clicks the pop-up menu's item where it shows on screen, and waits for the menu to close."""
+        entry = next((a for a in _descendants(menu) if a.name == item), None)
+        if entry is None:
+            raise AssertionError(f"the menu holds no {item!r}, only {self.names_within(menu)}")
+        self.click(entry)
         wait_until(lambda: not self.top_windows(override_redirect=True), timeout,
                    "the pop-up menu to close")
 

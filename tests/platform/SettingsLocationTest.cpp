@@ -152,6 +152,28 @@ TEST_F(SettingsPlaceTest, ChoosesWhereToSaveAndWhatToCarry) {
     }
 }
 
+// Root can write /usr/bin, yet the package's program must not keep its settings there.
+TEST_F(SettingsPlaceTest, AProgramInASystemFolderUsesTheUsersFileEvenWhereItsFolderIsWritable) {
+    const struct {
+        const char* program;
+        bool installed;
+    } cases[] = {
+        {"/usr/bin/quelvano", true},
+        {"/usr/local/bin/quelvano", true},
+        {"/bin/quelvano", true},
+        {"/usr/games/quelvano", true},
+        {"/usr/bin/../bin/quelvano", true},
+        {"/usr/bin/copia/quelvano", false},
+        {"/usr/binario/quelvano", false},
+        {"/opt/quelvano/quelvano", false},
+    };
+    for (const auto& c : cases) {
+        const SettingsPlace place = settingsPlace(c.program, [](const fs::path&) { return true; });
+        EXPECT_EQ(place.file, c.installed ? own() : fs::path(c.program).replace_extension(".ini"))
+            << c.program;
+    }
+}
+
 TEST_F(SettingsPlaceTest, AConfigurationFolderThatCannotBeMadeKeepsTheFileBesideTheProgram) {
     std::ofstream(m_root.path() / "file") << "x";
     ::setenv("XDG_CONFIG_HOME", (m_root.path() / "file" / "config").c_str(), 1);
@@ -160,6 +182,14 @@ TEST_F(SettingsPlaceTest, AConfigurationFolderThatCannotBeMadeKeepsTheFileBeside
         settingsPlace(m_root.path() / "bin" / "quelvano", [](const fs::path&) { return false; });
     EXPECT_EQ(place.file, beside());
     EXPECT_EQ(place.carriedFrom, fs::path());
+}
+
+TEST_F(SettingsPlaceTest, AnInstalledProgramWhoseConfigurationFolderCannotBeMadeNamesTheUsersFile) {
+    std::ofstream(m_root.path() / "file") << "x";
+    ::setenv("XDG_CONFIG_HOME", (m_root.path() / "file" / "config").c_str(), 1);
+    const SettingsPlace installed = settingsPlace("/usr/bin/quelvano", [](const fs::path&) { return true; });
+    EXPECT_EQ(installed.file, m_root.path() / "file" / "config" / "quelvano.ini");
+    EXPECT_EQ(installed.carriedFrom, fs::path());
 }
 
 } // namespace

@@ -310,15 +310,16 @@ TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
     for (const QAction* item : menuBar->actions())
         EXPECT_EQ(item->menu(), nullptr);
 
-    const std::pair<const char*, const char*> menus[] = {{"PopupMenuJobs", "RemoverTrabalho1"},
-                                                         {"PopupMenuExcludeExpressions", "RemoverItem1"}};
-    for (const auto& [menu, item] : menus) {
-        const QList<QAction*> actions = find<QMenu>(menu)->actions();
-        ASSERT_EQ(actions.size(), 1) << menu;
-        EXPECT_EQ(actions[0]->objectName(), item);
+    const std::pair<const char*, QStringList> menus[] = {
+        {"PopupMenuJobs",
+         {"RemoverTrabalho1:Remover Trabalho", "Simular1:Simular", "CopiarComando1:Copiar comando"}},
+        {"PopupMenuExcludeExpressions", {"RemoverItem1:Remover Item"}}};
+    for (const auto& [menu, items] : menus) {
+        QStringList shown;
+        for (const QAction* action : find<QMenu>(menu)->actions())
+            shown << action->objectName() + ':' + action->text();
+        EXPECT_EQ(shown, items) << menu;
     }
-    EXPECT_EQ(find<QMenu>("PopupMenuJobs")->actions()[0]->text(), "Remover Trabalho");
-    EXPECT_EQ(find<QMenu>("PopupMenuExcludeExpressions")->actions()[0]->text(), "Remover Item");
 }
 
 TEST_F(LayoutTest, ScreenReadersFindEveryControlByName) {

@@ -3,9 +3,11 @@
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <fstream>
@@ -75,6 +77,48 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
               "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' ");
     EXPECT_EQ(shutdown.requests, 0);
+}
+
+// The clipboard gets what the run would give the terminal for the current row, and only for a job.
+TEST_F(RunThroughWindowTest, CopyingTheCommandPutsTheCurrentJobsStartOnTheClipboard) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* grid = find<QTableView>("StringGrid1");
+    clipboard->setText(QStringLiteral("antes"));
+    for (const int blankOrTitle : {2, 0}) {
+        grid->setCurrentIndex(grid->model()->index(blankOrTitle, 1));
+        trigger("CopiarComando1");
+        EXPECT_EQ(clipboard->text(), "antes") << blankOrTitle;
+    }
+
+    form->model().setSilent(true);
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+    trigger("CopiarComando1");
+    EXPECT_EQ(clipboard->text(),
+              "\"/usr/bin/terminal\"  -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e "
+              "/usr/bin/rsync --delete-before -a --exclude '*.tmp'  '/dados/c' '/copia/' ");
+}
+
+// "Simular" runs the job's dry run with no terminal and tells what a run would do, deletions first.
+TEST_F(RunThroughWindowTest, SimulatingAJobShowsWhatARunWouldCopyAndDelete) {
+    auto* grid = find<QTableView>("StringGrid1");
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    trigger("Simular1");
+    EXPECT_TRUE(checker.checks.empty()) << "a blank row has nothing to simulate";
+
+    checker.hold = true;
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+    trigger("Simular1");
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].program, "/usr/bin/rsync");
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -i --exclude '*.tmp'  '/dados/c' '/copia/'");
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_TRUE(prompter.messages.empty()) << "the box waits for rsync's answer";
+
+    checker.answerLatest({true, 0, ">f+++++++++ novo.txt\n*deleting   velho.txt\n.d..t...... ./\n", ""});
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{"Simulação da Tarefa3: 1 item seria copiado e 1 item seria apagado\n"
+                                       "apagar: velho.txt\ncopiar: novo.txt"});
 }
 
 TEST_F(RunThroughWindowTest, ASecondRunAppendsBelowTheFirst) {

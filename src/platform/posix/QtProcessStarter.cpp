@@ -1,6 +1,7 @@
 #include "QtProcessStarter.h"
 
 #include "ParameterWords.h"
+#include "ShellCommand.h"
 #include "TerminalForms.h"
 #include "run/CygwinCommandLine.h"
 
@@ -25,6 +26,11 @@ public:
     }
 };
 
+// Each terminal takes the title and the job's program in words of its own.
+std::vector<std::string> startWords(const std::filesystem::path& terminal, const std::string& parameters) {
+    return terminalWords(terminal, splitCommandLine(parameters));
+}
+
 } // namespace
 
 QtProcessStarter::QtProcessStarter(QObject* parent)
@@ -46,10 +52,9 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
         return;
     }
 
-    // Each terminal takes the title and the job's program in words of its own.
     const std::filesystem::path terminal = realTerminal(program);
     auto* process = new TerminalProcess(this);
-    setExactWords(*process, terminal.string(), terminalWords(terminal, splitCommandLine(parameters)));
+    setExactWords(*process, terminal.string(), startWords(terminal, parameters));
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -70,6 +75,14 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
                     std::exchange(*report, nullptr)({false, 0, terminalNotExecutable(program)});
             });
     process->start();
+}
+
+std::string QtProcessStarter::commandText(const std::string& program, const std::string& parameters) const {
+    const std::filesystem::path terminal = realTerminal(program);
+    std::vector<std::string> words{terminal.string()};
+    for (std::string& word : startWords(terminal, parameters))
+        words.push_back(std::move(word));
+    return shellCommand(words);
 }
 
 } // namespace quelvano

@@ -15,6 +15,8 @@ public:
 
     void start(const std::string& program, const std::string& parameters,
                std::function<void(ProcessOutcome)> onEnd) override;
+    // The terminal's real program and its words, quoted for a POSIX shell.
+    std::string commandText(const std::string& program, const std::string& parameters) const override;
 };
 
 } // namespace quelvano

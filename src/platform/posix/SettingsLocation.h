@@ -18,9 +18,10 @@ using FolderWritable = std::function<bool(const std::filesystem::path& folder)>;
 bool folderWritable(const std::filesystem::path& folder);
 
 // The program's own path with its extension replaced by ".ini" (or ".ini" appended). Where the program's
-// folder cannot be written by the user, the same file name in the user's configuration folder, carrying
-// over the file beside the program until that one exists. Where neither can be written, the file beside
-// the program, so that a refused save names it.
+// folder cannot be written by the user, or is one of the system's program folders (/usr/bin, where the
+// package installs it, and the like), the same file name in the user's configuration folder, carrying over
+// the file beside the program until that one exists. Where neither can be written, the file beside the
+// program (the user's file for a program in a system folder), so that a refused save names it.
 SettingsPlace settingsPlace(const std::filesystem::path& programPath,
                             const FolderWritable& writable = folderWritable);
 

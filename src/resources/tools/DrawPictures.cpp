@@ -2,6 +2,7 @@
 //   banner.jpg     656 x 72, progressive JPEG of about 4.5 KB
 //   icon.png       32 x 23 with transparency
 //   quelvano.ico   the same icon for the Windows resource (a PNG inside an ICO)
+//   icon-64.png, icon-128.png   the same icon, square, for the Linux desktops' icon theme
 // The files are committed; run this only to change the pictures (scripts/draw-pictures).
 
 #include <QBuffer>
@@ -102,14 +103,33 @@ QImage drawBanner() {
     return image;
 }
 
-QImage drawIcon() {
-    QImage image(32, 23, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+constexpr int kIconWidth = 32;
+constexpr int kIconHeight = 23;
+
+void paintIcon(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     drawFolder(painter, QRectF(0.5, 10.5, 12, 11), kBlue);
     drawFolder(painter, QRectF(19.5, 10.5, 12, 11), kOrange);
     drawArrow(painter, QPointF(6, 9.5), QPointF(8, 0.5), QPointF(22, 0), QPointF(25, 7), 1.6);
+}
+
+QImage drawIcon() {
+    QImage image(kIconWidth, kIconHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintIcon(painter);
+    return image;
+}
+
+// The same drawing scaled into a square and centred, for the desktops' icon theme, which wants square sizes.
+QImage drawSquareIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const qreal scale = static_cast<qreal>(size) / kIconWidth;
+    painter.scale(scale, scale);
+    painter.translate(0, (kIconWidth - kIconHeight) / 2.0);
+    paintIcon(painter);
     return image;
 }
 
@@ -220,6 +240,8 @@ int main(int argc, char* argv[]) {
     const QByteArray iconPng = pngBytes(icon);
     const bool written = writeFile(folder + "banner.jpg", bannerJpeg()) &&
                          writeFile(folder + "icon.png", iconPng) &&
-                         writeFile(folder + "quelvano.ico", icoHolding(icon, iconPng));
+                         writeFile(folder + "quelvano.ico", icoHolding(icon, iconPng)) &&
+                         writeFile(folder + "icon-64.png", pngBytes(drawSquareIcon(64))) &&
+                         writeFile(folder + "icon-128.png", pngBytes(drawSquareIcon(128)));
     return written ? 0 : 1;
 }

@@ -17,7 +17,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // The patterns changed. An append keeps the selection; anything else clears it.
+    // The patterns changed. A change that keeps or adds rows keeps the selection; fewer rows clear it.
     void refresh();
 
 private:

@@ -1,4 +1,6 @@
+#include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
+#include "platform/posix/CommandLineProgram.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
 #include "ui/qt/QtPickers.h"
@@ -9,6 +11,11 @@
 
 int main(int argc, char* argv[]) {
     using namespace quelvano;
+
+    // Decided before any GUI application exists: a run from cron has no display to open.
+    const CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.mode != CommandLine::Mode::Window)
+        return runCommandLineProgram(commandLine, argc, argv);
 
     GuardedApplication application(argc, argv);
     // The title captions every message and error box.

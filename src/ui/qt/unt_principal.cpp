@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -225,8 +226,8 @@ void TForm1::setUpControls() {
     setTabOrder(m_checkBoxSilent, m_buttonBackup);
     setTabOrder(m_buttonBackup, m_memoLog);
 
-    m_jobGrid = new JobGridModel(model(), m_stringGrid1);
-    m_stringGrid1->setModel(m_jobGrid);
+    m_jobGridModel = new JobGridModel(model(), m_stringGrid1);
+    m_stringGrid1->setModel(m_jobGridModel);
     m_stringGrid1->horizontalHeader()->hide();
     m_stringGrid1->verticalHeader()->hide();
     m_stringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -244,8 +245,8 @@ void TForm1::setUpControls() {
     greySelectionWhenUnfocused(m_stringGrid1);
     m_stringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_patternList = new PatternListModel(model(), kPatternItemHeight, m_listBoxExclude);
-    m_listBoxExclude->setModel(m_patternList);
+    m_patternListModel = new PatternListModel(model(), kPatternItemHeight, m_listBoxExclude);
+    m_listBoxExclude->setModel(m_patternListModel);
     m_listBoxExclude->setUniformItemSizes(true);
     m_listBoxExclude->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listBoxExclude->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -278,6 +279,8 @@ void TForm1::createMenus() {
     m_sobre1 = items.at("Sobre1");
     m_sair1 = items.at("Sair1");
     m_removerTrabalho1 = items.at("RemoverTrabalho1");
+    m_simular1 = items.at("Simular1");
+    m_copiarComando1 = items.at("CopiarComando1");
     m_removerItem1 = items.at("RemoverItem1");
 
     // A pop-up is a window of its own, which does not take the window's font by itself.
@@ -296,6 +299,8 @@ void TForm1::bindEvents() {
     connect(m_buttonBackup, &QPushButton::clicked, this, &TForm1::button_backupClick);
     connect(m_buttonExclude, &QPushButton::clicked, this, &TForm1::ButtonExcludeClick);
     connect(m_removerTrabalho1, &QAction::triggered, this, &TForm1::RemoverTrabalho1Click);
+    connect(m_simular1, &QAction::triggered, this, &TForm1::Simular1Click);
+    connect(m_copiarComando1, &QAction::triggered, this, &TForm1::CopiarComando1Click);
     connect(m_removerItem1, &QAction::triggered, this, &TForm1::RemoverItem1Click);
     connect(m_sobre1, &QAction::triggered, this, &TForm1::Sobre1Click);
     connect(m_sair1, &QAction::triggered, this, &TForm1::Sair1Click);
@@ -342,14 +347,14 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::showPart(ModelPart part) {
     switch (part) {
     case ModelPart::Jobs:
-        m_jobGrid->refresh();
+        m_jobGridModel->refresh();
         break;
     case ModelPart::PendingJob:
         showText(m_editFonte, model().pendingSource());
         showText(m_editDestino, model().pendingDestination());
         break;
     case ModelPart::Patterns:
-        m_patternList->refresh();
+        m_patternListModel->refresh();
         break;
     case ModelPart::ToolPaths:
         showText(m_editRsync, model().rsyncPath());
@@ -436,7 +441,7 @@ void TForm1::FormCreate() {
     m_handlers.FormCreate();
     // Once jobs are loaded the title row is fixed, and the grid starts on the first job row.
     if (model().jobs().rowCount() > 1)
-        m_stringGrid1->setCurrentIndex(m_jobGrid->index(1, 1));
+        m_stringGrid1->setCurrentIndex(m_jobGridModel->index(1, 1));
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
@@ -474,6 +479,15 @@ void TForm1::ButtonAddJobClick() {
 
 void TForm1::RemoverTrabalho1Click() {
     m_handlers.RemoverTrabalho1Click(currentJobRow());
+}
+
+void TForm1::Simular1Click() {
+    m_handlers.Simular1Click(currentJobRow());
+}
+
+void TForm1::CopiarComando1Click() {
+    if (const std::optional<std::string> command = m_handlers.CopiarComando1Click(currentJobRow()))
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*command));
 }
 
 void TForm1::EditRsyncDblClick() {

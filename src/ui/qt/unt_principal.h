@@ -53,6 +53,8 @@ public slots:
     void EditDestinoDblClick();
     void ButtonAddJobClick();
     void RemoverTrabalho1Click();
+    void Simular1Click();
+    void CopiarComando1Click();
     void EditRsyncDblClick();
     void EditMinttyDblClick();
     void button_backupClick();
@@ -106,9 +108,11 @@ private:
     QAction* m_sobre1 = nullptr;
     QAction* m_sair1 = nullptr;
     QAction* m_removerTrabalho1 = nullptr;
+    QAction* m_simular1 = nullptr;
+    QAction* m_copiarComando1 = nullptr;
     QAction* m_removerItem1 = nullptr;
-    JobGridModel* m_jobGrid = nullptr;
-    PatternListModel* m_patternList = nullptr;
+    JobGridModel* m_jobGridModel = nullptr;
+    PatternListModel* m_patternListModel = nullptr;
 };
 
 } // namespace quelvano

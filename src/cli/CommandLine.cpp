@@ -1,0 +1,76 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+
+namespace quelvano {
+namespace {
+
+constexpr std::string_view kSettingsOption = "--settings";
+
+bool isOwnOption(const std::string& argument) {
+    return argument.starts_with("--") || argument == "-h";
+}
+
+CommandLine refused(std::string why) {
+    CommandLine line;
+    line.mode = CommandLine::Mode::Invalid;
+    line.error = std::move(why);
+    return line;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    if (std::none_of(arguments.begin(), arguments.end(), isOwnOption))
+        return {};
+
+    bool run = false;
+    bool help = false;
+    bool version = false;
+    bool dryRun = false;
+    bool settingsGiven = false;
+    std::string settings;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--run")
+            run = true;
+        else if (argument == "--dry-run")
+            dryRun = true;
+        else if (argument == "--help" || argument == "-h")
+            help = true;
+        else if (argument == "--version")
+            version = true;
+        else if (argument == kSettingsOption || argument.starts_with("--settings=")) {
+            if (settingsGiven)
+                return refused("a opção --settings foi dada mais de uma vez");
+            settingsGiven = true;
+            if (argument != kSettingsOption)
+                settings = argument.substr(kSettingsOption.size() + 1);
+            else if (i + 1 < arguments.size())
+                settings = arguments[++i];
+            else
+                return refused("falta o arquivo depois de --settings");
+            if (settings.empty())
+                return refused("falta o arquivo depois de --settings");
+        } else if (isOwnOption(argument) || argument.starts_with("-"))
+            return refused("opção desconhecida: " + argument);
+        else
+            return refused("argumento inesperado: " + argument);
+    }
+
+    // Asking for help or the version is answered whatever else the line holds.
+    CommandLine line;
+    if (help)
+        line.mode = CommandLine::Mode::Help;
+    else if (version)
+        line.mode = CommandLine::Mode::Version;
+    else if (!run)
+        return refused(dryRun ? "--dry-run só vale com --run" : "--settings só vale com --run");
+    else
+        line.mode = CommandLine::Mode::Run;
+    line.dryRun = dryRun;
+    line.settingsPath = settings;
+    return line;
+}
+
+} // namespace quelvano

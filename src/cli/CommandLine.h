@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelvano {
+
+// What the program was asked to do from its command line.
+struct CommandLine {
+    enum class Mode { Window, Run, Help, Version, Invalid };
+
+    Mode mode = Mode::Window;
+    bool dryRun = false;
+    std::string settingsPath; // empty: the window's own file
+    std::string error;        // why the arguments are refused, for Invalid
+};
+
+// The arguments after the program's name. With none of this program's options ("--" ones, and -h) the
+// window starts and Qt keeps its own (-platform, -session, ...); otherwise every argument must be one of
+// them.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+} // namespace quelvano

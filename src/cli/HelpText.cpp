@@ -1,0 +1,33 @@
+#include "HelpText.h"
+
+namespace quelvano {
+
+std::string helpText() {
+    return "Uso: quelvano [--run [--dry-run] [--settings ARQUIVO]]\n"
+           "     quelvano --help | --version\n"
+           "\n"
+           "Sem opções, abre a janela.\n"
+           "\n"
+           "  --run               executa todos os trabalhos, sem janela, como \"Sincronizar Agora\",\n"
+           "                      e termina; o rsync roda sem terminal e escreve na saída padrão\n"
+           "  --dry-run           com --run: mostra, para cada trabalho, quantos itens seriam\n"
+           "                      copiados e apagados e a lista deles, sem alterar nada\n"
+           "  --settings ARQUIVO  com --run: usa este arquivo de configurações em vez do da janela\n"
+           "  --help              mostra esta ajuda\n"
+           "  --version           mostra a versão\n"
+           "\n"
+           "As linhas do registro vão para a saída padrão e para o histórico ao lado do arquivo de\n"
+           "configurações. O computador nunca é desligado pela linha de comando.\n"
+           "\n"
+           "Código de saída:\n"
+           "  0  todos os trabalhos foram conferidos (com --dry-run: simulados)\n"
+           "  1  algum trabalho não foi conferido (com --dry-run: não pôde ser simulado)\n"
+           "  2  argumentos inválidos, ou configurações inutilizáveis: arquivo ilegível, rsync não\n"
+           "     configurado, nenhum trabalho, ou arquivo em uso por outro programa\n";
+}
+
+std::string versionText() {
+    return std::string("quelvano ") + QUELVANO_VERSION + "\n";
+}
+
+} // namespace quelvano

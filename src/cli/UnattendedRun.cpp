@@ -1,0 +1,186 @@
+#include "UnattendedRun.h"
+
+#include "ExitStatus.h"
+#include "model/SyncModel.h"
+#include "run/Clock.h"
+#include "run/FolderGuard.h"
+#include "run/RunHistory.h"
+#include "run/SyncRun.h"
+#include "settings/SettingsFile.h"
+
+namespace quelvano {
+namespace {
+
+std::string jobName(int row) {
+    return " - Tarefa" + std::to_string(row);
+}
+
+std::string previewCountLine(int done, int tried) {
+    return " - " + std::to_string(done) + " de " + std::to_string(tried) +
+           (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
+}
+
+} // namespace
+
+UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun)
+    : m_model(model)
+    , m_seams(std::move(seams))
+    , m_dryRun(dryRun)
+    , m_prompter(m_seams.errors)
+    , m_starter(m_seams.programs, m_seams.pathStyle) {
+    // Every line the window's log would show, as it comes.
+    m_model.setListener([this](ModelPart part) {
+        if (part == ModelPart::LogLines)
+            m_seams.out << m_model.log().lines().back() << std::endl;
+    });
+}
+
+UnattendedRun::~UnattendedRun() {
+    m_model.setListener({});
+}
+
+void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
+    m_onEnd = std::move(onEnd);
+    if (!loadSettings()) {
+        end(static_cast<int>(ExitStatus::Unusable));
+        return;
+    }
+    if (m_dryRun)
+        startPreview();
+    else
+        startRun();
+}
+
+bool UnattendedRun::loadSettings() {
+    const std::string path = m_seams.settings.path();
+    if (!m_seams.settings.read()) {
+        m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << std::endl;
+        return false;
+    }
+    LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools);
+    // The prompter has said so already.
+    if (m_model.rsyncPath() == kToolPathPlaceholder)
+        return false;
+    const JobTable& jobs = m_model.jobs();
+    for (int row = 1; row < jobs.rowCount(); ++row)
+        if (!jobs.job(row).isBlank())
+            return true;
+    m_seams.errors << "quelvano: nenhum trabalho configurado em " << path << std::endl;
+    return false;
+}
+
+void UnattendedRun::startRun() {
+    // The run reads the option at its end: cleared, it never reaches the shutdown.
+    if (m_model.shutdownWhenDone()) {
+        log(kNoShutdownHere);
+        m_model.setShutdownWhenDone(false);
+    }
+    m_run = std::make_unique<SyncRun>(m_model, RunSeams{.terminals = m_starter,
+                                                        .checker = m_seams.checker,
+                                                        .folders = m_seams.folders,
+                                                        .clock = m_seams.clock,
+                                                        .regional = m_seams.regional,
+                                                        .prompter = m_prompter,
+                                                        .shutdown = m_noShutdown,
+                                                        .history = m_seams.history,
+                                                        .pathStyle = m_seams.pathStyle});
+    m_run->setRunningListener([this](bool running) {
+        if (!running)
+            end(static_cast<int>(exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
+    });
+    m_run->RunJobs();
+}
+
+void UnattendedRun::startPreview() {
+    m_previewing = true;
+    log(" - Iniciando simulação: nada será alterado");
+    previewNextRow();
+}
+
+// Previews rows until one is under way. A preview that reports at once calls back in here; the loop in
+// progress then goes on with the next row instead of recursing.
+void UnattendedRun::previewNextRow() {
+    if (m_looping)
+        return;
+    m_looping = true;
+    while (m_previewing && !m_waiting) {
+        const JobTable& jobs = m_model.jobs();
+        if (m_nextRow >= jobs.rowCount()) {
+            finishPreview();
+            break;
+        }
+        const int row = m_nextRow++;
+        if (jobs.job(row).isBlank())
+            continue;
+        ++m_previewsTried;
+        const Job& job = jobs.job(row);
+        // A job the run would refuse does nothing; that is what it shows.
+        if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
+            log(jobName(row) + " não executada: " + *refusal);
+            continue;
+        }
+        m_waiting = true;
+        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(), job, m_seams.pathStyle,
+                   [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
+                       if (!self.expired())
+                           onPreviewed(row, preview);
+                   });
+    }
+    m_looping = false;
+}
+
+void UnattendedRun::onPreviewed(int row, const JobPreview& preview) {
+    if (!m_previewing || !m_waiting)
+        return;
+    m_waiting = false;
+    if (preview.kind == JobPreview::Kind::Ready)
+        ++m_previewsDone;
+    const std::vector<std::string> lines = previewText(preview);
+    log(jobName(row) + ": " + lines.front());
+    for (auto line = lines.begin() + 1; line != lines.end(); ++line)
+        say("    " + *line);
+    previewNextRow();
+}
+
+void UnattendedRun::finishPreview() {
+    m_previewing = false;
+    // Rows a preview cut short never reached count as not simulated.
+    const JobTable& jobs = m_model.jobs();
+    for (int row = m_nextRow; row < jobs.rowCount(); ++row)
+        if (!jobs.job(row).isBlank())
+            ++m_previewsTried;
+    log(" - simulação finalizada");
+    log(previewCountLine(m_previewsDone, m_previewsTried));
+    say("");
+    end(static_cast<int>(exitStatusOf(m_previewsDone, m_previewsTried)));
+}
+
+void UnattendedRun::terminate() {
+    if (m_run) {
+        m_run->terminate();
+        return;
+    }
+    if (m_previewing)
+        finishPreview();
+}
+
+void UnattendedRun::end(int exitStatus) {
+    if (m_onEnd)
+        std::exchange(m_onEnd, nullptr)(exitStatus);
+}
+
+void UnattendedRun::log(const std::string& text) {
+    say(dateTimeText(m_seams.clock.now(), m_seams.regional) + text);
+}
+
+// As the run's own lines: the history is kept as well as it can be, and a failure is said once.
+void UnattendedRun::say(const std::string& line) {
+    m_model.appendLogLine(line);
+    if (m_seams.history.append(line) || m_historyFailed)
+        return;
+    m_historyFailed = true;
+    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
+                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
+}
+
+} // namespace quelvano

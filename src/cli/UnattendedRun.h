@@ -1,0 +1,92 @@
+#pragma once
+
+#include "DirectJobStarter.h"
+#include "NoShutdown.h"
+#include "UnwatchedPrompter.h"
+#include "model/DateTimeText.h"
+#include "model/PathForm.h"
+#include "run/JobPreview.h"
+#include "settings/Settings.h"
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+namespace quelvano {
+
+class Clock;
+class FolderProbe;
+class OutputRunner;
+class RunHistory;
+class SettingsFile;
+class SyncModel;
+class SyncRun;
+
+// What a run with no window reaches outside the model; start-up gives the real ones, tests give fakes.
+struct UnattendedSeams {
+    SettingsFile& settings;
+    std::function<FoundTools()> findTools;
+    // Starts rsync itself, with its output going to `out`.
+    ProcessStarter& programs;
+    OutputRunner& checker;
+    FolderProbe& folders;
+    Clock& clock;
+    RegionalSettings regional;
+    RunHistory& history;
+    std::ostream& out;
+    std::ostream& errors;
+    PathStyle pathStyle = PathStyle::Native;
+};
+
+inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
+
+// The run of every job with no window, for cron: the settings are read, then the window's own run goes
+// through each job with rsync started directly, printing each line of the log. A dry run only previews
+// each job. The end is told with the exit status.
+class UnattendedRun {
+public:
+    UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun);
+    ~UnattendedRun();
+
+    UnattendedRun(const UnattendedRun&) = delete;
+    UnattendedRun& operator=(const UnattendedRun&) = delete;
+
+    // Reads the settings and starts; onEnd is told the exit status once: at once when the settings cannot
+    // be used, else when the last job is over.
+    void start(std::function<void(int exitStatus)> onEnd);
+
+    // The program is asked to end: no further job starts, and the run closes as cut short.
+    void terminate();
+
+private:
+    bool loadSettings();
+    void startRun();
+    void startPreview();
+    void previewNextRow();
+    void onPreviewed(int row, const JobPreview& preview);
+    void finishPreview();
+    void end(int exitStatus);
+    void log(const std::string& text);
+    void say(const std::string& line);
+
+    SyncModel& m_model;
+    UnattendedSeams m_seams;
+    bool m_dryRun;
+    UnwatchedPrompter m_prompter;
+    NoShutdown m_noShutdown;
+    DirectJobStarter m_starter;
+    std::unique_ptr<SyncRun> m_run;
+    std::function<void(int)> m_onEnd;
+
+    // The preview's progress: rows go one at a time, and one answered at once is picked up by the loop.
+    bool m_previewing = false;
+    bool m_waiting = false;
+    bool m_looping = false;
+    bool m_historyFailed = false;
+    int m_nextRow = 1;
+    int m_previewsTried = 0;
+    int m_previewsDone = 0;
+    std::shared_ptr<const UnattendedRun*> m_self = std::make_shared<const UnattendedRun*>(this);
+};
+
+} // namespace quelvano

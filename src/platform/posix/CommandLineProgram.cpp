@@ -1,0 +1,104 @@
+#include "CommandLineProgram.h"
+
+#include "DiskSettingsFile.h"
+#include "EndSignals.h"
+#include "LocaleRegionalSettings.h"
+#include "LockFileClaim.h"
+#include "QtForwardingStarter.h"
+#include "QtOutputRunner.h"
+#include "SettingsLocation.h"
+#include "SystemClock.h"
+#include "ToolFinder.h"
+#include "cli/ExitStatus.h"
+#include "cli/HelpText.h"
+#include "cli/UnattendedRun.h"
+#include "model/SyncModel.h"
+#include "platform/HistoryFile.h"
+#include "run/FileSystemFolders.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <iostream>
+
+namespace quelvano {
+namespace {
+
+constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
+
+int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
+    // Qt Core only: the processes and the signals need its event loop, and nothing here needs a display.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quelvano"));
+
+    std::filesystem::path file = commandLine.settingsPath;
+    std::filesystem::path carriedFrom;
+    if (file.empty()) {
+        const SettingsPlace place =
+            settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+        file = place.file;
+        carriedFrom = place.carriedFrom;
+    } else {
+        std::error_code error;
+        file = std::filesystem::absolute(file, error);
+    }
+    DiskSettingsFile settings(file, carriedFrom);
+    // A mistyped path is told as such, not as a file in use.
+    if (!settings.read()) {
+        std::cerr << "quelvano: não foi possível ler as configurações em " << file.string() << std::endl;
+        return kUnusable;
+    }
+    LockFileClaim claim(file);
+    if (!claim.claim()) {
+        std::cerr << "quelvano: as configurações em " << file.string() << " estão em uso por outro programa"
+                  << std::endl;
+        return kUnusable;
+    }
+
+    HistoryFile history(historyFilePath(file));
+    QtForwardingStarter programs;
+    QtOutputRunner checker;
+    FileSystemFolders folders;
+    SystemClock clock;
+    SyncModel model;
+    UnattendedRun run(model,
+                      UnattendedSeams{.settings = settings,
+                                      .findTools = findTools,
+                                      .programs = programs,
+                                      .checker = checker,
+                                      .folders = folders,
+                                      .clock = clock,
+                                      .regional = readRegionalSettings(),
+                                      .history = history,
+                                      .out = std::cout,
+                                      .errors = std::cerr},
+                      commandLine.dryRun);
+    // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
+    EndSignals endSignals([&run](int) { run.terminate(); });
+    QTimer::singleShot(0, &application,
+                       [&run] { run.start([](int status) { QCoreApplication::exit(status); }); });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int runCommandLineProgram(const CommandLine& commandLine, int& argc, char** argv) {
+    switch (commandLine.mode) {
+    case CommandLine::Mode::Help:
+        std::cout << helpText();
+        return 0;
+    case CommandLine::Mode::Version:
+        std::cout << versionText();
+        return 0;
+    case CommandLine::Mode::Run:
+        return runJobs(commandLine, argc, argv);
+    case CommandLine::Mode::Invalid:
+    case CommandLine::Mode::Window:
+        break;
+    }
+    std::cerr << "quelvano: " << commandLine.error << "\nUse quelvano --help para ver as opções."
+              << std::endl;
+    return kUnusable;
+}
+
+} // namespace quelvano

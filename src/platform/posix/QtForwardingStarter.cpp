@@ -1,0 +1,65 @@
+#include "QtForwardingStarter.h"
+
+#include "ParameterWords.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <memory>
+#include <utility>
+
+namespace quelvano {
+
+QtForwardingStarter::QtForwardingStarter(QObject* parent)
+    : QObject(parent) {}
+
+QtForwardingStarter::~QtForwardingStarter() {
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+void QtForwardingStarter::start(const std::string& program, const std::string& parameters,
+                                std::function<void(ProcessOutcome)> onEnd) {
+    // A bare name is looked for on PATH when the start fails; a path must name a program.
+    if (program.find('/') != std::string::npos) {
+        const QFileInfo chosen(QFile::decodeName(program.c_str()));
+        if (!chosen.exists()) {
+            onEnd({false, 0, rsyncNotFound(program)});
+            return;
+        }
+        if (chosen.isDir() || !chosen.isExecutable()) {
+            onEnd({false, 0, rsyncNotExecutable(program)});
+            return;
+        }
+    } else if (program.empty()) {
+        onEnd({false, 0, rsyncNotFound(program)});
+        return;
+    }
+
+    auto* process = new QProcess(this);
+    setExactParameters(*process, program, parameters);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+
+    // Reported once, whichever signal comes first; a crash also emits finished().
+    auto report = std::make_shared<std::function<void(ProcessOutcome)>>(std::move(onEnd));
+    connect(process, &QProcess::finished, this, [process, report](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (*report)
+            std::exchange(*report, nullptr)({true, status == QProcess::NormalExit ? exitCode : -1});
+    });
+    connect(process, &QProcess::errorOccurred, this,
+            [process, report, program](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                if (*report)
+                    std::exchange(*report, nullptr)({false, 0, rsyncNotFound(program)});
+            });
+    process->start();
+}
+
+} // namespace quelvano

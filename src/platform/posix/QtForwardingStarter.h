@@ -1,0 +1,23 @@
+#pragma once
+
+#include "run/ProcessStarter.h"
+
+#include <QObject>
+
+namespace quelvano {
+
+// Starts a job's rsync with no terminal, its output going straight to this program's standard output
+// and error, and reports its end from the event loop. Programs still running when the starter goes are
+// ended: a run cut short leaves no copy going on behind it.
+class QtForwardingStarter : public QObject, public ProcessStarter {
+    Q_OBJECT
+
+public:
+    explicit QtForwardingStarter(QObject* parent = nullptr);
+    ~QtForwardingStarter() override;
+
+    void start(const std::string& program, const std::string& parameters,
+               std::function<void(ProcessOutcome)> onEnd) override;
+};
+
+} // namespace quelvano

@@ -1,0 +1,44 @@
+#include "ItemizedLine.h"
+
+#include <sstream>
+#include <string_view>
+
+namespace quelvano {
+namespace {
+
+constexpr std::size_t kFlagsWidth = 11; // "YXcstpoguax"
+constexpr std::string_view kDeleting = "*deleting";
+
+} // namespace
+
+std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+bool isDeletionItem(const std::string& line) {
+    return line.starts_with(kDeleting);
+}
+
+bool isPendingItem(const std::string& line) {
+    if (isDeletionItem(line))
+        return true;
+    if (line.size() <= kFlagsWidth || line[kFlagsWidth] != ' ')
+        return false;
+    return line[0] == '<' || line[0] == '>' || line[0] == 'c' || line[0] == 'h';
+}
+
+std::string itemName(const std::string& line) {
+    const std::size_t start =
+        line.find_first_not_of(' ', isDeletionItem(line) ? kDeleting.size() : kFlagsWidth);
+    return start == std::string::npos ? line : line.substr(start);
+}
+
+} // namespace quelvano

@@ -1,0 +1,86 @@
+#include "cli/CommandLine.h"
+
+#include "cli/ExitStatus.h"
+#include "cli/HelpText.h"
+
+#include <gtest/gtest.h>
+
+namespace quelvano {
+namespace {
+
+using Mode = CommandLine::Mode;
+
+TEST(CommandLine, EachLineAsksForOneThing) {
+    const struct {
+        std::vector<std::string> arguments;
+        Mode mode;
+        bool dryRun;
+        const char* settings;
+        const char* error;
+    } cases[] = {
+        {{}, Mode::Window, false, "", ""},
+        // Qt's own options still reach the window.
+        {{"-platform", "offscreen"}, Mode::Window, false, "", ""},
+        {{"-session", "10d5a7c"}, Mode::Window, false, "", ""},
+        {{"--run"}, Mode::Run, false, "", ""},
+        {{"--run", "--dry-run"}, Mode::Run, true, "", ""},
+        {{"--dry-run", "--run"}, Mode::Run, true, "", ""},
+        {{"--run", "--settings", "/srv/copia.ini"}, Mode::Run, false, "/srv/copia.ini", ""},
+        {{"--settings=copia.ini", "--run", "--dry-run"}, Mode::Run, true, "copia.ini", ""},
+        {{"--run", "--settings", "--dry-run"}, Mode::Run, false, "--dry-run", ""},
+        {{"--help"}, Mode::Help, false, "", ""},
+        {{"-h"}, Mode::Help, false, "", ""},
+        {{"--run", "--help"}, Mode::Help, false, "", ""},
+        {{"--version"}, Mode::Version, false, "", ""},
+        {{"--version", "--help"}, Mode::Help, false, "", ""},
+        {{"--dry-run"}, Mode::Invalid, false, "", "--dry-run só vale com --run"},
+        {{"--settings", "a.ini"}, Mode::Invalid, false, "", "--settings só vale com --run"},
+        {{"--run", "--settings"}, Mode::Invalid, false, "", "falta o arquivo depois de --settings"},
+        {{"--run", "--settings="}, Mode::Invalid, false, "", "falta o arquivo depois de --settings"},
+        {{"--run", "--settings", "a.ini", "--settings", "b.ini"},
+         Mode::Invalid,
+         false,
+         "",
+         "a opção --settings foi dada mais de uma vez"},
+        {{"--rnu"}, Mode::Invalid, false, "", "opção desconhecida: --rnu"},
+        {{"--run", "-platform", "offscreen"}, Mode::Invalid, false, "", "opção desconhecida: -platform"},
+        {{"--run", "agora"}, Mode::Invalid, false, "", "argumento inesperado: agora"},
+        {{"--help", "--bogus"}, Mode::Invalid, false, "", "opção desconhecida: --bogus"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
+        SCOPED_TRACE(shown);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.mode, c.mode);
+        EXPECT_EQ(line.dryRun, c.dryRun);
+        EXPECT_EQ(line.settingsPath, c.settings);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(CommandLine, TheExitStatusSaysWhetherEveryJobCheckedOut) {
+    const struct {
+        int confirmed;
+        int tried;
+        int status;
+    } cases[] = {{3, 3, 0}, {1, 1, 0}, {2, 3, 1}, {0, 1, 1}, {0, 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.confirmed) + " of " + std::to_string(c.tried));
+        EXPECT_EQ(static_cast<int>(exitStatusOf(c.confirmed, c.tried)), c.status);
+    }
+    EXPECT_EQ(static_cast<int>(ExitStatus::Unusable), 2);
+}
+
+TEST(CommandLine, TheVersionIsTheProgramsAndTheHelpDocumentsEveryExitStatus) {
+    EXPECT_EQ(versionText(), "quelvano 1.0.0.5\n");
+    const std::string help = helpText();
+    for (const char* part : {"--run", "--dry-run", "--settings ARQUIVO", "--help", "--version",
+                             "\n  0  todos os trabalhos foram conferidos",
+                             "\n  1  algum trabalho não foi conferido", "\n  2  argumentos inválidos"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+} // namespace
+} // namespace quelvano

@@ -1,0 +1,280 @@
+#include "cli/UnattendedRun.h"
+
+#include "model/SyncModel.h"
+#include "run/CygwinCommandLine.h"
+#include "run/JobCommandLine.h"
+#include "support/FakeSystem.h"
+#include "support/MemorySettingsFile.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace quelvano {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Keeps each program start; it is answered at once unless `hold` is set.
+class FakePrograms : public ProcessStarter {
+public:
+    struct Start {
+        std::string program;
+        std::string parameters;
+        std::function<void(ProcessOutcome)> onEnd;
+    };
+
+    void start(const std::string& program, const std::string& parameters,
+               std::function<void(ProcessOutcome)> onEnd) override {
+        starts.push_back({program, parameters, std::move(onEnd)});
+        if (!hold)
+            starts.back().onEnd(answer);
+    }
+
+    std::vector<Start> starts;
+    ProcessOutcome answer{true, 0};
+    bool hold = false;
+};
+
+// Folders from a table; any other path holds entries.
+class TableFolders : public FolderProbe {
+public:
+    FolderState state(const std::string& path) override {
+        const auto found = states.find(path);
+        return found == states.end() ? FolderState::HoldsEntries : found->second;
+    }
+    std::map<std::string, FolderState> states;
+};
+
+Lines linesOf(const std::string& text) {
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+constexpr const char* kTwoJobs = "[MAIN]\n"
+                                 "rsyncpath=/usr/bin/rsync\n"
+                                 "minttypath=/usr/bin/stterm\n"
+                                 "[JOBS]\n"
+                                 "jobsrc1=/home/ana/Documentos\n"
+                                 "jobdest1=/media/copia/\n"
+                                 "jobsrc2=/home/ana/Fotos de 2014\n"
+                                 "jobdest2=/media/copia/\n"
+                                 "[RSYNC]\n"
+                                 "excludeexpcount=1\n"
+                                 "excludeexp0=*.tmp\n";
+
+class UnattendedRunTest : public ::testing::Test {
+protected:
+    int runToTheEnd(bool dryRun = false) {
+        UnattendedRun run(model, seams(), dryRun);
+        std::optional<int> told;
+        run.start([&told](int status) {
+            EXPECT_FALSE(told) << "told twice";
+            told = status;
+        });
+        EXPECT_TRUE(told) << "the run did not end";
+        return told.value_or(-1);
+    }
+
+    UnattendedSeams seams() {
+        return {.settings = settings,
+                .findTools = {},
+                .programs = programs,
+                .checker = checker,
+                .folders = folders,
+                .clock = clock,
+                .regional = {},
+                .history = history,
+                .out = out,
+                .errors = errors};
+    }
+
+    // The printed lines without their timestamps.
+    Lines events() const {
+        Lines lines;
+        for (const std::string& line : linesOf(out.str())) {
+            const std::size_t dash = line.find(" - ");
+            lines.push_back(dash == std::string::npos || line.starts_with("    ") ? line : line.substr(dash));
+        }
+        return lines;
+    }
+
+    SyncModel model;
+    test::MemorySettingsFile settings{kTwoJobs};
+    FakePrograms programs;
+    test::FakeChecker checker;
+    TableFolders folders;
+    test::FixedClock clock;
+    test::MemoryHistory history;
+    std::ostringstream out;
+    std::ostringstream errors;
+};
+
+TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryKeepsIt) {
+    EXPECT_EQ(runToTheEnd(), 0);
+
+    // rsync gets exactly the words a terminal would have passed on after its "-e".
+    ASSERT_EQ(programs.starts.size(), 2u);
+    const std::string excludes = BuildExcludeOptions({"*.tmp"});
+    for (int row = 1; row <= 2; ++row) {
+        const auto& start = programs.starts[static_cast<std::size_t>(row - 1)];
+        const Lines terminalWords = splitCommandLine(BuildJobParameters(row, "/usr/bin/rsync", "v", excludes,
+                                                                        model.jobs().job(row).source,
+                                                                        model.jobs().job(row).destination));
+        EXPECT_EQ(start.program, "/usr/bin/rsync");
+        EXPECT_EQ(splitCommandLine(start.parameters), Lines(terminalWords.begin() + 4, terminalWords.end()));
+    }
+    EXPECT_EQ(
+        splitCommandLine(programs.starts[1].parameters),
+        (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014", "/media/copia/"}));
+
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - Tarefa1 conferida", " - Tarefa2 iniciada", " - Tarefa2 finalizada",
+                     " - Tarefa2 conferida", " - processo finalizado", " - 2 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(linesOf(out.str()), history.lines);
+    EXPECT_EQ(linesOf(out.str())[2], "20/01/2015 14:03:22 - Tarefa1 iniciada");
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
+    const struct {
+        const char* name;
+        ProcessOutcome rsync;
+        CapturedRun check;
+        std::map<std::string, FolderState> folders;
+        const char* line;
+        const char* summary;
+    } cases[] = {
+        {"something left to copy",
+         {true, 0},
+         {true, 0, ">f+++++++++ a.txt\n", ""},
+         {},
+         " - Tarefa1 com problema: 1 item pendente (a.txt)",
+         " - 0 de 2 tarefas conferidas"},
+        {"rsync missing",
+         {false, 0, "rsync não encontrado (/usr/bin/rsync)"},
+         {},
+         {},
+         " - Tarefa1 não iniciada: rsync não encontrado (/usr/bin/rsync)",
+         " - 0 de 2 tarefas conferidas"},
+        {"source missing",
+         {true, 0},
+         {true, 0, "", ""},
+         {{"/home/ana/Documentos", FolderState::Missing}},
+         " - Tarefa1 não executada: origem não encontrada",
+         " - 1 de 2 tarefas conferidas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.str("");
+        programs = {};
+        programs.answer = c.rsync;
+        checker = {};
+        checker.answer = c.check;
+        folders.states = c.folders;
+        history.lines.clear();
+        EXPECT_EQ(runToTheEnd(), 1);
+        const Lines shown = events();
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end());
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.summary), shown.end());
+    }
+}
+
+TEST_F(UnattendedRunTest, UnusableSettingsGiveTwoBeforeAnythingRuns) {
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+        const char* error;
+    } cases[] = {
+        {"missing file", std::nullopt,
+         "quelvano: não foi possível ler as configurações em /home/ana/quelvano.ini\n"},
+        {"no rsync", "[JOBS]\njobsrc1=/a\njobdest1=/b/\n", "quelvano: Caminho rsync não configurado ainda\n"},
+        {"no jobs", "[MAIN]\nrsyncpath=/usr/bin/rsync\n",
+         "quelvano: nenhum trabalho configurado em /home/ana/quelvano.ini\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.bytes = c.file;
+        errors.str("");
+        EXPECT_EQ(runToTheEnd(), 2);
+        EXPECT_EQ(errors.str(), c.error);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_TRUE(programs.starts.empty());
+        EXPECT_TRUE(checker.checks.empty());
+        EXPECT_TRUE(history.lines.empty());
+    }
+}
+
+TEST_F(UnattendedRunTest, TheShutdownOptionOnlyGivesOneLine) {
+    model.setShutdownWhenDone(true);
+    EXPECT_EQ(runToTheEnd(), 0);
+    const Lines shown = events();
+    EXPECT_EQ(shown.front(), " - O computador não é desligado pela linha de comando");
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& line) { return line.find("deslig") != std::string::npos; }),
+              1);
+    EXPECT_EQ(shown.back(), "");
+    // Neither the warning box nor the countdown reaches standard error.
+    EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(UnattendedRunTest, ADryRunPrintsEachJobsPreviewAndStartsNoCopy) {
+    checker.answer = {
+        true, 0, "cd+++++++++ Documentos/\n>f+++++++++ Documentos/carta.txt\n*deleting   velho.txt\n", ""};
+    folders.states["/home/ana/Fotos de 2014"] = FolderState::Missing;
+    EXPECT_EQ(runToTheEnd(true), 1);
+
+    EXPECT_TRUE(programs.starts.empty());
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -i --exclude '*.tmp'  '/home/ana/Documentos' '/media/copia/'");
+    EXPECT_EQ(events(),
+              (Lines{" - Iniciando simulação: nada será alterado",
+                     " - Tarefa1: 2 itens seriam copiados e 1 item seria apagado", "    apagar: velho.txt",
+                     "    copiar: Documentos/", "    copiar: Documentos/carta.txt",
+                     " - Tarefa2 não executada: origem não encontrada", " - simulação finalizada",
+                     " - 1 de 2 tarefas simuladas", ""}));
+    EXPECT_EQ(linesOf(out.str()), history.lines);
+}
+
+TEST_F(UnattendedRunTest, ADryRunOfJobsThatCanAllBeSimulatedGivesZero) {
+    EXPECT_EQ(runToTheEnd(true), 0);
+    const Lines shown = events();
+    EXPECT_EQ(shown[1], " - Tarefa1: 0 itens seriam copiados e 0 itens seriam apagados");
+    EXPECT_EQ(shown[shown.size() - 2], " - 2 de 2 tarefas simuladas");
+}
+
+TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        out.str("");
+        programs = {};
+        programs.hold = true;
+        checker = {};
+        checker.hold = true;
+        UnattendedRun run(model, seams(), dryRun);
+        std::optional<int> told;
+        run.start([&told](int status) { told = status; });
+        ASSERT_FALSE(told);
+        run.terminate();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(events().back(), "");
+        EXPECT_EQ(events()[events().size() - 2],
+                  dryRun ? " - 0 de 2 tarefas simuladas" : " - 0 de 2 tarefas conferidas");
+        // A report after the end changes nothing.
+        const std::string printed = out.str();
+        if (dryRun)
+            checker.answerLatest({true, 0, "", ""});
+        else
+            programs.starts.back().onEnd({true, 0});
+        EXPECT_EQ(out.str(), printed);
+    }
+}
+
+} // namespace
+} // namespace quelvano

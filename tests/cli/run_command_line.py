@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""The built program run as cron runs it: no display, no session bus, no terminal. Each run's outcome is
+read in the folders on disk, the exit status, standard output and the history file."""
+
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+program = None
+claim_probe = None
+RSYNC = shutil.which("rsync") or "/usr/bin/rsync"
+STAMPED = re.compile(r"^\S+ \S+( - .*)$")
+
+
+def write_tree(root, files):
+    """Makes the files (path -> text) under root; a path ending in / is an empty folder."""
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        if path.endswith("/"):
+            os.makedirs(full, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def snapshot(root):
+    """Every entry under root: a file's hash, times and mode; a folder's times and mode."""
+    found = {}
+    for folder, folders, files in os.walk(root):
+        for name in folders + files:
+            full = os.path.join(folder, name)
+            info = os.lstat(full)
+            digest = None
+            if name in files:
+                with open(full, "rb") as f:
+                    digest = hashlib.sha256(f.read()).hexdigest()
+            found[os.path.relpath(full, root)] = (digest, info.st_mtime_ns, info.st_mode, info.st_size)
+    return found
+
+
+def read_files(root):
+    """Every file under root, path -> text."""
+    found = {}
+    for folder, _, files in os.walk(root):
+        for name in files:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                found[os.path.relpath(os.path.join(folder, name), root)] = f.read()
+    return found
+
+
+def events(output):
+    """The timestamped lines of the log without their timestamps."""
+    return [m.group(1) for m in map(STAMPED.match, output.splitlines()) if m]
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quelvano-cli-")
+        self.addCleanup(shutil.rmtree, self.folder)
+        self.settings = self.path("copia.ini")
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def write_settings(self, jobs, patterns=(), rsync=RSYNC, terminal=None, where=None):
+        lines = ["[MAIN]"] + ([f"rsyncpath={rsync}"] if rsync else [])
+        lines += ([f"minttypath={terminal}"] if terminal else []) + ["[JOBS]"]
+        for k, (source, destination) in enumerate(jobs, 1):
+            lines += [f"jobsrc{k}={source}", f"jobdest{k}={destination}"]
+        lines += ["[RSYNC]", f"excludeexpcount={len(patterns)}"]
+        lines += [f"excludeexp{i}={p}" for i, p in enumerate(patterns)]
+        with open(where or self.settings, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+    def quelvano(self, *arguments, command=None):
+        """Runs the program as cron would: no display, no session bus, no terminal, no locale."""
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
+                                    "XDG_RUNTIME_DIR", "LANG", "LC_ALL")}
+        environment["HOME"] = self.folder
+        # Were a GUI application made, this would end the program for want of an X display.
+        environment["QT_QPA_PLATFORM"] = "xcb"
+        return subprocess.run([command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=60, cwd=self.folder)
+
+    def history(self, settings=None):
+        with open(os.path.splitext(settings or self.settings)[0] + ".log", encoding="utf-8") as f:
+            return f.read().splitlines()
+
+
+class RunTest(CommandLineTest):
+    def test_a_good_copy_lands_in_the_destination_and_gives_zero(self):
+        source = self.path("casa", "Documentos")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg", "rascunho.tmp": "excluído"})
+        destination = self.path("copia de seguranca") + "/"
+        os.makedirs(destination)
+        self.write_settings([(source, destination)], ["*.tmp"])
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_files(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+        self.assertEqual(events(result.stdout), [" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
+                                                 " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                                 " - processo finalizado", " - 1 de 1 tarefa conferida"])
+        # rsync's own verbose list reaches standard output between the job's lines.
+        output = result.stdout.splitlines()
+        self.assertLess(output.index("Documentos/carta.txt"), [i for i, line in enumerate(output)
+                                                               if line.endswith(" - Tarefa1 finalizada")][0])
+        history = self.history()
+        self.assertEqual([line for line in history if line], [line for line in output if STAMPED.match(line)])
+        self.assertEqual((history[1], history[-1]), ("", ""))
+        self.assertEqual(result.stderr, "")
+
+    def test_a_job_that_fails_gives_one_and_the_others_still_run(self):
+        good = self.path("boa")
+        write_tree(good, {"a.txt": "a"})
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        unreadable = self.path("ilegivel")
+        write_tree(unreadable, {"segredo.txt": "s", "livre.txt": "l"})
+        os.chmod(os.path.join(unreadable, "segredo.txt"), 0)
+        self.addCleanup(os.chmod, os.path.join(unreadable, "segredo.txt"), 0o644)
+        jobs = [(self.path("sumiu"), destination), (good, destination)]
+        if os.geteuid() != 0:
+            jobs.append((unreadable, destination))
+        self.write_settings(jobs)
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 1)
+        shown = events(result.stdout)
+        self.assertIn(" - Tarefa1 não executada: origem não encontrada", shown)
+        self.assertIn(" - Tarefa2 conferida", shown)
+        self.assertEqual(shown[-1], f" - 1 de {len(jobs)} tarefas conferidas")
+        self.assertEqual(read_files(os.path.join(destination, "boa")), {"a.txt": "a"})
+        if len(jobs) == 3:
+            self.assertTrue(any(line.startswith(" - Tarefa3 com problema: código 23") for line in shown), shown)
+            self.assertIn("segredo.txt", result.stderr)
+        self.assertIn(" - Tarefa1 não executada: origem não encontrada", "\n".join(self.history()))
+
+    def test_the_default_settings_are_the_windows_file_beside_the_program(self):
+        app = self.path("app")
+        os.makedirs(app)
+        copy = os.path.join(app, "quelvano")
+        shutil.copy2(program, copy)
+        source = self.path("origem")
+        write_tree(source, {"x.txt": "x"})
+        os.makedirs(self.path("destino"))
+        self.write_settings([(source, self.path("destino") + "/")], where=os.path.join(app, "quelvano.ini"))
+
+        result = self.quelvano("--run", command=copy)
+
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_files(self.path("destino")), {"origem/x.txt": "x"})
+        self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
+
+
+    def test_ended_by_a_signal_the_run_closes_its_log_and_leaves_no_rsync_behind(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        # An rsync that takes its time: it notes its pid and waits.
+        pid_file = self.path("rsync.pid")
+        slow = self.path("rsync-lento")
+        with open(slow, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\necho $$ > "{pid_file}"\nexec sleep 60\n')
+        os.chmod(slow, 0o755)
+        self.write_settings([(source, self.path("destino") + "/")], rsync=slow)
+        environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+        run = subprocess.Popen([program, "--run", "--settings", self.settings], env=environment,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: run.poll() is None and run.kill())
+        deadline = time.monotonic() + 20
+        while not os.path.exists(pid_file) or not open(pid_file, encoding="utf-8").read().strip():
+            self.assertLess(time.monotonic(), deadline, "rsync was never started")
+            time.sleep(0.05)
+        with open(pid_file, encoding="utf-8") as f:
+            rsync_pid = int(f.read())
+
+        run.send_signal(signal.SIGTERM)
+        output, _ = run.communicate(timeout=20)
+
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(events(output)[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+                                               " - 0 de 1 tarefa conferida"])
+        with self.assertRaises(ProcessLookupError):
+            os.kill(rsync_pid, 0)
+
+
+class DryRunTest(CommandLineTest):
+    def test_a_dry_run_changes_nothing_and_counts_what_a_run_would_do(self):
+        source = self.path("origem")
+        destination = self.path("destino") + "/"
+        write_tree(source, {"novo.txt": "novo", "mudou.txt": "versão nova", "igual.txt": "igual",
+                            "pasta nova/a.txt": "a", "lixo.tmp": "t"})
+        write_tree(destination, {"origem/mudou.txt": "versão velha", "origem/apagado.txt": "x",
+                                 "origem/igual.txt": "igual", "origem/pasta velha/b.txt": "b"})
+        shutil.copystat(os.path.join(source, "igual.txt"), os.path.join(destination, "origem", "igual.txt"))
+        self.write_settings([(source, destination)], ["*.tmp"])
+        before = (snapshot(source), snapshot(destination))
+
+        result = self.quelvano("--run", "--dry-run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual((snapshot(source), snapshot(destination)), before)
+        lines = result.stdout.splitlines()
+        summary = [i for i, line in enumerate(lines) if " - Tarefa1: " in line][0]
+        self.assertTrue(lines[summary].endswith(" - Tarefa1: 4 itens seriam copiados e 3 itens seriam apagados"),
+                        lines[summary])
+        listed = lines[summary + 1:summary + 8]
+        # Deletions first; rsync lists a folder's contents before the folder itself.
+        self.assertEqual(sorted(listed[:3]), ["    apagar: origem/apagado.txt", "    apagar: origem/pasta velha/",
+                                              "    apagar: origem/pasta velha/b.txt"])
+        # The folder itself is there already: only its times differ.
+        self.assertEqual(sorted(listed[3:]), ["    copiar: origem/mudou.txt",
+                                              "    copiar: origem/novo.txt", "    copiar: origem/pasta nova/",
+                                              "    copiar: origem/pasta nova/a.txt"])
+        self.assertEqual(events(result.stdout)[-1], " - 1 de 1 tarefa simulada")
+        self.assertIn("    apagar: origem/apagado.txt", self.history())
+
+    def test_a_dry_run_of_a_job_rsync_cannot_read_gives_one(self):
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        self.write_settings([(self.path("sumiu"), destination)])
+
+        result = self.quelvano("--run", "--dry-run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(events(result.stdout), [" - Iniciando simulação: nada será alterado",
+                                                 " - Tarefa1 não executada: origem não encontrada",
+                                                 " - simulação finalizada", " - 0 de 1 tarefa simulada"])
+        self.assertEqual(os.listdir(destination), [])
+
+
+class RefusalTest(CommandLineTest):
+    def test_bad_arguments_and_unusable_settings_give_two_and_run_nothing(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        no_rsync = self.path("sem-rsync.ini")
+        self.write_settings([(source, destination)], rsync=None, terminal="/usr/bin/stterm", where=no_rsync)
+        no_jobs = self.path("sem-trabalhos.ini")
+        self.write_settings([], where=no_jobs)
+        cases = [
+            (["--rnu"], "opção desconhecida: --rnu"),
+            (["--dry-run"], "--dry-run só vale com --run"),
+            (["--run", "--settings"], "falta o arquivo depois de --settings"),
+            (["--run", "agora"], "argumento inesperado: agora"),
+            (["--run", "--settings", self.path("nao-existe.ini")], "não foi possível ler as configurações"),
+            (["--run", "--settings", no_rsync], "Caminho rsync não configurado ainda"),
+            (["--run", "--settings", no_jobs], "nenhum trabalho configurado"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = self.quelvano(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stdout, "")
+        self.assertEqual(os.listdir(destination), [])
+
+    def test_a_settings_file_held_by_another_program_is_left_alone(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        self.write_settings([(source, destination)])
+        holder = subprocess.Popen([claim_probe, self.settings], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.terminate)
+        self.assertEqual(holder.stdout.readline().strip(), "held")
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("em uso por outro programa", result.stderr)
+        self.assertEqual(os.listdir(destination), [])
+        self.assertFalse(os.path.exists(self.path("copia.log")))
+
+    def test_help_and_version_answer_without_a_display(self):
+        version = self.quelvano("--version")
+        self.assertEqual((version.returncode, version.stdout), (0, "quelvano 1.0.0.5\n"))
+        help_text = self.quelvano("--help")
+        self.assertEqual(help_text.returncode, 0)
+        self.assertTrue(help_text.stdout.startswith("Uso: quelvano"))
+        self.assertIn("  2  argumentos inválidos", help_text.stdout)
+
+
+def main():
+    global program, claim_probe
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the built quelvano")
+    parser.add_argument("--claim-probe", required=True, help="holds a settings file as the program does")
+    parser.add_argument("tests", nargs="*", help="test classes or methods of this file; all by default")
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    claim_probe = os.path.abspath(args.claim_probe)
+    module = sys.modules[__name__]
+    loader = unittest.defaultTestLoader
+    suite = loader.loadTestsFromNames(args.tests, module) if args.tests else loader.loadTestsFromModule(module)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
