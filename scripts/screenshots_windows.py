@@ -94,9 +94,10 @@ def take(build, work):
 
             click(wine, driver("screen-rect", "button_backup"))
             wait_until(lambda: "processo finalizado" in driver("text", "MemoLog")["text"], 60, "the run's end")
-            pixel = driver("pixel", "MemoLog", 620, 250)
-            if (pixel["red"], pixel["green"], pixel["blue"]) != AQUA:
-                raise StepFailed(f"the log ended on {pixel}, not aqua")
+            def log_is_aqua():
+                pixel = driver("pixel", "MemoLog", 620, 250)
+                return (pixel["red"], pixel["green"], pixel["blue"]) == AQUA
+            wait_until(log_is_aqua, 10, "the log to turn aqua")
             print("The run's log:\n" + driver("text", "MemoLog")["text"].replace("\r\n", "\n").rstrip())
             pictures = []
             for index, name in enumerate(TABS):

@@ -201,6 +201,14 @@ class WindowTest(unittest.TestCase):
         pixel = self.driver("pixel", "MemoLog", 620, 250)
         return pixel["red"], pixel["green"], pixel["blue"]
 
+    def assert_log_colour(self, expected, timeout=5):
+        """The log shows the colour once the screen is repainted, which follows the change a moment later."""
+        seen = []
+        try:
+            wait_until(lambda: seen.append(self.log_colour()) or seen[-1] == expected, timeout, "a colour")
+        except AssertionError:
+            self.fail(f"the log shows {seen[-1]}, not {expected}")
+
     def click_on_screen(self, rect):
         """A real pointer click at the middle of a rectangle of the screen."""
         x = rect["left"] + rect["width"] // 2
@@ -284,7 +292,7 @@ class WindowTest(unittest.TestCase):
         grid = self.driver("grid")
         self.assertEqual(grid["column_widths"], [64, 320, 361])
         self.assertEqual([row["cells"] for row in grid["rows"]], [TITLES])
-        self.assertEqual(self.log_colour(), tuple(self.driver("system-colours")["button_face"]))
+        self.assert_log_colour(tuple(self.driver("system-colours")["button_face"]))
 
         # A tab chosen by message, then one clicked with the pointer at its place on the screen.
         self.assertEqual(self.driver("tab", 1)["selected"], 1)
@@ -327,7 +335,7 @@ class WindowTest(unittest.TestCase):
 
     def run_once(self, terminal_ms, **rsync_env):
         """Starts the program with one job and two patterns, clicks "Sincronizar Agora" with the pointer,
-        and returns the log's colour while the terminal runs."""
+        and waits for the run's end; the log is yellow while the terminal runs."""
         patterns = ["*.tmp", "it's here"]
         env = dict(QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
                    QUELVANO_STANDIN_SLEEP_MS=str(terminal_ms),
@@ -338,9 +346,9 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.log_texts(), [])
         self.click_on_screen(self.driver("screen-rect", "button_backup"))
         wait_until(lambda: os.path.exists(self.run_path("mintty.txt")), 20, "the terminal to start")
-        during = self.log_colour()
+        self.assertFalse(os.path.exists(self.run_path("mintty-done")), "the terminal ended too soon to look")
+        self.assert_log_colour(YELLOW, timeout=terminal_ms / 2000)
         wait_until(lambda: "finalizado" in self.driver("text", "MemoLog")["text"], 30, "the run's end")
-        return during
 
     def recorded_words(self, name):
         with open(self.run_path(name), "rb") as file:
@@ -349,9 +357,8 @@ class WindowTest(unittest.TestCase):
         return cygwin_words.split(lines[0])
 
     def test_a_run_passes_exact_words_and_logs_in_colour(self):
-        during = self.run_once(3000)
-        self.assertEqual(during, YELLOW)
-        self.assertEqual(self.log_colour(), AQUA)
+        self.run_once(4000)
+        self.assert_log_colour(AQUA)
         self.assertEqual(self.log_texts(), [
             " - Iniando processo de sincronismo", "",
             " - Tarefa1 iniciada",
@@ -375,8 +382,8 @@ class WindowTest(unittest.TestCase):
         self.close_and_wait()
 
     def test_a_run_whose_check_finds_pending_items_ends_in_the_fault_colour(self):
-        self.run_once(500, QUELVANO_RSYNC_OUTPUT=">f+++++++++ novo.txt\n")
-        self.assertEqual(self.log_colour(), FAULT)
+        self.run_once(2000, QUELVANO_RSYNC_OUTPUT=">f+++++++++ novo.txt\n")
+        self.assert_log_colour(FAULT)
         texts = self.log_texts()
         self.assertIn(" - Tarefa1 com problema: 1 item pendente (novo.txt)", texts)
         self.assertEqual(texts[-2:], [" - processo finalizado", " - 0 de 1 tarefa conferida"])
