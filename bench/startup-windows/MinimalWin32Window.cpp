@@ -26,13 +26,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     const DWORD style = WS_CAPTION | WS_SYSMENU;
     RECT outer{0, 0, 679, 431};
     AdjustWindowRectEx(&outer, style, FALSE, WS_EX_TOOLWINDOW);
-    const HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClass.lpszClassName, "Minimal Win32 window", style,
-                                        208, 115, outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                        nullptr, instance, nullptr);
-    const HWND label = CreateWindowExA(0, "STATIC", "Registro de Atividades", WS_CHILD | WS_VISIBLE, 10, 10, 300,
-                                       13, window, nullptr, instance, nullptr);
-    const HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
+    const HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClass.lpszClassName, "Minimal Win32 window",
+                                        style, 208, 115, outer.right - outer.left, outer.bottom - outer.top,
+                                        nullptr, nullptr, instance, nullptr);
+    const HWND label = CreateWindowExA(0, "STATIC", "Registro de Atividades", WS_CHILD | WS_VISIBLE, 10, 10,
+                                       300, 13, window, nullptr, instance, nullptr);
+    const HFONT font =
+        CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ShowWindow(window, show);
 
