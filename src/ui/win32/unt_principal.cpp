@@ -8,6 +8,7 @@
 
 #include <array>
 #include <commctrl.h>
+#include <cstring>
 #include <stdexcept>
 #include <windowsx.h>
 
@@ -197,6 +198,24 @@ void registerClasses(HINSTANCE instance, WNDPROC windowProc) {
     sheet.hIconSm = nullptr;
     sheet.lpszClassName = kSheetClass;
     RegisterClassExW(&sheet);
+}
+
+// Unicode text on the clipboard, which every program can paste whatever its code page.
+void copyToClipboard(HWND owner, const std::wstring& text) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        throw std::runtime_error("GlobalAlloc failed");
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(owner)) {
+        GlobalFree(memory);
+        throw std::runtime_error("OpenClipboard failed");
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory))
+        GlobalFree(memory);
+    CloseClipboard();
 }
 
 COLORREF colourOf(const Rgb& rgb) {
@@ -495,6 +514,10 @@ bool TForm1::command(int id, int notification) {
             Sair1Click();
         else if (id == menuItemId("RemoverTrabalho1"))
             RemoverTrabalho1Click();
+        else if (id == menuItemId("Simular1"))
+            Simular1Click();
+        else if (id == menuItemId("CopiarComando1"))
+            CopiarComando1Click();
         else if (id == menuItemId("RemoverItem1"))
             RemoverItem1Click();
         else
@@ -748,6 +771,15 @@ void TForm1::EditRsyncDblClick() {
 void TForm1::EditMinttyDblClick() {
     if (std::optional<std::string> file = pickedFile())
         m_handlers.minttyPicked(*file);
+}
+
+void TForm1::Simular1Click() {
+    m_handlers.Simular1Click(currentJobRow());
+}
+
+void TForm1::CopiarComando1Click() {
+    if (const std::optional<std::string> command = m_handlers.CopiarComando1Click(currentJobRow()))
+        m_handlers.guarded([&] { copyToClipboard(m_window, wideFromAnsi(*command)); });
 }
 
 void TForm1::button_backupClick() {

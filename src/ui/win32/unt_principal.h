@@ -25,7 +25,8 @@ class Pickers;
 //   (TCM_SETCURFOCUS or TCM_SETCURSEL) shows its sheet;
 // - the job grid is a report list view whose item 0 is the title row; the status bar has one part;
 // - every menu item, the context menus' too, is a WM_COMMAND to the window with menuItemId(name):
-//   "Remover Trabalho" acts on the grid's selected row, "Remover Item" on the list's selected pattern;
+//   the jobs' menu ("Remover Trabalho", "Simular", "Copiar comando") acts on the grid's selected row,
+//   "Remover Item" on the list's selected pattern;
 // - a double-click on a path field (WM_LBUTTONDBLCLK to its edit) opens its picker;
 // - the boxes are captioned "Quelvano"; a question's buttons are IDYES "&Sim" and IDNO "&Não".
 class TForm1 {
@@ -53,6 +54,9 @@ public:
     void EditDestinoDblClick();
     void ButtonAddJobClick();
     void RemoverTrabalho1Click();
+    void Simular1Click();
+    // The command the run would start for the current row goes to the clipboard.
+    void CopiarComando1Click();
     void EditRsyncDblClick();
     void EditMinttyDblClick();
     void button_backupClick();

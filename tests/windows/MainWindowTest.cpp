@@ -1,0 +1,434 @@
+// The real Windows window over fake seams, found and driven as another program would: by identifier,
+// with messages.
+#include "WindowsTestSupport.h"
+#include "run/ProcessStarter.h"
+#include "support/FakeSystem.h"
+#include "support/MemorySettingsFile.h"
+#include "support/RecordingPrompter.h"
+#include "ui/ControlTable.h"
+#include "ui/win32/Pickers.h"
+#include "ui/win32/unt_principal.h"
+
+#include <commctrl.h>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <objbase.h>
+#include <string>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+using namespace wintest;
+
+class FakePickers : public Pickers {
+public:
+    std::optional<std::wstring> pickFolder(HWND /*owner*/, const std::string& instruction) override {
+        instructions.push_back(instruction);
+        return next();
+    }
+    std::optional<std::wstring> pickFile(HWND /*owner*/, const std::string& startFile) override {
+        startFiles.push_back(startFile);
+        return next();
+    }
+
+    std::deque<std::optional<std::wstring>> answers;
+    std::vector<std::string> instructions;
+    std::vector<std::string> startFiles;
+
+private:
+    std::optional<std::wstring> next() {
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<std::wstring> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class NoTerminals : public ProcessStarter {
+public:
+    void start(const std::string&, const std::string&, std::function<void(ProcessOutcome)> onEnd) override {
+        onEnd(ProcessOutcome{false, 0, kNoTerminalSet});
+    }
+};
+
+constexpr const char* kTwoJobs = "[MAIN]\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n"
+                                 "minttypath=C:\\cygwin\\bin\\mintty.exe\r\n[JOBS]\r\njobscount=2\r\n"
+                                 "jobsrc1=/cygdrive/C/Dados\r\njobdest1=/cygdrive/E/Copia/\r\n"
+                                 "jobsrc2=/cygdrive/D/Fotos\r\njobdest2=/cygdrive/E/Fotos/\r\n";
+
+// Every control that lies somewhere under the window, by identifier, as a driver finds them.
+std::map<int, HWND> controlsById(HWND window) {
+    std::map<int, HWND> found;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM into) {
+            reinterpret_cast<std::map<int, HWND>*>(into)->emplace(GetDlgCtrlID(child), child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring textOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+    void TearDown() override {
+        m_form.reset();
+        // A window closed by its own road asks the thread to end; the next test starts afresh.
+        MSG left{};
+        while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        CoUninitialize();
+    }
+
+    void startForm(std::optional<std::string> settings = std::nullopt) {
+        m_settings.bytes = std::move(settings);
+        m_form = std::make_unique<TForm1>(FormSeams{.prompter = m_prompter,
+                                                    .pickers = m_pickers,
+                                                    .settingsFile = m_settings,
+                                                    .processStarter = m_terminals,
+                                                    .checker = m_checker,
+                                                    .folders = m_folders,
+                                                    .clock = m_clock,
+                                                    .regional = RegionalSettings{},
+                                                    .shutdown = m_shutdown,
+                                                    .history = m_history});
+        m_controls = controlsById(m_form->handle());
+    }
+
+    HWND found(std::string_view name) { return m_controls.at(controlId(name)); }
+    LRESULT send(std::string_view name, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessageW(found(name), message, wParam, lParam);
+    }
+    void command(std::string_view menuItem) {
+        SendMessageW(m_form->handle(), WM_COMMAND, static_cast<WPARAM>(menuItemId(menuItem)), 0);
+    }
+
+    test::RecordingPrompter m_prompter;
+    FakePickers m_pickers;
+    test::MemorySettingsFile m_settings;
+    NoTerminals m_terminals;
+    test::FakeChecker m_checker;
+    test::FilledFolders m_folders;
+    test::FixedClock m_clock;
+    test::CountingShutdown m_shutdown;
+    test::MemoryHistory m_history;
+    std::unique_ptr<TForm1> m_form;
+    std::map<int, HWND> m_controls;
+};
+
+TEST_F(MainWindowTest, IsAToolWindowWithTheDesignsCaptionPlaceAndClientArea) {
+    startForm();
+    const HWND window = m_form->handle();
+    EXPECT_EQ(FindWindowA("TForm1", "Quelvano - v1.0.0.5"), window);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    EXPECT_EQ(outer.left, 208);
+    EXPECT_EQ(outer.top, 115);
+    EXPECT_EQ(client.right, 679);
+    EXPECT_EQ(client.bottom, 431);
+
+    const HMENU menu = GetMenu(window);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    for (int item = 0; item < 2; ++item)
+        EXPECT_FALSE(GetSubMenu(menu, item)) << "the menu bar's items are commands";
+    char text[32] = {};
+    GetMenuStringA(menu, static_cast<UINT>(menuItemId("Sobre1")), text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Sobre");
+    GetMenuStringA(menu, static_cast<UINT>(menuItemId("Sair1")), text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Sair");
+}
+
+struct Placed {
+    const char* name;
+    const char* parent; // empty: the window
+    RECT bounds;        // left, top, width, height, relative to the parent's client area
+    const char* text;
+};
+
+// The design's table, written out here so that a change to the shared table shows as a failure.
+const Placed kPlaced[] = {
+    {"PageControl1", "", {10, 8, 657, 393}, ""},
+    {"Image1", "Sincronismo", {-22, 0, 656, 72}, ""},
+    {"GroupBox2", "Sincronismo", {3, 72, 641, 281}, "Registro de Atividades"},
+    {"MemoLog", "GroupBox2", {8, 15, 625, 257}, ""},
+    {"GroupBox3", "Sincronismo", {120, 0, 523, 73}, "Opções do sincronismo"},
+    {"button_backup", "GroupBox3", {376, 20, 131, 39}, "Sincronizar Agora"},
+    {"CheckBoxShudwon", "GroupBox3", {16, 24, 241, 17}, "Desligar o computador ao término do processo"},
+    {"CheckBoxSilent", "GroupBox3", {16, 48, 97, 17}, "Modo silencioso"},
+    {"GroupBox1", "Trabalhos", {4, 24, 641, 89}, "Adicionar Trabalho"},
+    {"Label1", "GroupBox1", {16, 20, 27, 13}, "Fonte"},
+    {"Destino", "GroupBox1", {16, 52, 36, 13}, "Destino"},
+    {"EditFonte", "GroupBox1", {56, 20, 497, 21}, "[fonte]"},
+    {"EditDestino", "GroupBox1", {56, 52, 497, 21}, "[destino]"},
+    {"ButtonAddJob", "GroupBox1", {560, 16, 75, 57}, "Adicionar"},
+    {"GroupBoxTrabalhos", "Trabalhos", {4, 136, 641, 225}, "Trabalhos Existentes"},
+    {"StringGrid1", "GroupBoxTrabalhos", {8, 16, 625, 201}, ""},
+    {"GroupBox4", "Options", {4, 16, 641, 105}, "Principal"},
+    {"Rsync", "GroupBox4", {8, 27, 45, 13}, "rsync.exe"},
+    {"EditRsync", "GroupBox4", {64, 24, 569, 21}, "[...]"},
+    {"Label2", "GroupBox4", {8, 59, 47, 13}, "mintty.exe"},
+    {"EditMintty", "GroupBox4", {64, 56, 569, 21}, ""},
+    {"GroupBox5", "Options", {3, 128, 641, 233}, "Sincronismo"},
+    {"Label3", "GroupBox5", {64, 24, 115, 13}, "Expressões de Exclusão"},
+    {"ListBoxExclude", "GroupBox5", {8, 40, 249, 145}, ""},
+    {"EditExclude", "GroupBox5", {8, 192, 169, 21}, ""},
+    {"ButtonExclude", "GroupBox5", {184, 192, 75, 25}, "Adicionar"},
+    {"StatusBar1", "", {0, 412, 679, 19}, ""},
+};
+
+TEST_F(MainWindowTest, EveryControlHasItsIdentifierParentPlaceTextAndFont) {
+    startForm();
+    for (const Placed& placed : kPlaced) {
+        SCOPED_TRACE(placed.name);
+        ASSERT_TRUE(m_controls.contains(controlId(placed.name)));
+        const HWND control = found(placed.name);
+        const HWND parent = GetParent(control);
+        if (*placed.parent)
+            EXPECT_EQ(parent, found(placed.parent));
+        else
+            EXPECT_EQ(parent, m_form->handle());
+
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
+        EXPECT_EQ(bounds.left, placed.bounds.left);
+        EXPECT_EQ(bounds.top, placed.bounds.top);
+        EXPECT_EQ(bounds.right - bounds.left, placed.bounds.right);
+        EXPECT_EQ(bounds.bottom - bounds.top, placed.bounds.bottom);
+        char text[64] = {};
+        GetWindowTextA(control, text, sizeof text);
+        EXPECT_STREQ(text, placed.text);
+
+        if (std::string_view(placed.name) == "Image1")
+            continue; // a picture draws no text
+        LOGFONTW font{};
+        ASSERT_TRUE(
+            GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, -11);
+        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+    }
+}
+
+TEST_F(MainWindowTest, TheTabsShowTheirSheetsAndTheFirstIsActive) {
+    startForm();
+    const char* sheets[] = {"Sincronismo", "Trabalhos", "Options"};
+    const char* titles[] = {"Sincronismo", "Trabalhos", "Configurações"};
+    EXPECT_EQ(send("PageControl1", TCM_GETITEMCOUNT), 3);
+    for (int tab = 0; tab < 3; ++tab) {
+        SCOPED_TRACE(sheets[tab]);
+        EXPECT_EQ(GetParent(found(sheets[tab])), found("PageControl1"));
+        char title[32] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = title;
+        item.cchTextMax = sizeof title;
+        send("PageControl1", TCM_GETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(title, titles[tab]);
+    }
+    const auto visible = [&](const char* sheet) {
+        return (GetWindowLongPtrW(found(sheet), GWL_STYLE) & WS_VISIBLE) != 0;
+    };
+    EXPECT_EQ(send("PageControl1", TCM_GETCURSEL), 0);
+    EXPECT_TRUE(visible("Sincronismo"));
+    EXPECT_FALSE(visible("Trabalhos"));
+
+    send("PageControl1", TCM_SETCURFOCUS, 2);
+    EXPECT_FALSE(visible("Sincronismo"));
+    EXPECT_TRUE(visible("Options"));
+    send("PageControl1", TCM_SETCURSEL, 1);
+    EXPECT_TRUE(visible("Trabalhos"));
+    EXPECT_FALSE(visible("Options"));
+}
+
+TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {
+    startForm();
+    // Later in the stacking order of siblings means lower.
+    for (HWND sibling = GetWindow(found("GroupBox3"), GW_HWNDNEXT); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT))
+        if (sibling == found("Image1"))
+            return;
+    ADD_FAILURE() << "the banner lies over GroupBox3";
+}
+
+TEST_F(MainWindowTest, TheGridHasTheTitleRowThenTheJobsInColumnsAndRowsOfTheDesign) {
+    startForm(kTwoJobs);
+    const HWND grid = found("StringGrid1");
+    EXPECT_EQ(ListView_GetItemCount(grid), 3);
+    const int widths[] = {64, 320, 361};
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(ListView_GetColumnWidth(grid, column), widths[column]);
+    RECT row{};
+    ASSERT_TRUE(ListView_GetItemRect(grid, 0, &row, LVIR_BOUNDS));
+    EXPECT_EQ(row.bottom - row.top, 24);
+
+    const char* expected[3][3] = {{"Cronograma", "Fonte", "Destino"},
+                                  {"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"},
+                                  {"Tarefa2", "/cygdrive/D/Fotos", "/cygdrive/E/Fotos/"}};
+    for (int item = 0; item < 3; ++item)
+        for (int column = 0; column < 3; ++column) {
+            char text[64] = {};
+            LVITEMA cell{};
+            cell.iSubItem = column;
+            cell.pszText = text;
+            cell.cchTextMax = sizeof text;
+            SendMessageA(grid, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+            EXPECT_STREQ(text, expected[item][column]);
+        }
+    EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 1) << "the grid starts on the first job row";
+    EXPECT_EQ(send("ListBoxExclude", LB_GETITEMHEIGHT), 13);
+}
+
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(MainWindowTest, TheJobsMenuActsOnTheSelectedRow) {
+    startForm(kTwoJobs);
+    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(found("StringGrid1"), 2, state, state);
+
+    command("CopiarComando1");
+    const std::wstring copied = clipboardText();
+    EXPECT_EQ(copied.rfind(L"\"C:\\cygwin\\bin\\mintty.exe\" ", 0), 0u) << copied;
+    EXPECT_NE(copied.find(L"/cygdrive/D/Fotos"), std::wstring::npos) << copied;
+    EXPECT_EQ(copied.find(L"/cygdrive/C/Dados"), std::wstring::npos) << copied;
+
+    command("Simular1");
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back().rfind("Simulação da Tarefa2", 0), 0u) << m_prompter.messages.back();
+
+    command("RemoverTrabalho1");
+    EXPECT_FALSE(m_form->model().jobs().job(1).isBlank());
+    EXPECT_TRUE(m_form->model().jobs().job(2).isBlank());
+    char text[64] = "unchanged";
+    LVITEMA cell{};
+    cell.iSubItem = 1;
+    cell.pszText = text;
+    cell.cchTextMax = sizeof text;
+    SendMessageA(found("StringGrid1"), LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&cell));
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(MainWindowTest, TheLogIsAppendedAndColouredThroughItsBackground) {
+    startForm();
+    m_form->model().appendLogLine(" - primeira");
+    m_form->model().appendLogLine(" - segunda");
+    EXPECT_EQ(textOf(found("MemoLog")), L" - primeira\r\n - segunda");
+
+    struct Case {
+        LogColour colour;
+        COLORREF expected;
+    };
+    const Case cases[] = {{LogColour::Yellow, RGB(255, 255, 0)},
+                          {LogColour::Aqua, RGB(0, 255, 255)},
+                          {LogColour::Fault, RGB(255, 160, 160)},
+                          {LogColour::ButtonFace, GetSysColor(COLOR_BTNFACE)}};
+    const HDC context = CreateCompatibleDC(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.colour));
+        m_form->model().setLogColour(c.colour);
+        // As the log asks its parent, which passes it on to the window.
+        const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(found("GroupBox2"), WM_CTLCOLORSTATIC,
+                                                                 reinterpret_cast<WPARAM>(context),
+                                                                 reinterpret_cast<LPARAM>(found("MemoLog"))));
+        LOGBRUSH painted{};
+        ASSERT_TRUE(GetObjectW(brush, sizeof painted, &painted));
+        EXPECT_EQ(painted.lbColor, c.expected);
+        EXPECT_EQ(GetBkColor(context), c.expected);
+    }
+    DeleteDC(context);
+}
+
+TEST_F(MainWindowTest, APickedFolderOutsideTheCodePageIsRefusedAndChangesNothing) {
+    ASSERT_EQ(GetACP(), 1252u);
+    startForm();
+    m_pickers.answers = {std::wstring(L"C:\\\u0414\u0430\u043d\u0456"), std::wstring(L"C:\\A\u00e7\u00e3o")};
+
+    send("EditFonte", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return m_pickers.answers.size() == 1; }));
+    EXPECT_EQ(m_pickers.instructions.back(), "Selecione diretorio fonte");
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back(), kPathOutsideCodePage);
+    EXPECT_EQ(textOf(found("EditFonte")), L"[fonte]");
+    EXPECT_EQ(m_form->model().pendingSource(), "[fonte]");
+
+    send("EditFonte", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return m_pickers.answers.empty(); }));
+    EXPECT_EQ(textOf(found("EditFonte")), L"/cygdrive/C/A\u00e7\u00e3o");
+}
+
+TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField) {
+    startForm();
+    SetWindowTextW(found("EditExclude"), L"*.\u65e5\u672c");
+    send("ButtonExclude", BM_CLICK);
+    ASSERT_FALSE(m_prompter.messages.empty());
+    EXPECT_EQ(m_prompter.messages.back(), kPatternOutsideCodePage);
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCOUNT), 0);
+    EXPECT_EQ(textOf(found("EditExclude")), L"*.\u65e5\u672c");
+
+    SetWindowTextW(found("EditExclude"), L"*.b\u00e1k");
+    send("ButtonExclude", BM_CLICK);
+    ASSERT_EQ(m_form->model().patterns().size(), 1u);
+    EXPECT_EQ(m_form->model().patterns()[0], "*.b\xE1k");
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCOUNT), 1);
+    EXPECT_EQ(textOf(found("EditExclude")), L"");
+}
+
+TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveKeepsTheWindowOpen) {
+    startForm(kTwoJobs);
+    m_settings.refuseWrites = true;
+    command("Sair1");
+    EXPECT_TRUE(IsWindow(m_form->handle()));
+    EXPECT_EQ(m_prompter.errors.size(), 1u);
+
+    m_settings.refuseWrites = false;
+    command("Sair1");
+    EXPECT_FALSE(IsWindow(m_form->handle()));
+    EXPECT_EQ(m_settings.replaceCount, 1);
+    EXPECT_NE(m_settings.bytes.value_or("").find("jobsrc2=/cygdrive/D/Fotos"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, TheSessionsEndSavesTheSettingsWithNobodyAsked) {
+    startForm(kTwoJobs);
+    const std::size_t messagesBefore = m_prompter.messages.size();
+    m_settings.refuseWrites = true;
+    EXPECT_EQ(SendMessageW(m_form->handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(m_form->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(m_prompter.errors.empty());
+    EXPECT_EQ(m_prompter.messages.size(), messagesBefore);
+
+    m_settings.refuseWrites = false;
+    SendMessageW(m_form->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(m_settings.replaceCount, 1);
+    EXPECT_TRUE(m_prompter.questions.empty());
+}
+
+} // namespace
+} // namespace quelvano
