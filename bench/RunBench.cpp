@@ -76,7 +76,7 @@ public:
         starts.push_back(Steady::now());
         m_inner.start(program, parameters, [this, onEnd = std::move(onEnd)](ProcessOutcome outcome) {
             ends.push_back(Steady::now());
-            onEnd(outcome);
+            onEnd(std::move(outcome));
         });
     }
 

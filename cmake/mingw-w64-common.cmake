@@ -6,7 +6,9 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${QUELVANO_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUELVANO_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUELVANO_MINGW_TRIPLE}-windres)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Each function in a section of its own lets the linker leave out what the program never calls: most of
+# the C++ runtime that static linking brings.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QUELVANO_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -16,4 +18,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Windows programs keep their text in the ANSI code page, one byte a character, as the system's own
 # paths and dates come: string literals are compiled to Windows-1252, the code page of Portuguese Windows.
-set(CMAKE_CXX_FLAGS_INIT -fexec-charset=CP1252)
+set(CMAKE_CXX_FLAGS_INIT "-fexec-charset=CP1252 -ffunction-sections -fdata-sections")

@@ -125,9 +125,9 @@ TEST(QtOutputRunnerTest, EachRunReportsItsOwnEnd) {
 TEST(QtOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {
     QtOutputRunner runner;
     std::vector<std::string> outputs;
-    runner.run(kStandIn, "out one", [&](CapturedRun first) {
+    runner.run(kStandIn, "out one", [&](const CapturedRun& first) {
         outputs.push_back(first.output);
-        runner.run(kStandIn, "out two", [&](CapturedRun second) { outputs.push_back(second.output); });
+        runner.run(kStandIn, "out two", [&](const CapturedRun& second) { outputs.push_back(second.output); });
     });
     ASSERT_TRUE(QTest::qWaitFor([&outputs] { return outputs.size() == 2; }, 20000));
     EXPECT_EQ(outputs, (std::vector<std::string>{"one", "two"}));
@@ -143,7 +143,7 @@ TEST(QtOutputRunnerTest, ARunnerGoneBeforeTheEndEndsTheProgramAndReportsNothing)
         QtOutputRunner runner;
         runner.run(kStandIn,
                    "mark '" + started.toStdString() + "' sleep 500 mark '" + done.toStdString() + "'",
-                   [&reported](CapturedRun) { reported = true; });
+                   [&reported](const CapturedRun&) { reported = true; });
         ASSERT_TRUE(QTest::qWaitFor([&started] { return QFile::exists(started); }, 20000));
     }
     QTest::qWait(1000);

@@ -65,7 +65,7 @@ protected:
                                           const std::string& parameters) {
         std::vector<ProcessOutcome> outcomes;
         starter.start(program, parameters,
-                      [&outcomes](ProcessOutcome outcome) { outcomes.push_back(outcome); });
+                      [&outcomes](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
         if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000))
             return std::nullopt;
         QTest::qWait(100);
@@ -123,7 +123,7 @@ TEST_F(StandInTest, TheEndAndItsCodeComeFromTheEventLoop) {
     std::vector<ProcessOutcome> outcomes;
 
     starter.start(m_standIn, " -t 'x' -e /bin/true ",
-                  [&outcomes](ProcessOutcome o) { outcomes.push_back(o); });
+                  [&outcomes](const ProcessOutcome& o) { outcomes.push_back(o); });
     EXPECT_TRUE(outcomes.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
 
@@ -172,7 +172,8 @@ TEST_F(StandInTest, ATerminalOutlivesTheProgram) {
     bool reported = false;
     {
         QtProcessStarter starter;
-        starter.start(m_standIn, "-t 'x' -e /bin/true", [&reported](ProcessOutcome) { reported = true; });
+        starter.start(m_standIn, "-t 'x' -e /bin/true",
+                      [&reported](const ProcessOutcome&) { reported = true; });
         ASSERT_TRUE(QTest::qWaitFor([this] { return times().find("start ") != std::string::npos; }, 10000));
     }
     EXPECT_TRUE(QTest::qWaitFor([this] { return times().find("end ") != std::string::npos; }, 10000));

@@ -69,7 +69,7 @@ TEST(TerminalForms, WordsThatAreNotAJobsPassUnchanged) {
 
 TEST(TerminalForms, TheRealTerminalIsFoundBehindLinksAndDebiansWrappers) {
     test::TempFolder folder;
-    const std::filesystem::path bin = folder.path();
+    const std::filesystem::path& bin = folder.path();
     std::ofstream(bin / "gnome-terminal") << "#!/bin/sh\n";
     std::ofstream(bin / "gnome-terminal.wrapper") << "#!/usr/bin/perl\n";
     std::ofstream(bin / "lonely.wrapper") << "#!/bin/sh\n";

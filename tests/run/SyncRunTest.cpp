@@ -35,7 +35,7 @@ public:
     }
 
     // Reports the end of the latest start.
-    void end(ProcessOutcome outcome) {
+    void end(const ProcessOutcome& outcome) {
         const auto onEnd = starts.back().onEnd; // reporting may start the next job
         onEnd(outcome);
     }
