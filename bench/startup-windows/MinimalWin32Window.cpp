@@ -14,12 +14,12 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPSTR /*lpCmdLine*/, int nShowCmd) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.hInstance = hInstance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = "MinimalWin32Window";
     RegisterClassA(&windowClass);
 
@@ -28,14 +28,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     AdjustWindowRectEx(&outer, style, FALSE, WS_EX_TOOLWINDOW);
     const HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, windowClass.lpszClassName, "Minimal Win32 window",
                                         style, 208, 115, outer.right - outer.left, outer.bottom - outer.top,
-                                        nullptr, nullptr, instance, nullptr);
+                                        nullptr, nullptr, hInstance, nullptr);
     const HWND label = CreateWindowExA(0, "STATIC", "Registro de Atividades", WS_CHILD | WS_VISIBLE, 10, 10,
-                                       300, 13, window, nullptr, instance, nullptr);
+                                       300, 13, window, nullptr, hInstance, nullptr);
     const HFONT font =
         CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS Sans Serif");
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ShowWindow(window, show);
+    ShowWindow(window, nShowCmd);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

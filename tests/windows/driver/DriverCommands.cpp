@@ -241,12 +241,14 @@ JsonObject grid(const Words&) {
     const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(columns));
     for (int column = 0; column < columns; ++column)
         widths.push_back(static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)));
 
     constexpr std::size_t kTextChars = 1024;
     RemoteMemory memory(list, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
     std::vector<JsonObject> found;
+    found.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < columns; ++column) {
