@@ -59,16 +59,16 @@ constexpr const char* kTwoJobs = "[MAIN]\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsy
                                  "jobsrc1=/cygdrive/C/Dados\r\njobdest1=/cygdrive/E/Copia/\r\n"
                                  "jobsrc2=/cygdrive/D/Fotos\r\njobdest2=/cygdrive/E/Fotos/\r\n";
 
+// A named function, not a lambda: 32-bit Windows calls it with its own calling convention.
+BOOL CALLBACK addById(HWND child, LPARAM into) {
+    reinterpret_cast<std::map<int, HWND>*>(into)->emplace(GetDlgCtrlID(child), child);
+    return TRUE;
+}
+
 // Every control that lies somewhere under the window, by identifier, as a driver finds them.
 std::map<int, HWND> controlsById(HWND window) {
     std::map<int, HWND> found;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM into) {
-            reinterpret_cast<std::map<int, HWND>*>(into)->emplace(GetDlgCtrlID(child), child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(window, addById, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

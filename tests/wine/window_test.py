@@ -1,0 +1,448 @@
+"""The Windows program's real window under Wine, worked as a person works it: the driver program in the same
+prefix sends the window its messages, answers its message boxes and pickers and reads its controls, and the
+pointer clicks on the X screen with xdotool. One Wine prefix and one display serve every case of a run.
+
+    window_test.py --build BUILD_FOLDER [unittest arguments]
+
+BUILD_FOLDER is a mingw build: its wine-window.json names the program, the driver and the stand-ins, and
+its wine-arch.txt the Wine (win64 or win32) that runs them."""
+
+import argparse
+import datetime
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+import zoneinfo
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cygwin_words  # noqa: E402
+from wine_desktop import Driver, WineDesktop, end_group, wait_until  # noqa: E402
+
+BUILD = {}
+ZONE = "America/Sao_Paulo"
+
+RSYNC_NOT_SET = "Caminho rsync não configurado ainda"
+INSTRUCTION = "Selecione diretorio fonte"
+ABOUT = "Interface simples de sincronismo de pasta - Data lançamento 20 janeiro 2015"
+
+YELLOW = (255, 255, 0)
+AQUA = (0, 255, 255)
+FAULT = (255, 160, 160)
+
+WS_EX_TOOLWINDOW = 0x80
+WS_THICKFRAME = 0x40000
+WS_MINIMIZEBOX = 0x20000
+WS_MAXIMIZEBOX = 0x10000
+WS_VSCROLL = 0x200000
+WS_HSCROLL = 0x100000
+WS_BORDER = 0x800000
+ES_MULTILINE = 0x4
+ES_READONLY = 0x800
+LBS_SORT = 0x2
+BS_TYPEMASK = 0xF
+BS_GROUPBOX = 0x7
+
+# The window's design: parent, left, top, width and height in the parent, text. Tab sheets fill the tab
+# control and have no place of their own.
+DESIGN = {
+    "PageControl1": ("", (10, 8, 657, 393), None),
+    "Sincronismo": ("PageControl1", None, None),
+    "Image1": ("Sincronismo", (-22, 0, 656, 72), None),
+    "GroupBox2": ("Sincronismo", (3, 72, 641, 281), "Registro de Atividades"),
+    "MemoLog": ("GroupBox2", (8, 15, 625, 257), ""),
+    "GroupBox3": ("Sincronismo", (120, 0, 523, 73), "Opções do sincronismo"),
+    "button_backup": ("GroupBox3", (376, 20, 131, 39), "Sincronizar Agora"),
+    "CheckBoxShudwon": ("GroupBox3", (16, 24, 241, 17), "Desligar o computador ao término do processo"),
+    "CheckBoxSilent": ("GroupBox3", (16, 48, 97, 17), "Modo silencioso"),
+    "Trabalhos": ("PageControl1", None, None),
+    "GroupBox1": ("Trabalhos", (4, 24, 641, 89), "Adicionar Trabalho"),
+    "Label1": ("GroupBox1", (16, 20, 27, 13), "Fonte"),
+    "Destino": ("GroupBox1", (16, 52, 36, 13), "Destino"),
+    "EditFonte": ("GroupBox1", (56, 20, 497, 21), "[fonte]"),
+    "EditDestino": ("GroupBox1", (56, 52, 497, 21), "[destino]"),
+    "ButtonAddJob": ("GroupBox1", (560, 16, 75, 57), "Adicionar"),
+    "GroupBoxTrabalhos": ("Trabalhos", (4, 136, 641, 225), "Trabalhos Existentes"),
+    "StringGrid1": ("GroupBoxTrabalhos", (8, 16, 625, 201), None),
+    "Options": ("PageControl1", None, None),
+    "GroupBox4": ("Options", (4, 16, 641, 105), "Principal"),
+    "Rsync": ("GroupBox4", (8, 27, 45, 13), "rsync.exe"),
+    "EditRsync": ("GroupBox4", (64, 24, 569, 21), "/cygdrive/C/tools/rsync.exe"),
+    "Label2": ("GroupBox4", (8, 59, 47, 13), "mintty.exe"),
+    "EditMintty": ("GroupBox4", (64, 56, 569, 21), "C:\\tools\\mintty.exe"),
+    "GroupBox5": ("Options", (3, 128, 641, 233), "Sincronismo"),
+    "Label3": ("GroupBox5", (64, 24, 115, 13), "Expressões de Exclusão"),
+    "ListBoxExclude": ("GroupBox5", (8, 40, 249, 145), None),
+    "EditExclude": ("GroupBox5", (8, 192, 169, 21), ""),
+    "ButtonExclude": ("GroupBox5", (184, 192, 75, 25), "Adicionar"),
+    "StatusBar1": ("", (0, 412, 679, 19), ""),
+}
+
+# The Windows class of each kind of control.
+CLASSES = {
+    "PageControl1": "SysTabControl32",
+    "MemoLog": "Edit",
+    "StringGrid1": "SysListView32",
+    "ListBoxExclude": "ListBox",
+    "StatusBar1": "msctls_statusbar32",
+    "EditFonte": "Edit", "EditDestino": "Edit", "EditRsync": "Edit", "EditMintty": "Edit", "EditExclude": "Edit",
+    "button_backup": "Button", "ButtonAddJob": "Button", "ButtonExclude": "Button",
+    "CheckBoxShudwon": "Button", "CheckBoxSilent": "Button",
+    "GroupBox1": "Button", "GroupBox2": "Button", "GroupBox3": "Button", "GroupBox4": "Button",
+    "GroupBox5": "Button", "GroupBoxTrabalhos": "Button",
+    "Label1": "Static", "Destino": "Static", "Rsync": "Static", "Label2": "Static", "Label3": "Static",
+}
+
+SHEETS = ["Sincronismo", "Trabalhos", "Options"]
+TITLES = ["Cronograma", "Fonte", "Destino"]
+
+SOURCE = "/cygdrive/C/dados/origem"
+DESTINATION = "/cygdrive/C/dados/backup/"
+RSYNC = "/cygdrive/C/tools/rsync.exe"
+MINTTY = "C:\\tools\\mintty.exe"
+
+LOG_LINE = re.compile(r"^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d(.*)$")
+
+
+def settings_text(jobs=(), patterns=(), rsync=RSYNC, mintty=MINTTY):
+    """A settings file as a person's earlier session left it."""
+    lines = ["[MAIN]", f"rsyncpath={rsync}", f"minttypath={mintty}", "[JOBS]", f"jobscount={len(jobs)}"]
+    for k, (source, destination) in enumerate(jobs, 1):
+        lines += [f"jobsrc{k}={source}", f"jobdest{k}={destination}"]
+    lines += ["[RSYNC]", f"excludeexpcount={len(patterns)}"]
+    lines += [f"excludeexp{i}={pattern}" for i, pattern in enumerate(patterns)]
+    return ("\r\n".join(lines) + "\r\n").encode("cp1252")
+
+
+class WindowTest(unittest.TestCase):
+    wine = None
+    driver = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = WineDesktop(BUILD["arch"], zone=ZONE).__enter__()
+        try:
+            cls.driver = Driver(cls.wine, BUILD["driver"])
+            tools = cls.wine.folder("tools")
+            shutil.copy(BUILD["terminal"], os.path.join(tools, "mintty.exe"))
+            shutil.copy(BUILD["rsync"], os.path.join(tools, "rsync.exe"))
+        except BaseException:
+            cls.wine.close()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.driver:
+            cls.driver.close()
+        cls.wine.close()
+
+    def setUp(self):
+        self.program_folder = self.wine.folder("Quelvano")
+        self.program = os.path.join(self.program_folder, "quelvano.exe")
+        shutil.copy(BUILD["program"], self.program)
+        self.settings = os.path.join(self.program_folder, "quelvano.ini")
+        self.run_folder = self.wine.folder("run")
+        source = self.wine.folder("dados", "origem")
+        with open(os.path.join(source, "relatorio.txt"), "w") as file:
+            file.write("dados\n")
+        self.wine.folder("dados", "backup")
+        self.process = None
+
+    def tearDown(self):
+        if self.process is not None and self.process.poll() is None:
+            end_group(self.process)
+
+    # --- helpers
+
+    def start(self, settings=None, **env):
+        if settings is not None:
+            with open(self.settings, "wb") as file:
+                file.write(settings)
+        self.process = self.wine.start(self.program, **env)
+
+    def start_shown(self, settings, **env):
+        self.start(settings, **env)
+        self.assertTrue(self.driver("wait-window", 30000)["visible"], "the window was not shown")
+
+    def close_and_wait(self, how="close"):
+        if how == "Sair":
+            self.driver("menu", "Sair1")
+        else:
+            self.driver("close")
+        self.assertTrue(self.driver("wait-closed", 15000)["closed"], "the window stayed open")
+        self.assertEqual(self.process.wait(timeout=30), 0)
+
+    def run_path(self, name):
+        return os.path.join(self.run_folder, name)
+
+    def windows_run_path(self, name):
+        return self.wine.windows_path(self.run_path(name))
+
+    def log_lines(self):
+        return self.driver("text", "MemoLog")["text"].split("\r\n")
+
+    def log_texts(self):
+        """The log's lines without their date and time; an empty line stays empty."""
+        texts = []
+        for line in self.log_lines():
+            match = LOG_LINE.match(line)
+            self.assertTrue(match or line == "", f"a log line without its date and time: {line!r}")
+            texts.append(match.group(1) if match else "")
+        while texts and texts[-1] == "":
+            texts.pop()
+        return texts
+
+    def log_colour(self):
+        """The log's background where no text reaches: its bottom right corner."""
+        pixel = self.driver("pixel", "MemoLog", 620, 250)
+        return pixel["red"], pixel["green"], pixel["blue"]
+
+    def assert_log_colour(self, expected, timeout=5):
+        """The log shows the colour once the screen is repainted, which follows the change a moment later."""
+        seen = []
+        try:
+            wait_until(lambda: seen.append(self.log_colour()) or seen[-1] == expected, timeout, "a colour")
+        except AssertionError:
+            self.fail(f"the log shows {seen[-1]}, not {expected}")
+
+    def click_on_screen(self, rect):
+        """A real pointer click at the middle of a rectangle of the screen."""
+        x = rect["left"] + rect["width"] // 2
+        y = rect["top"] + rect["height"] // 2
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
+                       env=self.wine.environment(), check=True, timeout=20)
+
+    def pick_folder(self, field, windows_path):
+        self.driver("double-click", field)
+        return self.driver("folder-picker", 15000, windows_path)
+
+    def grid_rows(self):
+        return [row["cells"] for row in self.driver("grid")["rows"]]
+
+    # --- cases
+
+    def test_first_start_shows_the_message_before_the_window(self):
+        self.start()
+        box = self.driver("message", 30000)
+        self.assertTrue(box["found"], "no message at the first start")
+        self.assertEqual(box["text"], RSYNC_NOT_SET)
+        self.assertEqual(box["buttons"], ["OK"])
+        self.assertIn(box["main"], ("absent", "hidden"))
+        # The box holds the start-up: the window waits for it.
+        self.assertFalse(self.driver("wait-window", 1000)["visible"])
+        self.driver("message", 5000, "ok")
+        self.assertTrue(self.driver("wait-window", 30000)["visible"])
+
+        self.assertEqual(self.grid_rows(), [TITLES])
+        self.assertEqual(self.driver("list", "ListBoxExclude")["items"], [])
+        self.assertEqual(self.driver("text", "EditRsync")["text"], "[...]")
+        self.assertEqual(self.driver("text", "EditMintty")["text"], "")
+        self.assertEqual(self.driver("text", "StatusBar1")["text"], "")
+        self.close_and_wait()
+        self.assertTrue(os.path.exists(self.settings), "closing saved no settings file")
+
+    def test_window_has_the_designed_size_place_and_controls(self):
+        self.start_shown(settings_text())
+        window = self.driver("window")
+        self.assertEqual(window["class"], "TForm1")
+        self.assertEqual(window["caption"], "Quelvano - v1.0.0.5")
+        self.assertEqual((window["left"], window["top"]), (208, 115))
+        self.assertEqual((window["client_width"], window["client_height"]), (679, 431))
+        self.assertTrue(window["exstyle"] & WS_EX_TOOLWINDOW, "not a tool window")
+        self.assertFalse(window["style"] & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+                         "the window can be resized, minimized or maximized")
+        self.assertTrue(window["has_menu"])
+
+        controls = {entry["name"]: entry for entry in self.driver("controls")["controls"]}
+        self.assertEqual(set(controls), set(DESIGN))
+        display = self.driver("tab-display")
+        for name, (parent, rect, text) in DESIGN.items():
+            with self.subTest(control=name):
+                entry = controls[name]
+                self.assertTrue(entry["found"], "no child window with the control's identifier")
+                self.assertEqual(entry["parent"], parent)
+                place = entry["rect"]
+                expected = rect or tuple(display["rect"][k] for k in ("left", "top", "width", "height"))
+                self.assertEqual((place["left"], place["top"], place["width"], place["height"]), expected)
+                if text is not None:
+                    self.assertEqual(entry["text"], text)
+                if name in CLASSES:
+                    self.assertEqual(entry["class"], CLASSES[name])
+
+        self.assertEqual(self.driver("tabs")["texts"], ["Sincronismo", "Trabalhos", "Configurações"])
+        self.assertEqual(display["selected"], 0)
+        self.assertEqual([controls[sheet]["visible"] for sheet in SHEETS], [True, False, False])
+
+        memo = controls["MemoLog"]["style"]
+        self.assertEqual(memo & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY)
+        self.assertFalse(memo & (WS_VSCROLL | WS_HSCROLL | WS_BORDER), "the log has scroll bars or a border")
+        for field in ("EditFonte", "EditDestino", "EditRsync", "EditMintty"):
+            self.assertTrue(controls[field]["style"] & ES_READONLY, f"{field} can be typed in")
+        self.assertFalse(controls["EditExclude"]["style"] & ES_READONLY)
+        self.assertFalse(controls["ListBoxExclude"]["style"] & LBS_SORT, "the pattern list is sorted")
+        for box in ("GroupBox1", "GroupBox2", "GroupBox3", "GroupBox4", "GroupBox5", "GroupBoxTrabalhos"):
+            self.assertEqual(controls[box]["style"] & BS_TYPEMASK, BS_GROUPBOX)
+        for check in ("CheckBoxShudwon", "CheckBoxSilent"):
+            self.assertFalse(self.driver("check", check)["checked"])
+
+        grid = self.driver("grid")
+        self.assertEqual(grid["column_widths"], [64, 320, 361])
+        self.assertEqual([row["cells"] for row in grid["rows"]], [TITLES])
+        self.assert_log_colour(tuple(self.driver("system-colours")["button_face"]))
+
+        # A tab chosen by message, then one clicked with the pointer at its place on the screen.
+        self.assertEqual(self.driver("tab", 1)["selected"], 1)
+        controls = {entry["name"]: entry for entry in self.driver("controls")["controls"]}
+        self.assertEqual([controls[sheet]["visible"] for sheet in SHEETS], [False, True, False])
+        self.click_on_screen(self.driver("tab-rect", 2))
+        wait_until(lambda: self.driver("tab-display")["selected"] == 2, 10, "the third tab to be chosen")
+        controls = {entry["name"]: entry for entry in self.driver("controls")["controls"]}
+        self.assertEqual([controls[sheet]["visible"] for sheet in SHEETS], [False, False, True])
+
+        self.driver("menu", "Sobre1")
+        about = self.driver("message", 15000, "ok")
+        self.assertEqual(about["text"], ABOUT)
+        self.close_and_wait()
+
+    def test_adding_a_job_through_the_folder_picker(self):
+        self.start_shown(settings_text())
+        self.driver("tab", 1)
+
+        picker = self.pick_folder("EditFonte", "C:\\dados\\origem")
+        self.assertIn(INSTRUCTION, picker["texts"])
+        self.assertFalse(picker["main_enabled"], "the window stayed usable while the picker was open")
+        self.assertEqual(self.driver("text", "EditFonte")["text"], SOURCE)
+
+        self.driver("double-click", "EditDestino")
+        self.driver("folder-picker", 15000, "cancel")
+        self.assertEqual(self.driver("text", "EditDestino")["text"], "[destino]")
+
+        picker = self.pick_folder("EditDestino", "C:\\dados\\backup")
+        self.assertIn(INSTRUCTION, picker["texts"])
+        self.assertEqual(self.driver("text", "EditDestino")["text"], DESTINATION)
+
+        self.driver("click", "ButtonAddJob")
+        wait_until(lambda: len(self.grid_rows()) == 2, 10, "the job's row")
+        self.assertEqual(self.grid_rows(), [TITLES, ["Tarefa1", SOURCE, DESTINATION]])
+        self.assertEqual(self.driver("text", "StatusBar1")["text"], "Adicionado Tarefa1")
+        self.assertEqual(self.driver("text", "EditFonte")["text"], "[fonte]")
+        self.assertEqual(self.driver("text", "EditDestino")["text"], DESTINATION)
+        self.close_and_wait()
+
+    def run_once(self, terminal_ms, **rsync_env):
+        """Starts the program with one job and two patterns, clicks "Sincronizar Agora" with the pointer,
+        and waits for the run's end; the log is yellow while the terminal runs."""
+        patterns = ["*.tmp", "it's here"]
+        env = dict(QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
+                   QUELVANO_STANDIN_SLEEP_MS=str(terminal_ms),
+                   QUELVANO_STANDIN_DONE=self.windows_run_path("mintty-done"),
+                   QUELVANO_RSYNC_RECORD=self.windows_run_path("rsync.txt"))
+        env.update(rsync_env)
+        self.start_shown(settings_text(jobs=[(SOURCE, DESTINATION)], patterns=patterns), **env)
+        self.assertEqual(self.log_texts(), [])
+        self.click_on_screen(self.driver("screen-rect", "button_backup"))
+        wait_until(lambda: os.path.exists(self.run_path("mintty.txt")), 20, "the terminal to start")
+        self.assertFalse(os.path.exists(self.run_path("mintty-done")), "the terminal ended too soon to look")
+        self.assert_log_colour(YELLOW, timeout=terminal_ms / 2000)
+        wait_until(lambda: "finalizado" in self.driver("text", "MemoLog")["text"], 30, "the run's end")
+
+    def recorded_words(self, name):
+        with open(self.run_path(name), "rb") as file:
+            lines = file.read().decode("cp1252").splitlines()
+        self.assertEqual(len(lines), 1, f"{name}: started other than once")
+        return cygwin_words.split(lines[0])
+
+    def test_a_run_passes_exact_words_and_logs_in_colour(self):
+        self.run_once(4000)
+        self.assert_log_colour(AQUA)
+        self.assertEqual(self.log_texts(), [
+            " - Iniando processo de sincronismo", "",
+            " - Tarefa1 iniciada",
+            " - Tarefa1 finalizada",
+            " - Tarefa1 conferida",
+            " - processo finalizado",
+            " - 1 de 1 tarefa conferida",
+        ])
+        terminal = self.recorded_words("mintty.txt")
+        self.assertEqual(terminal[0].lower(), MINTTY.lower())
+        self.assertEqual(terminal[1:], [
+            "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
+            "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", SOURCE, DESTINATION,
+        ])
+        check = self.recorded_words("rsync.txt")
+        self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
+        self.assertEqual(check[1:], [
+            "--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "--exclude", "it's here",
+            SOURCE, DESTINATION,
+        ])
+        self.close_and_wait()
+
+    def test_a_run_whose_check_finds_pending_items_ends_in_the_fault_colour(self):
+        self.run_once(2000, QUELVANO_RSYNC_OUTPUT=">f+++++++++ novo.txt\n")
+        self.assert_log_colour(FAULT)
+        texts = self.log_texts()
+        self.assertIn(" - Tarefa1 com problema: 1 item pendente (novo.txt)", texts)
+        self.assertEqual(texts[-2:], [" - processo finalizado", " - 0 de 1 tarefa conferida"])
+        self.close_and_wait()
+
+    def test_closing_saves_the_bytes_the_profile_functions_write(self):
+        self.start()
+        self.driver("message", 30000, "ok")
+        self.assertTrue(self.driver("wait-window", 30000)["visible"])
+
+        self.driver("tab", 2)
+        self.driver("double-click", "EditRsync")
+        self.driver("file-picker", 15000, "C:\\tools\\rsync.exe")
+        self.assertEqual(self.driver("text", "EditRsync")["text"], RSYNC)
+        self.driver("double-click", "EditMintty")
+        opened = self.driver("file-picker", 15000, MINTTY)
+        self.assertIn("rsync.exe", opened["file_name"], "the dialog forgot the file chosen last")
+        self.assertEqual(self.driver("text", "EditMintty")["text"], MINTTY)
+        self.driver("set-text", "EditExclude", "*.tmp")
+        self.driver("click", "ButtonExclude")
+        wait_until(lambda: self.driver("list", "ListBoxExclude")["items"] == ["*.tmp"], 10, "the pattern")
+
+        self.driver("tab", 1)
+        self.pick_folder("EditFonte", "C:\\dados\\origem")
+        self.pick_folder("EditDestino", "C:\\dados\\backup")
+        self.driver("click", "ButtonAddJob")
+        wait_until(lambda: len(self.grid_rows()) == 2, 10, "the job's row")
+        self.close_and_wait("Sair")
+        today = datetime.datetime.now(zoneinfo.ZoneInfo(ZONE)).strftime("%d/%m/%Y")
+
+        reference = os.path.join(self.run_folder, "reference.ini")
+        writes = [("MAIN", "lastrun", today), ("JOBS", "jobscount", "1"),
+                  ("JOBS", "jobsrc1", SOURCE), ("JOBS", "jobdest1", DESTINATION)]
+        for k in range(2, 21):
+            writes += [("JOBS", f"jobsrc{k}", ""), ("JOBS", f"jobdest{k}", "")]
+        writes += [("RSYNC", "excludeexpcount", "1"), ("RSYNC", "excludeexp0", "*.tmp"),
+                   ("MAIN", "rsyncpath", RSYNC), ("MAIN", "minttypath", MINTTY)]
+        for section, key, value in writes:
+            self.driver("profile-write", self.wine.windows_path(reference), section, key, value)
+        with open(self.settings, "rb") as saved, open(reference, "rb") as expected:
+            self.assertEqual(saved.read().decode("cp1252"), expected.read().decode("cp1252"))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", required=True)
+    args, rest = parser.parse_known_args()
+    with open(os.path.join(args.build, "wine-window.json")) as file:
+        BUILD.update(json.load(file))
+    with open(os.path.join(args.build, "wine-arch.txt")) as file:
+        BUILD["arch"] = file.read().strip()
+    missing = [name for name in ("program", "driver", "terminal", "rsync") if not os.path.isfile(BUILD[name])]
+    if missing:
+        print(f"window tests: {args.build} has no {', '.join(missing)}; build its preset first", file=sys.stderr)
+        return 1
+    print(f"window tests: {BUILD['program']} under {BUILD['arch']} Wine", flush=True)
+    result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
