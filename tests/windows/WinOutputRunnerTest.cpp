@@ -125,9 +125,10 @@ TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
 TEST(WinOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {
     WinOutputRunner runner;
     std::vector<std::string> outputs;
-    runner.run(standIn(), "out one", [&](CapturedRun first) {
+    runner.run(standIn(), "out one", [&](const CapturedRun& first) {
         outputs.push_back(first.output);
-        runner.run(standIn(), "out two", [&](CapturedRun second) { outputs.push_back(second.output); });
+        runner.run(standIn(), "out two",
+                   [&](const CapturedRun& second) { outputs.push_back(second.output); });
     });
     ASSERT_TRUE(pumpMessagesUntil([&outputs] { return outputs.size() == 2; }));
     EXPECT_EQ(outputs, (std::vector<std::string>{"one", "two"}));
@@ -142,7 +143,7 @@ TEST(WinOutputRunnerTest, ARunnerGoneBeforeTheEndEndsTheProgramAndReportsNothing
     {
         WinOutputRunner runner;
         runner.run(standIn(), "mark \"" + started + "\" sleep 500 mark \"" + done + "\"",
-                   [&reported](CapturedRun) { reported = true; });
+                   [&reported](const CapturedRun&) { reported = true; });
         for (int i = 0; i < 500 && !fileExists(started); ++i)
             Sleep(20);
         ASSERT_TRUE(fileExists(started));

@@ -35,7 +35,7 @@ TEST_F(WinProcessStarterTest, StartsTheProgramWithTheParameterTextAndReportsItsE
     WinProcessStarter starter;
     std::vector<ProcessOutcome> outcomes;
     starter.start(m_standIn, kExampleParameters,
-                  [&](ProcessOutcome outcome) { outcomes.push_back(outcome); });
+                  [&](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
     EXPECT_TRUE(outcomes.empty()) << "the end is reported from the message loop, never inside start()";
     EXPECT_EQ(starter.pendingCount(), 1u);
 
@@ -59,7 +59,7 @@ TEST_F(WinProcessStarterTest, AMissingProgramIsAStartFailure) {
     WinProcessStarter starter;
     std::vector<ProcessOutcome> outcomes;
     starter.start(m_folder.file("no-such-terminal.exe"), kExampleParameters,
-                  [&](ProcessOutcome outcome) { outcomes.push_back(outcome); });
+                  [&](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
     pumpMessagesUntil([&] { return !outcomes.empty(); }, 2000);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_FALSE(outcomes[0].started);
@@ -74,7 +74,7 @@ TEST_F(WinProcessStarterTest, WaitingForAOneSecondJobCostsAlmostNoCpu) {
     WinProcessStarter starter;
     bool ended = false;
     bool jobWasOver = false;
-    starter.start(m_standIn, "", [&](ProcessOutcome outcome) {
+    starter.start(m_standIn, "", [&](const ProcessOutcome& outcome) {
         ended = outcome.started;
         jobWasOver = fileExists(done);
     });
@@ -93,11 +93,13 @@ TEST_F(WinProcessStarterTest, EachProcessReportsItsOwnEnd) {
     {
         ScopedVariable sleepFor("QUELVANO_STANDIN_SLEEP_MS", "600");
         ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "3");
-        starter.start(m_standIn, "", [&](ProcessOutcome outcome) { outcomes.emplace_back(1, outcome); });
+        starter.start(m_standIn, "",
+                      [&](const ProcessOutcome& outcome) { outcomes.emplace_back(1, outcome); });
     }
     {
         ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "5");
-        starter.start(m_standIn, "", [&](ProcessOutcome outcome) { outcomes.emplace_back(2, outcome); });
+        starter.start(m_standIn, "",
+                      [&](const ProcessOutcome& outcome) { outcomes.emplace_back(2, outcome); });
     }
     ASSERT_TRUE(pumpMessagesUntil([&] { return outcomes.size() == 2; }));
     EXPECT_EQ(outcomes[0].first, 2);
@@ -113,7 +115,7 @@ TEST_F(WinProcessStarterTest, AStarterGoneBeforeTheEndReportsNothing) {
     bool reported = false;
     {
         WinProcessStarter starter;
-        starter.start(m_standIn, "", [&](ProcessOutcome) { reported = true; });
+        starter.start(m_standIn, "", [&](const ProcessOutcome&) { reported = true; });
     }
     for (int i = 0; i < 250 && !fileExists(done); ++i)
         Sleep(20);
@@ -126,10 +128,10 @@ TEST_F(WinProcessStarterTest, AnEndHandlerMayStartTheNextProgram) {
     WinProcessStarter starter;
     std::vector<int> codes;
     ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "1");
-    starter.start(m_standIn, "", [&](ProcessOutcome first) {
+    starter.start(m_standIn, "", [&](const ProcessOutcome& first) {
         codes.push_back(first.exitCode);
         SetEnvironmentVariableA("QUELVANO_STANDIN_EXIT", "2");
-        starter.start(m_standIn, "", [&](ProcessOutcome second) { codes.push_back(second.exitCode); });
+        starter.start(m_standIn, "", [&](const ProcessOutcome& second) { codes.push_back(second.exitCode); });
     });
     ASSERT_TRUE(pumpMessagesUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes, (std::vector<int>{1, 2}));
