@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
 #include "platform/posix/CommandLineProgram.h"
+#include "ui/SystemFormSeams.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
 #include "ui/qt/QtPickers.h"
@@ -33,18 +34,7 @@ int main(int argc, char* argv[]) {
     QtPickers pickers;
 
     // Creating the window loads the settings, so a message about them shows before the window.
-    TForm1 form(FormSeams{.prompter = prompter,
-                          .pickers = pickers,
-                          .settingsFile = system.settingsFile(),
-                          .processStarter = system.processStarter(),
-                          .checker = system.checker(),
-                          .folders = system.folders(),
-                          .clock = system.clock(),
-                          .regional = system.regionalSettings(),
-                          .shutdown = system.shutdown(),
-                          .history = system.history(),
-                          .findTools = system.toolFinder(),
-                          .settingsMovedTo = system.settingsMovedTo()});
+    TForm1 form(systemFormSeams(system, prompter, pickers));
     system.setMainWindow(form.winId());
     system.onEndRequest([&form] { form.endUnattended(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/WinCommandLineProgram.h"
+#include "ui/SystemFormSeams.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
 #include "ui/win32/unt_principal.h"
@@ -40,18 +41,7 @@ int runProgram(int showCommand) {
         Win32Pickers pickers;
 
         // Creating the window loads the settings, so a message about them shows before the window.
-        TForm1 form(FormSeams{.prompter = prompter,
-                              .pickers = pickers,
-                              .settingsFile = system.settingsFile(),
-                              .processStarter = system.processStarter(),
-                              .checker = system.checker(),
-                              .folders = system.folders(),
-                              .clock = system.clock(),
-                              .regional = system.regionalSettings(),
-                              .shutdown = system.shutdown(),
-                              .history = system.history(),
-                              .findTools = system.toolFinder(),
-                              .settingsMovedTo = system.settingsMovedTo()});
+        TForm1 form(systemFormSeams(system, prompter, pickers));
         prompter.setOwner(form.handle());
         system.setMainWindow(reinterpret_cast<std::uintptr_t>(form.handle()));
         ShowWindow(form.handle(), showCommand);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/SystemServices.h"
+#include "ui/FormSeams.h"
+
+namespace quelvano {
+
+// The window's seams from the system's real services, the same on every platform.
+inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter, Pickers& pickers) {
+    return FormSeams{.prompter = prompter,
+                     .pickers = pickers,
+                     .settingsFile = system.settingsFile(),
+                     .processStarter = system.processStarter(),
+                     .checker = system.checker(),
+                     .folders = system.folders(),
+                     .clock = system.clock(),
+                     .regional = system.regionalSettings(),
+                     .shutdown = system.shutdown(),
+                     .history = system.history(),
+                     .findTools = system.toolFinder(),
+                     .settingsMovedTo = system.settingsMovedTo()};
+}
+
+} // namespace quelvano
