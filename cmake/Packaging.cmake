@@ -4,7 +4,9 @@ include(GNUInstallDirs)
 
 set(debianDocs ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 set(changelog ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+# Make, unlike Ninja, does not create an output's folder.
 add_custom_command(OUTPUT ${changelog}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
                    COMMAND sh -c "gzip -9nc \"$0\" >\"$1\"" ${PROJECT_SOURCE_DIR}/packaging/debian/changelog ${changelog}
                    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
                    VERBATIM)

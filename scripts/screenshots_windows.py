@@ -122,7 +122,7 @@ def main():
     parser.add_argument("--build", required=True, help="a mingw build folder with the window and its driver")
     parser.add_argument("--out", required=True, help="the folder the pictures go to")
     args = parser.parse_args()
-    for tool in ("import", "xdotool", "wine"):
+    for tool in ("import", "xdotool", "wineserver"):
         if not shutil.which(tool):
             print(f"screenshots-windows: {tool} is missing; run scripts/install-deps", file=sys.stderr)
             return 1

@@ -20,7 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "wine"))
 
-from wine_desktop import WineDesktop, end_group  # noqa: E402
+from wine_desktop import Unavailable, WineDesktop, end_group  # noqa: E402
 from Xlib import X, Xatom, display  # noqa: E402
 
 GOAL_RATIO = 1.10
@@ -96,7 +96,11 @@ def main():
     for build in args.build:
         with open(os.path.join(build, "wine-bench.json")) as file:
             arch = json.load(file)["arch"]
-        medians, size = measure(build, args.runs)
+        try:
+            medians, size = measure(build, args.runs)
+        except Unavailable as reason:
+            print(f"{reason}: {arch[3:]}-bit start-up not measured ({build})")
+            continue
         program, minimal = medians["quelvano.exe"], medians["minimal Win32 window"]
         ratio = program / minimal
         print(f"Start-up under {arch} Wine ({build}), median of {args.runs} starts each, on {os.cpu_count()} cores:")

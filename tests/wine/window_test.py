@@ -21,9 +21,10 @@ import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cygwin_words  # noqa: E402
-from wine_desktop import Driver, WineDesktop, end_group, wait_until  # noqa: E402
+from wine_desktop import Driver, Unavailable, WineDesktop, end_group, wait_until, wine_loader  # noqa: E402
 
 BUILD = {}
+SKIP = 77
 ZONE = "America/Sao_Paulo"
 
 RSYNC_NOT_SET = "Caminho rsync não configurado ainda"
@@ -431,6 +432,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", required=True)
     args, rest = parser.parse_known_args()
+    if not os.path.isdir(args.build):
+        print(f"window tests: {args.build} is not built (cmake --preset {os.path.basename(args.build)}, then "
+              "cmake --build --preset of the same name): skipped", flush=True)
+        return SKIP
     with open(os.path.join(args.build, "wine-window.json")) as file:
         BUILD.update(json.load(file))
     with open(os.path.join(args.build, "wine-arch.txt")) as file:
@@ -439,6 +444,11 @@ def main():
     if missing:
         print(f"window tests: {args.build} has no {', '.join(missing)}; build its preset first", file=sys.stderr)
         return 1
+    try:
+        wine_loader(BUILD["arch"])
+    except Unavailable as reason:
+        print(f"{reason}: {BUILD['arch'][3:]}-bit suites skipped", flush=True)
+        return SKIP
     print(f"window tests: {BUILD['program']} under {BUILD['arch']} Wine", flush=True)
     result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1

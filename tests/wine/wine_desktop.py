@@ -13,7 +13,27 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from desktop import PrivateDesktop, Unavailable, end_group, wait_until  # noqa: E402
 
-__all__ = ["WineDesktop", "Driver", "DriverError", "Unavailable", "wait_until", "end_group"]
+__all__ = ["WineDesktop", "Driver", "DriverError", "Unavailable", "WineMissing", "wine_loader", "wait_until",
+           "end_group"]
+
+WINE_LOADER_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-loader")
+
+
+class WineMissing(AssertionError):
+    """Wine of the size asked for is not installed: a fault of the set-up, not a machine that cannot run it."""
+
+
+def wine_loader(arch):
+    """The Wine loader that runs programs of this size (win64 or win32) here, from scripts/wine-loader.
+
+    Raises Unavailable, with the reason, where this machine cannot run that size at all, and WineMissing
+    where it is only not installed."""
+    probe = subprocess.run([WINE_LOADER_PROBE, arch], capture_output=True, text=True, timeout=60)
+    if probe.returncode == 3:
+        raise Unavailable(probe.stderr.strip())
+    if probe.returncode != 0:
+        raise WineMissing(probe.stderr.strip())
+    return probe.stdout.strip()
 
 
 class WineDesktop:
@@ -25,6 +45,8 @@ class WineDesktop:
         self.arch = arch
         self._locale = locale
         self._zone = zone
+        # Asked first, so that a machine that cannot run this size makes no display or prefix.
+        self.loader = wine_loader(arch)
         self._desktop = PrivateDesktop(session_bus=False)
         self.prefix = tempfile.mkdtemp(prefix="quelvano-wine-window-")
         self.drive_c = os.path.join(self.prefix, "drive_c")
@@ -48,7 +70,7 @@ class WineDesktop:
 
     def environment(self, **extra):
         env = self._desktop.environment()
-        env.update(WINEPREFIX=self.prefix, WINEARCH=self.arch, WINEDEBUG="-all",
+        env.update(WINEPREFIX=self.prefix, WINEARCH=self.arch, WINELOADER=self.loader, WINEDEBUG="-all",
                    # No Mono or Gecko: their set-up costs seconds, and nothing here needs them.
                    WINEDLLOVERRIDES="mscoree,mshtml=",
                    LC_ALL=self._locale, TZ=self._zone)
@@ -56,14 +78,14 @@ class WineDesktop:
         return env
 
     def _boot(self):
-        if not shutil.which("wine") or not shutil.which("wineserver"):
-            raise Unavailable("Wine is not installed (scripts/install-deps)")
+        if not shutil.which("wineserver"):
+            raise WineMissing("Wine is not installed (scripts/install-deps)")
         # A server that stays up lets each program start in well under a second instead of several.
         self._server = subprocess.Popen(["wineserver", "-p", "-f"], env=self.environment(),
                                         start_new_session=True)
         # The services wineboot starts keep its output channels open, so they go to a file.
         with tempfile.TemporaryFile() as log:
-            booted = subprocess.run(["wineboot", "-u"], env=self.environment(), stdout=log, stderr=log,
+            booted = subprocess.run([self.loader, "wineboot.exe", "-u"], env=self.environment(), stdout=log, stderr=log,
                                     timeout=180)
             if booted.returncode != 0 or not os.path.isdir(self.drive_c):
                 log.seek(0)
@@ -72,7 +94,7 @@ class WineDesktop:
 
     def start(self, program, *arguments, **extra_env):
         """Starts a Windows program on this desktop in a session of its own."""
-        return self._desktop.start(["wine", program, *arguments], env=self.environment(**extra_env),
+        return self._desktop.start([self.loader, program, *arguments], env=self.environment(**extra_env),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def windows_path(self, path):
@@ -108,7 +130,7 @@ class Driver:
     one line of JSON it answers."""
 
     def __init__(self, wine, driver_program):
-        self._process = wine._desktop.start(["wine", driver_program, "serve"], env=wine.environment(),
+        self._process = wine._desktop.start([wine.loader, driver_program, "serve"], env=wine.environment(),
                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                             stderr=subprocess.DEVNULL)
 
