@@ -130,6 +130,7 @@ class WindowTest(unittest.TestCase):
             tools = cls.wine.folder("tools")
             shutil.copy(BUILD["terminal"], os.path.join(tools, "mintty.exe"))
             shutil.copy(BUILD["rsync"], os.path.join(tools, "rsync.exe"))
+            shutil.copy(BUILD["copier"], os.path.join(tools, "copiador.exe"))
         except BaseException:
             cls.wine.close()
             raise
@@ -149,7 +150,7 @@ class WindowTest(unittest.TestCase):
         source = self.wine.folder("dados", "origem")
         with open(os.path.join(source, "relatorio.txt"), "w") as file:
             file.write("dados\n")
-        self.wine.folder("dados", "backup")
+        self.backup = self.wine.folder("dados", "backup")
         self.process = None
 
     def tearDown(self):
@@ -335,9 +336,11 @@ class WindowTest(unittest.TestCase):
 
     def run_once(self, terminal_ms, **rsync_env):
         """Starts the program with one job and two patterns, clicks "Sincronizar Agora" with the pointer,
-        and waits for the run's end; the log is yellow while the terminal runs."""
+        and waits for the run's end; the log is yellow while the terminal runs, in which a stand-in for rsync
+        copies on the words after "-e"."""
         patterns = ["*.tmp", "it's here"]
-        env = dict(QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
+        env = dict(QUELVANO_STANDIN_RUN="C:\\tools\\copiador.exe",
+                   QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
                    QUELVANO_STANDIN_SLEEP_MS=str(terminal_ms),
                    QUELVANO_STANDIN_DONE=self.windows_run_path("mintty-done"),
                    QUELVANO_RSYNC_RECORD=self.windows_run_path("rsync.txt"))
@@ -373,6 +376,8 @@ class WindowTest(unittest.TestCase):
             "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
             "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", SOURCE, DESTINATION,
         ])
+        with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
+            self.assertEqual(file.read(), "dados\n", "the copy made in the terminal")
         check = self.recorded_words("rsync.txt")
         self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
         self.assertEqual(check[1:], [
@@ -435,7 +440,8 @@ def main():
         BUILD.update(json.load(file))
     with open(os.path.join(args.build, "wine-arch.txt")) as file:
         BUILD["arch"] = file.read().strip()
-    missing = [name for name in ("program", "driver", "terminal", "rsync") if not os.path.isfile(BUILD[name])]
+    missing = [name for name in ("program", "driver", "terminal", "rsync", "copier")
+               if not os.path.isfile(BUILD[name])]
     if missing:
         print(f"window tests: {args.build} has no {', '.join(missing)}; build its preset first", file=sys.stderr)
         return 1
