@@ -219,6 +219,12 @@ class RunTest(CommandLineTest):
         self.assertEqual(run.returncode, 1)
         self.assertEqual(events(output)[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
                                                " - 0 de 1 tarefa conferida"])
+        # The history a user reads afterwards says the same.
+        history = self.history()
+        self.assertEqual([line for line in history if line], [line for line in output.splitlines()
+                                                               if STAMPED.match(line)])
+        self.assertEqual(events("\n".join(history))[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+                                                            " - 0 de 1 tarefa conferida"])
         with self.assertRaises(ProcessLookupError):
             os.kill(rsync_pid, 0)
 
