@@ -324,20 +324,33 @@ TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
 
 TEST_F(LayoutTest, ScreenReadersFindEveryControlByName) {
     startForm();
-    const char* names[] = {"PageControl1",    "Image1",         "MemoLog",       "button_backup",
-                           "CheckBoxShudwon", "CheckBoxSilent", "EditFonte",     "EditDestino",
-                           "ButtonAddJob",    "StringGrid1",    "EditRsync",     "EditMintty",
-                           "ListBoxExclude",  "EditExclude",    "ButtonExclude", "StatusBar1",
-                           "MainMenu1"};
-    for (const char* name : names) {
-        QWidget* widget = find(name);
-        ASSERT_NE(widget, nullptr);
+    // A field is named by its frame's caption; the two "Adicionar" buttons tell apart by name.
+    const std::pair<const char*, const char*> names[] = {
+        {"PageControl1", "Páginas"},
+        {"Image1", "Quelvano"},
+        {"MemoLog", "Registro de Atividades"},
+        {"button_backup", "Sincronizar Agora"},
+        {"CheckBoxShudwon", "Desligar o computador ao término do processo"},
+        {"CheckBoxSilent", "Modo silencioso"},
+        {"EditFonte", "Fonte"},
+        {"EditDestino", "Destino"},
+        {"ButtonAddJob", "Adicionar Trabalho"},
+        {"StringGrid1", "Trabalhos Existentes"},
+        {"EditRsync", "rsync.exe"},
+        {"EditMintty", "mintty.exe"},
+        {"ListBoxExclude", "Expressões de Exclusão"},
+        {"EditExclude", "Nova expressão de exclusão"},
+        {"ButtonExclude", "Adicionar Expressão"},
+        {"StatusBar1", "Barra de status"},
+        {"MainMenu1", "Menu principal"},
+    };
+    for (const auto& [control, name] : names) {
+        QWidget* widget = find(control);
+        ASSERT_NE(widget, nullptr) << control;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(accessible, nullptr) << name;
-        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
+        ASSERT_NE(accessible, nullptr) << control;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name) << control;
     }
-    // The two "Adicionar" buttons tell apart by name.
-    EXPECT_NE(find("ButtonAddJob")->accessibleName(), find("ButtonExclude")->accessibleName());
 }
 
 } // namespace
