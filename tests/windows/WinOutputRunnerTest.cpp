@@ -163,7 +163,7 @@ TEST(WinOutputRunnerTest, WaitingForAOneSecondRunCostsAlmostNoCpu) {
 
     EXPECT_EQ(end->output, "done");
     std::cout << "CPU while waiting for a 1 s run: " << cpuUsed << " s\n";
-    // A wait that polls in a loop would use about the whole second; bench/ keeps the real figure.
+    // A wait that polls in a loop would use about the whole second; the figure itself is printed above.
     EXPECT_LT(cpuUsed, 0.5);
 }
 

@@ -84,7 +84,7 @@ TEST_F(WinProcessStarterTest, WaitingForAOneSecondJobCostsAlmostNoCpu) {
 
     EXPECT_TRUE(jobWasOver) << "the end was reported before the job was over";
     std::cout << "CPU while waiting for a 1 s job: " << cpuUsed << " s\n";
-    // A wait that polls in a loop would use about the whole second; bench/ keeps the real figure.
+    // A wait that polls in a loop would use about the whole second; the figure itself is printed above.
     EXPECT_LT(cpuUsed, 0.5);
 }
 
