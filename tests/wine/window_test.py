@@ -47,40 +47,30 @@ LBS_SORT = 0x2
 BS_TYPEMASK = 0xF
 BS_GROUPBOX = 0x7
 
-# The window's design: parent, left, top, width and height in the parent, text. Tab sheets fill the tab
-# control and have no place of their own.
-DESIGN = {
-    "PageControl1": ("", (10, 8, 657, 393), None),
-    "Sincronismo": ("PageControl1", None, None),
-    "Image1": ("Sincronismo", (-22, 0, 656, 72), None),
-    "GroupBox2": ("Sincronismo", (3, 72, 641, 281), "Registro de Atividades"),
-    "MemoLog": ("GroupBox2", (8, 15, 625, 257), ""),
-    "GroupBox3": ("Sincronismo", (120, 0, 523, 73), "Opções do sincronismo"),
-    "button_backup": ("GroupBox3", (376, 20, 131, 39), "Sincronizar Agora"),
-    "CheckBoxShudwon": ("GroupBox3", (16, 24, 241, 17), "Desligar o computador ao término do processo"),
-    "CheckBoxSilent": ("GroupBox3", (16, 48, 97, 17), "Modo silencioso"),
-    "Trabalhos": ("PageControl1", None, None),
-    "GroupBox1": ("Trabalhos", (4, 24, 641, 89), "Adicionar Trabalho"),
-    "Label1": ("GroupBox1", (16, 20, 27, 13), "Fonte"),
-    "Destino": ("GroupBox1", (16, 52, 36, 13), "Destino"),
-    "EditFonte": ("GroupBox1", (56, 20, 497, 21), "[fonte]"),
-    "EditDestino": ("GroupBox1", (56, 52, 497, 21), "[destino]"),
-    "ButtonAddJob": ("GroupBox1", (560, 16, 75, 57), "Adicionar"),
-    "GroupBoxTrabalhos": ("Trabalhos", (4, 136, 641, 225), "Trabalhos Existentes"),
-    "StringGrid1": ("GroupBoxTrabalhos", (8, 16, 625, 201), None),
-    "Options": ("PageControl1", None, None),
-    "GroupBox4": ("Options", (4, 16, 641, 105), "Principal"),
-    "Rsync": ("GroupBox4", (8, 27, 45, 13), "rsync.exe"),
-    "EditRsync": ("GroupBox4", (64, 24, 569, 21), "/cygdrive/C/tools/rsync.exe"),
-    "Label2": ("GroupBox4", (8, 59, 47, 13), "mintty.exe"),
-    "EditMintty": ("GroupBox4", (64, 56, 569, 21), "C:\\tools\\mintty.exe"),
-    "GroupBox5": ("Options", (3, 128, 641, 233), "Sincronismo"),
-    "Label3": ("GroupBox5", (64, 24, 115, 13), "Expressões de Exclusão"),
-    "ListBoxExclude": ("GroupBox5", (8, 40, 249, 145), None),
-    "EditExclude": ("GroupBox5", (8, 192, 169, 21), ""),
-    "ButtonExclude": ("GroupBox5", (184, 192, 75, 25), "Adicionar"),
-    "StatusBar1": ("", (0, 412, 679, 19), ""),
-}
+# The window's design: parent, left, top, width and height in the parent, text; None where the text is not
+# compared. It is read from the table the C++ window tests use, tests/support/DesignedControls.h.
+DESIGNED_CONTROL = re.compile(r'\{"(\w+)",\s*DesignedKind::(\w+),\s*"(\w*)",\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),'
+                              r'\s*"([^"]*)"\}')
+
+
+def read_design():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "support", "DesignedControls.h"), encoding="utf-8") as file:
+        table = DESIGNED_CONTROL.findall(file.read())
+    design = {}
+    for name, kind, parent, left, top, width, height, text in table:
+        shown = None if kind in ("Tabs", "Picture", "Grid", "List") else text
+        design[name] = (parent, (int(left), int(top), int(width), int(height)), shown)
+    # Tab sheets fill the tab control and have no place of their own.
+    for sheet in ("Sincronismo", "Trabalhos", "Options"):
+        design[sheet] = ("PageControl1", None, None)
+    # The two program fields show the settings file's paths.
+    design["EditRsync"] = design["EditRsync"][:2] + ("/cygdrive/C/tools/rsync.exe",)
+    design["EditMintty"] = design["EditMintty"][:2] + ("C:\\tools\\mintty.exe",)
+    return design
+
+
+DESIGN = read_design()
 
 # The Windows class of each kind of control.
 CLASSES = {
