@@ -112,14 +112,7 @@ TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
     EXPECT_EQ(runner.pendingCount(), 2u);
     ASSERT_TRUE(pumpMessagesUntil([&ends] { return ends.size() == 2; }));
 
-    EXPECT_EQ(ends[0].first, 2);
-    EXPECT_EQ(ends[0].second.output, "second");
-    EXPECT_EQ(ends[0].second.errors, "oops");
-    EXPECT_EQ(ends[0].second.exitCode, 2);
-    EXPECT_EQ(ends[1].first, 1);
-    EXPECT_EQ(ends[1].second.output, "first");
-    EXPECT_EQ(ends[1].second.errors, "");
-    EXPECT_EQ(ends[1].second.exitCode, 1);
+    test::expectEachRunsOwnEnd(ends);
 }
 
 TEST(WinOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {
