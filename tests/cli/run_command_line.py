@@ -150,7 +150,8 @@ class RunTest(CommandLineTest):
     def job_rsync_fails(self):
         """A third job that rsync starts and fails on: its source, destination, the start of its log line and
         what rsync's error names. As root, a read-only file system for destination: the copy fails and the
-        check finds everything still to copy. Otherwise a source file nobody may read: the check fails too.
+        check finds everything still to copy. Otherwise a source file nobody may read: the copy fails on it,
+        and the check, which reads no contents, finds it still to copy.
         None (failure_refusal says why) when neither can be made."""
         self.failure_refusal = None
         source = self.path("planilhas")
@@ -158,7 +159,8 @@ class RunTest(CommandLineTest):
         if os.geteuid() != 0:
             os.chmod(os.path.join(source, "segredo.txt"), 0)
             self.addCleanup(os.chmod, os.path.join(source, "segredo.txt"), 0o644)
-            return source, self.path("destino") + "/", " - Tarefa3 com problema: código 23", "segredo.txt"
+            return (source, self.path("destino") + "/",
+                    " - Tarefa3 com problema: 1 item pendente (planilhas/segredo.txt)", "segredo.txt")
         read_only = self.path("somente leitura")
         os.makedirs(read_only)
         try:
