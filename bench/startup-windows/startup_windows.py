@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up of the Windows program under Wine beside a minimal Win32 window under the same Wine: the time
 from starting each program to its window being mapped on a private X display, in one Wine prefix with its
-server kept up, the two programs taking turns; and the size of quelvano.exe. One run per build (64-bit
+server kept up, the two programs taking turns; and the sizes of quelvano.exe and of its banner. One run per build (64-bit
 and 32-bit). Prints figures; asserts nothing about time.
 
     startup_windows.py --build BUILD_FOLDER [--build BUILD_FOLDER...] [--runs N]"""
@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "wine"))
 from wine_desktop import Unavailable, WineDesktop, end_group  # noqa: E402
 from Xlib import X, Xatom, display  # noqa: E402
 
+BANNER = os.path.join(HERE, "..", "..", "src", "resources", "banner.jpg")
 GOAL_RATIO = 1.10
 GOAL_BYTES = 1024 * 1024
 SETTINGS = ("[MAIN]\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\nminttypath=C:\\cygwin\\bin\\mintty.exe\r\n"
@@ -109,6 +110,7 @@ def main():
         print(f"  ratio {ratio:.2f}x (goal at most {GOAL_RATIO:.2f}x: {'met' if ratio <= GOAL_RATIO else 'not met'})")
         print(f"  quelvano.exe {size:,} bytes = {size / 1024 / 1024:.2f} MiB "
               f"(goal under 1 MiB: {'met' if size < GOAL_BYTES else 'not met'})")
+    print(f"The banner inside it: {os.path.getsize(BANNER):,} bytes (the design's: 4,467)")
     return 0
 
 

@@ -1,10 +1,10 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
-#include "run/CygwinCommandLine.h"
 #include "run/JobCommandLine.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
+#include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -122,14 +122,15 @@ TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryK
     const std::string excludes = BuildExcludeOptions({"*.tmp"});
     for (int row = 1; row <= 2; ++row) {
         const auto& start = programs.starts[static_cast<std::size_t>(row - 1)];
-        const Lines terminalWords = splitCommandLine(BuildJobParameters(row, "/usr/bin/rsync", "v", excludes,
-                                                                        model.jobs().job(row).source,
-                                                                        model.jobs().job(row).destination));
+        const Lines terminalWords = cygwin_words::split(
+            BuildJobParameters(row, "/usr/bin/rsync", "v", excludes, model.jobs().job(row).source,
+                               model.jobs().job(row).destination));
         EXPECT_EQ(start.program, "/usr/bin/rsync");
-        EXPECT_EQ(splitCommandLine(start.parameters), Lines(terminalWords.begin() + 4, terminalWords.end()));
+        EXPECT_EQ(cygwin_words::split(start.parameters),
+                  Lines(terminalWords.begin() + 4, terminalWords.end()));
     }
     EXPECT_EQ(
-        splitCommandLine(programs.starts[1].parameters),
+        cygwin_words::split(programs.starts[1].parameters),
         (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014", "/media/copia/"}));
 
     EXPECT_EQ(events(),

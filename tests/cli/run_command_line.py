@@ -126,13 +126,10 @@ class RunTest(CommandLineTest):
         write_tree(good, {"a.txt": "a"})
         destination = self.path("destino") + "/"
         os.makedirs(destination)
-        unreadable = self.path("ilegivel")
-        write_tree(unreadable, {"segredo.txt": "s", "livre.txt": "l"})
-        os.chmod(os.path.join(unreadable, "segredo.txt"), 0)
-        self.addCleanup(os.chmod, os.path.join(unreadable, "segredo.txt"), 0o644)
         jobs = [(self.path("sumiu"), destination), (good, destination)]
-        if os.geteuid() != 0:
-            jobs.append((unreadable, destination))
+        failing = self.job_rsync_fails()
+        if failing:
+            jobs.append(failing[:2])
         self.write_settings(jobs)
 
         result = self.quelvano("--run", "--settings", self.settings)
@@ -143,10 +140,41 @@ class RunTest(CommandLineTest):
         self.assertIn(" - Tarefa2 conferida", shown)
         self.assertEqual(shown[-1], f" - 1 de {len(jobs)} tarefas conferidas")
         self.assertEqual(read_files(os.path.join(destination, "boa")), {"a.txt": "a"})
-        if len(jobs) == 3:
-            self.assertTrue(any(line.startswith(" - Tarefa3 com problema: código 23") for line in shown), shown)
-            self.assertIn("segredo.txt", result.stderr)
         self.assertIn(" - Tarefa1 não executada: origem não encontrada", "\n".join(self.history()))
+        with self.subTest(case="rsync fails"):
+            if not failing:
+                self.skipTest(f"no job that rsync fails on can be made here: {self.failure_refusal}")
+            self.assertTrue(any(line.startswith(failing[2]) for line in shown), shown)
+            self.assertIn(failing[3], result.stderr)
+
+    def job_rsync_fails(self):
+        """A third job that rsync starts and fails on: its source, destination, the start of its log line and
+        what rsync's error names. As root, a read-only file system for destination: the copy fails and the
+        check finds everything still to copy. Otherwise a source file nobody may read: the copy fails on it,
+        and the check, which reads no contents, finds it still to copy.
+        None (failure_refusal says why) when neither can be made."""
+        self.failure_refusal = None
+        source = self.path("planilhas")
+        write_tree(source, {"segredo.txt": "s", "livre.txt": "l"})
+        if os.geteuid() != 0:
+            os.chmod(os.path.join(source, "segredo.txt"), 0)
+            self.addCleanup(os.chmod, os.path.join(source, "segredo.txt"), 0o644)
+            return (source, self.path("destino") + "/",
+                    " - Tarefa3 com problema: 1 item pendente (planilhas/segredo.txt)", "segredo.txt")
+        read_only = self.path("somente leitura")
+        os.makedirs(read_only)
+        try:
+            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", read_only],
+                                  capture_output=True, text=True, timeout=10)
+        except (OSError, subprocess.TimeoutExpired) as error:
+            self.failure_refusal = f"mount: {error}"
+            return None
+        if done.returncode != 0:
+            self.failure_refusal = done.stderr.strip() or f"mount exited with {done.returncode}"
+            return None
+        self.addCleanup(subprocess.run, ["umount", read_only], check=True, timeout=10)
+        return (source, read_only + "/", " - Tarefa3 com problema: 3 itens pendentes (planilhas/, "
+                "planilhas/livre.txt, planilhas/segredo.txt)", "Read-only file system (30)")
 
     def test_the_default_settings_are_the_windows_file_beside_the_program(self):
         app = self.path("app")
@@ -193,6 +221,12 @@ class RunTest(CommandLineTest):
         self.assertEqual(run.returncode, 1)
         self.assertEqual(events(output)[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
                                                " - 0 de 1 tarefa conferida"])
+        # The history a user reads afterwards says the same.
+        history = self.history()
+        self.assertEqual([line for line in history if line], [line for line in output.splitlines()
+                                                               if STAMPED.match(line)])
+        self.assertEqual(events("\n".join(history))[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+                                                            " - 0 de 1 tarefa conferida"])
         with self.assertRaises(ProcessLookupError):
             os.kill(rsync_pid, 0)
 

@@ -82,6 +82,15 @@ class PrivateDesktop:
         self.runtime = os.path.join(self.root, "runtime")
         os.makedirs(self.home)
         os.makedirs(self.runtime, mode=0o700)
+        # Every program on this desktop finds this systemctl first, which only records its words: a run that
+        # ends in a shutdown must never reach the real one.
+        self.fake_bin = os.path.join(self.root, "fake-bin")
+        self.systemctl_record = os.path.join(self.root, "systemctl-calls")
+        os.makedirs(self.fake_bin)
+        fake = os.path.join(self.fake_bin, "systemctl")
+        with open(fake, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho \"$*\" >> '{self.systemctl_record}'\n")
+        os.chmod(fake, 0o755)
         self._size = (width, height)
         self._with_session_bus = session_bus
         self._processes = []
@@ -117,9 +126,19 @@ class PrivateDesktop:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env.update(DISPLAY=self.display, HOME=self.home,
                    XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), QT_QPA_PLATFORM="xcb")
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"), QT_QPA_PLATFORM="xcb",
+                   PATH=self.fake_bin + os.pathsep + os.environ.get("PATH", os.defpath))
         env.update(extra)
+        if not env["PATH"].startswith(self.fake_bin + os.pathsep):
+            raise AssertionError("a program on the test desktop must find the recording systemctl first")
         return env
+
+    def systemctl_calls(self):
+        """The words each systemctl call on this desktop was given, one text a call."""
+        if not os.path.exists(self.systemctl_record):
+            return []
+        with open(self.systemctl_record, encoding="utf-8") as f:
+            return f.read().splitlines()
 
     def start(self, argv, **popen):
         """Starts a program on this desktop in a session of its own; close() ends it if it still runs."""

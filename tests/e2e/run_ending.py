@@ -115,6 +115,14 @@ class EndSignalTest(EndingTest):
         self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
         return dates
 
+    def history(self):
+        """The lines of the run history file beside the settings, which a user reads afterwards."""
+        try:
+            with open(os.path.splitext(self.settings)[0] + ".log", encoding="utf-8") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
     def restart_clean(self):
         if self.window:
             self.window.close_connection()
@@ -138,6 +146,8 @@ class EndSignalTest(EndingTest):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=signal.Signals(number).name):
                 w = self.start_program(self.settings_with("01/01/00", terminal=terminal))
+                earlier = len(self.history())
+                started = short_date()
                 self.add_pattern_through_the_window(w)
                 w.press(w.find("page tab", "Sincronismo"))
                 log = w.find("text", "Registro de Atividades")
@@ -145,10 +155,15 @@ class EndSignalTest(EndingTest):
                 wait_until(lambda: "Tarefa1 iniciada" in w.text(log), 20,
                            lambda: "the run to start its job; the log reads:\n" + w.text(log))
                 self.assertIsNone(w.process.poll())
-                dates = self.end_by_signal(w, number)
+                dates = self.end_by_signal(w, number) | {started}
                 self.assertIn(self.read_settings(),
                               [self.settings_with(d, terminal=terminal, patterns=PATTERNS + [NEW_PATTERN])
                                for d in dates])
+                # The history tells the run was cut short and nothing was checked.
+                self.assert_log(self.history()[earlier:],
+                                [" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                                 " - Tarefa1 finalizada", " - processo finalizado", " - 0 de 1 tarefa conferida",
+                                 ""], dates)
                 self.restart_clean()
 
 

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
 from run_e2e import (CAPTION, PATTERNS, RSYNC, TERMINAL, ProgramTest, read_tree,  # noqa: E402
-                     settings_text, write_tree)
+                     settings_text, short_date, write_tree)
 
 AQUA = (0, 255, 255)
 SHUTDOWN = "Desligar o computador ao término do processo"
@@ -134,6 +134,45 @@ class PointerTest(ByHandTest):
                        lambda: "the log to read 'processo finalizado'; it reads:\n" + w.text(log))
         wait_until(lambda: w.share_of_colour(log_box, AQUA) > 0.9, 5, "the log to turn aqua on screen")
         self.assertIn(" - Tarefa1 finalizada", w.text(log))
+        self.assertEqual(read_tree(self.destination), {
+            "Documentos/": None,
+            "Documentos/carta.txt": "olá",
+            "Documentos/fotos/": None,
+            "Documentos/fotos/praia.jpg": "jpg",
+        })
+
+
+class ShutdownTest(ByHandTest):
+    def test_with_the_shutdown_box_ticked_the_run_powers_off_once_the_countdown_runs_out(self):
+        w = self.w
+        tick = w.find("check box", SHUTDOWN)
+        w.click(tick)
+        wait_until(lambda: w.checked(tick), 5, "the shutdown box to be ticked by the click")
+
+        dates = {short_date()}
+        w.click(w.find("push button", "Sincronizar Agora"))
+        warning = wait_until(w.dialogs, 10, "the warning that the computer will be shut down")[0]
+        self.assertIn("Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra "
+                      "com sucesso salve e feche outros programas.", w.names_within(warning))
+        w.click(w.find("push button", "OK", within=warning))
+
+        log = w.find("text", "Registro de Atividades")
+        with self.program_output_on_failure():
+            countdown = wait_until(
+                lambda: next((d for d in w.dialogs() if any(name.startswith("O computador será desligado em")
+                                                            for name in w.names_within(d))), None),
+                40, lambda: "the shutdown countdown; the log reads:\n" + w.text(log))
+            self.assertEqual(run_e2e.desktop.systemctl_calls(), [], "asked before the countdown ran out")
+            # Nobody answers: the countdown runs out by itself.
+            wait_until(lambda: not w.showing(countdown), 20, "the countdown to run out")
+            calls = wait_until(run_e2e.desktop.systemctl_calls, 10, "systemctl to be called")
+        dates.add(short_date())
+        self.assertEqual(calls, ["poweroff"])
+        self.assert_log(w.text(log).split("\n"),
+                        [" - Iniando processo de sincronismo", "",
+                         " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                         " - processo finalizado", " - 1 de 1 tarefa conferida", " - Desligando o computador",
+                         ""], dates)
         self.assertEqual(read_tree(self.destination), {
             "Documentos/": None,
             "Documentos/carta.txt": "olá",

@@ -64,7 +64,8 @@ class Window:
     def dialogs(self):
         """The program's boxes on screen besides its main window."""
         children = (self.app.getChildAtIndex(i) for i in range(self.app.childCount))
-        return [a for a in children if a is not None and a.getRoleName() == "dialog" and self.showing(a)]
+        return [a for a in children
+                if a is not None and a.getRoleName() in ("dialog", "alert") and self.showing(a)]
 
     @staticmethod
     def names_within(accessible):
@@ -98,6 +99,10 @@ class Window:
     @staticmethod
     def focused(accessible):
         return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+    @staticmethod
+    def checked(accessible):
+        return accessible.getState().contains(pyatspi.STATE_CHECKED)
 
     @staticmethod
     def active(accessible):

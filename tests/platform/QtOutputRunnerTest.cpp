@@ -112,14 +112,7 @@ TEST(QtOutputRunnerTest, EachRunReportsItsOwnEnd) {
                [&ends](CapturedRun end) { ends.emplace_back(2, std::move(end)); });
     ASSERT_TRUE(QTest::qWaitFor([&ends] { return ends.size() == 2; }, 20000));
 
-    EXPECT_EQ(ends[0].first, 2);
-    EXPECT_EQ(ends[0].second.output, "second");
-    EXPECT_EQ(ends[0].second.errors, "oops");
-    EXPECT_EQ(ends[0].second.exitCode, 2);
-    EXPECT_EQ(ends[1].first, 1);
-    EXPECT_EQ(ends[1].second.output, "first");
-    EXPECT_EQ(ends[1].second.errors, "");
-    EXPECT_EQ(ends[1].second.exitCode, 1);
+    test::expectEachRunsOwnEnd(ends);
 }
 
 TEST(QtOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {

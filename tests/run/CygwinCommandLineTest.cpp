@@ -1,5 +1,7 @@
 #include "run/CygwinCommandLine.h"
 
+#include "windows/CygwinWords.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
@@ -41,6 +43,8 @@ TEST(CygwinCommandLine, SplitsTextIntoWordsAsTheRuntimeDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(splitCommandLine(c.text), c.words);
+        // The tests' own splitter, which judges the quoting below, reads the runtime's rules alike.
+        EXPECT_EQ(cygwin_words::split(c.text), c.words) << "the tests' own splitter";
     }
 }
 
@@ -94,6 +98,7 @@ std::string randomValue(std::mt19937& random) {
     return value;
 }
 
+// The runtime's reading, by the tests' own splitter, gives every value back; so does the program's.
 TEST(CygwinCommandLine, SplittingUndoesQuotingForRandomValues) {
     std::mt19937 random(20150120);
     std::uniform_int_distribution<int> count(1, 5);
@@ -106,6 +111,7 @@ TEST(CygwinCommandLine, SplittingUndoesQuotingForRandomValues) {
             values.push_back(randomValue(random));
             text += quoteValue(values.back()) + separators[pickSeparator(random)];
         }
+        ASSERT_EQ(cygwin_words::split(text), values) << "text: " << text;
         ASSERT_EQ(splitCommandLine(text), values) << "text: " << text;
     }
 }

@@ -21,6 +21,10 @@ TEST(JobCheck, TheDryRunDecidesTheJobsLine) {
           "bytes\ntotal size is 5  speedup is 0.04 (DRY RUN)\n",
           ""},
          " - Tarefa2 conferida"},
+        // Chatter that starts with a pending item's letter: only the flags and the blank after them count.
+        {"chatter that starts like an item",
+         {true, 0, "created directory /media/copia\ncannot delete non-empty directory: x\n", ""},
+         " - Tarefa2 conferida"},
         {"one file to send",
          {true, 0, ">f+++++++++ Fotos/a.jpg\n", ""},
          " - Tarefa2 com problema: 1 item pendente (Fotos/a.jpg)"},

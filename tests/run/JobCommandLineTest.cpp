@@ -1,6 +1,6 @@
 #include "run/JobCommandLine.h"
 
-#include "run/CygwinCommandLine.h"
+#include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
         }
         expected.push_back(c.source);
         expected.push_back(c.destination);
-        EXPECT_EQ(splitCommandLine(text), expected) << text;
+        EXPECT_EQ(cygwin_words::split(text), expected) << text;
     }
 }
 

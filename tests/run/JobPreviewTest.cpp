@@ -31,6 +31,8 @@ TEST(JobPreview, EachItemizedLineIsACopyADeletionOrNothing) {
         // rsync's own chatter.
         {"sending incremental file list", {}, {}},
         {"total size is 5  speedup is 0.04 (DRY RUN)", {}, {}},
+        {"created directory /media/copia", {}, {}},
+        {"cannot delete non-empty directory: x", {}, {}},
         {"", {}, {}},
     };
     for (const auto& c : cases) {

@@ -273,6 +273,10 @@ TEST(IniDocumentWrite, AwkwardValuesReadBackExactly) {
         {" lead", "\" lead\""},
         {"trail ", "\"trail \""},
         {"\ttab", "\"\ttab\""},
+        // The profile functions trim these too: vertical tab, form feed and Ctrl-Z.
+        {"\fx", "\"\fx\""},
+        {"x\v", "\"x\v\""},
+        {"x\x1A", "\"x\x1A\""},
         {"\"quoted\"", "\"\"quoted\"\""},
         {"'single'", "\"'single'\""},
         {"\"\"", "\"\"\"\""},

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quelvano::test {
 
@@ -48,6 +50,20 @@ inline void expectCaptured(const CapturedRun& end, const OutputCase& expected) {
     EXPECT_TRUE(end.output == expected.output);
     ASSERT_EQ(end.errors.size(), expected.errors.size());
     EXPECT_TRUE(end.errors == expected.errors);
+}
+
+// Two runs started in turn, the first "sleep ... out first exit 1" and the second "out second err oops exit
+// 2": each end reaches its own handler (numbered 1 and 2), the quicker one first.
+inline void expectEachRunsOwnEnd(const std::vector<std::pair<int, CapturedRun>>& ends) {
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].first, 2);
+    EXPECT_EQ(ends[0].second.output, "second");
+    EXPECT_EQ(ends[0].second.errors, "oops");
+    EXPECT_EQ(ends[0].second.exitCode, 2);
+    EXPECT_EQ(ends[1].first, 1);
+    EXPECT_EQ(ends[1].second.output, "first");
+    EXPECT_EQ(ends[1].second.errors, "");
+    EXPECT_EQ(ends[1].second.exitCode, 1);
 }
 
 } // namespace quelvano::test

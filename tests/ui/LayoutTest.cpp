@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "support/DesignedControls.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -28,47 +29,33 @@
 namespace quelvano::test {
 namespace {
 
-struct Control {
-    const char* name;
-    const char* kind;
-    const char* parent;
-    QRect geometry;
-    const char* caption;
-};
-
-// Left, top, width and height in pixels, relative to the parent, as the window was designed.
-const Control kControls[] = {
-    {"PageControl1", "QTabWidget", "ClientArea", {10, 8, 657, 393}, ""},
-    {"Image1", "QLabel", "Sincronismo", {-22, 0, 656, 72}, ""},
-    {"GroupBox2", "QGroupBox", "Sincronismo", {3, 72, 641, 281}, "Registro de Atividades"},
-    {"MemoLog", "QPlainTextEdit", "GroupBox2", {8, 15, 625, 257}, ""},
-    {"GroupBox3", "QGroupBox", "Sincronismo", {120, 0, 523, 73}, "Opções do sincronismo"},
-    {"button_backup", "QPushButton", "GroupBox3", {376, 20, 131, 39}, "Sincronizar Agora"},
-    {"CheckBoxShudwon",
-     "QCheckBox",
-     "GroupBox3",
-     {16, 24, 241, 17},
-     "Desligar o computador ao término do processo"},
-    {"CheckBoxSilent", "QCheckBox", "GroupBox3", {16, 48, 97, 17}, "Modo silencioso"},
-    {"GroupBox1", "QGroupBox", "Trabalhos", {4, 24, 641, 89}, "Adicionar Trabalho"},
-    {"Label1", "QLabel", "GroupBox1", {16, 20, 27, 13}, "Fonte"},
-    {"Destino", "QLabel", "GroupBox1", {16, 52, 36, 13}, "Destino"},
-    {"EditFonte", "QLineEdit", "GroupBox1", {56, 20, 497, 21}, "[fonte]"},
-    {"EditDestino", "QLineEdit", "GroupBox1", {56, 52, 497, 21}, "[destino]"},
-    {"ButtonAddJob", "QPushButton", "GroupBox1", {560, 16, 75, 57}, "Adicionar"},
-    {"GroupBoxTrabalhos", "QGroupBox", "Trabalhos", {4, 136, 641, 225}, "Trabalhos Existentes"},
-    {"StringGrid1", "QTableView", "GroupBoxTrabalhos", {8, 16, 625, 201}, ""},
-    {"GroupBox4", "QGroupBox", "Options", {4, 16, 641, 105}, "Principal"},
-    {"Rsync", "QLabel", "GroupBox4", {8, 27, 45, 13}, "rsync.exe"},
-    {"EditRsync", "QLineEdit", "GroupBox4", {64, 24, 569, 21}, "[...]"},
-    {"Label2", "QLabel", "GroupBox4", {8, 59, 47, 13}, "mintty.exe"},
-    {"EditMintty", "QLineEdit", "GroupBox4", {64, 56, 569, 21}, ""},
-    {"GroupBox5", "QGroupBox", "Options", {3, 128, 641, 233}, "Sincronismo"},
-    {"Label3", "QLabel", "GroupBox5", {64, 24, 115, 13}, "Expressões de Exclusão"},
-    {"ListBoxExclude", "QListView", "GroupBox5", {8, 40, 249, 145}, ""},
-    {"EditExclude", "QLineEdit", "GroupBox5", {8, 192, 169, 21}, ""},
-    {"ButtonExclude", "QPushButton", "GroupBox5", {184, 192, 75, 25}, "Adicionar"},
-};
+// The Qt class that shows each kind of control.
+const char* qtClassOf(DesignedKind kind) {
+    switch (kind) {
+    case DesignedKind::Tabs:
+        return "QTabWidget";
+    case DesignedKind::Picture:
+    case DesignedKind::Label:
+        return "QLabel";
+    case DesignedKind::Group:
+        return "QGroupBox";
+    case DesignedKind::Memo:
+        return "QPlainTextEdit";
+    case DesignedKind::Button:
+        return "QPushButton";
+    case DesignedKind::CheckBox:
+        return "QCheckBox";
+    case DesignedKind::Field:
+        return "QLineEdit";
+    case DesignedKind::Grid:
+        return "QTableView";
+    case DesignedKind::List:
+        return "QListView";
+    case DesignedKind::StatusBar:
+        return "QStatusBar";
+    }
+    return "";
+}
 
 QString captionOf(const QWidget* widget) {
     for (const char* property : {"title", "text", "plainText"}) {
@@ -83,14 +70,23 @@ using LayoutTest = FormTest;
 
 TEST_F(LayoutTest, EveryControlHasItsKindParentPlaceSizeAndCaption) {
     startForm();
-    for (const Control& control : kControls) {
+    const QWidget* clientArea = find("ClientArea");
+    for (const DesignedControl& control : kDesignedControls) {
         SCOPED_TRACE(control.name);
         const QWidget* widget = find(control.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_STREQ(widget->metaObject()->className(), control.kind);
-        EXPECT_EQ(widget->parentWidget()->objectName(), control.parent);
-        EXPECT_EQ(captionOf(widget), QString::fromUtf8(control.caption));
-        EXPECT_EQ(widget->geometry(), control.geometry);
+        EXPECT_STREQ(widget->metaObject()->className(), qtClassOf(control.kind));
+        // Qt keeps the status bar in the main window itself, below the client area.
+        const char* parent = *control.parent                           ? control.parent
+                             : control.kind == DesignedKind::StatusBar ? "Form1"
+                                                                       : "ClientArea";
+        EXPECT_EQ(widget->parentWidget()->objectName(), parent);
+        EXPECT_EQ(captionOf(widget), QString::fromUtf8(control.text));
+        const QPoint place = *control.parent ? widget->pos()
+                                             : widget->mapTo(clientArea->window(), QPoint(0, 0)) -
+                                                   clientArea->mapTo(clientArea->window(), QPoint(0, 0));
+        EXPECT_EQ(QRect(place, widget->size()),
+                  QRect(control.left, control.top, control.width, control.height));
     }
 }
 
@@ -114,8 +110,8 @@ QRect visiblePart(const QWidget* form, const QWidget* widget, const char* covere
 TEST_F(LayoutTest, APointerAtTheMiddleOfEachControlReachesThatControl) {
     startForm();
     auto* pages = find<QTabWidget>("PageControl1");
-    std::vector<const char*> names{"StatusBar1"};
-    for (const Control& control : kControls)
+    std::vector<const char*> names;
+    for (const DesignedControl& control : kDesignedControls)
         names.push_back(control.name);
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -170,16 +166,16 @@ CaptionRoom captionRoom(const QWidget* widget) {
 
 TEST_F(LayoutTest, EveryCaptionFitsItsBoxWithoutWideningIt) {
     startForm();
-    for (const Control& control : kControls) {
+    for (const DesignedControl& control : kDesignedControls) {
         const QWidget* widget = find(control.name);
         const bool captioned =
             qobject_cast<const QLabel*>(widget) || qobject_cast<const QCheckBox*>(widget) ||
             qobject_cast<const QPushButton*>(widget) || qobject_cast<const QGroupBox*>(widget);
-        if (!captioned || control.caption[0] == '\0')
+        if (!captioned || control.text[0] == '\0')
             continue;
         const CaptionRoom room = captionRoom(widget);
         EXPECT_LE(room.needed.width(), room.available.width())
-            << control.name << " \"" << control.caption << "\"";
+            << control.name << " \"" << control.text << "\"";
         EXPECT_LE(room.needed.height(), room.available.height()) << control.name;
     }
 }
@@ -324,20 +320,33 @@ TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
 
 TEST_F(LayoutTest, ScreenReadersFindEveryControlByName) {
     startForm();
-    const char* names[] = {"PageControl1",    "Image1",         "MemoLog",       "button_backup",
-                           "CheckBoxShudwon", "CheckBoxSilent", "EditFonte",     "EditDestino",
-                           "ButtonAddJob",    "StringGrid1",    "EditRsync",     "EditMintty",
-                           "ListBoxExclude",  "EditExclude",    "ButtonExclude", "StatusBar1",
-                           "MainMenu1"};
-    for (const char* name : names) {
-        QWidget* widget = find(name);
-        ASSERT_NE(widget, nullptr);
+    // A field is named by its frame's caption; the two "Adicionar" buttons tell apart by name.
+    const std::pair<const char*, const char*> names[] = {
+        {"PageControl1", "Páginas"},
+        {"Image1", "Quelvano"},
+        {"MemoLog", "Registro de Atividades"},
+        {"button_backup", "Sincronizar Agora"},
+        {"CheckBoxShudwon", "Desligar o computador ao término do processo"},
+        {"CheckBoxSilent", "Modo silencioso"},
+        {"EditFonte", "Fonte"},
+        {"EditDestino", "Destino"},
+        {"ButtonAddJob", "Adicionar Trabalho"},
+        {"StringGrid1", "Trabalhos Existentes"},
+        {"EditRsync", "rsync.exe"},
+        {"EditMintty", "mintty.exe"},
+        {"ListBoxExclude", "Expressões de Exclusão"},
+        {"EditExclude", "Nova expressão de exclusão"},
+        {"ButtonExclude", "Adicionar Expressão"},
+        {"StatusBar1", "Barra de status"},
+        {"MainMenu1", "Menu principal"},
+    };
+    for (const auto& [control, name] : names) {
+        QWidget* widget = find(control);
+        ASSERT_NE(widget, nullptr) << control;
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_NE(accessible, nullptr) << name;
-        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
+        ASSERT_NE(accessible, nullptr) << control;
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), name) << control;
     }
-    // The two "Adicionar" buttons tell apart by name.
-    EXPECT_NE(find("ButtonAddJob")->accessibleName(), find("ButtonExclude")->accessibleName());
 }
 
 } // namespace

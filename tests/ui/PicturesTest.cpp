@@ -15,7 +15,7 @@ QByteArray bannerBytes() {
 
 TEST(PicturesTest, TheBannerIsASmallProgressiveJpeg) {
     const QByteArray bytes = bannerBytes();
-    EXPECT_EQ(bytes.size(), 4467);
+    EXPECT_LT(bytes.size(), 64 * 1024);
     EXPECT_TRUE(bytes.startsWith("\xFF\xD8"));
     // SOF2: the frame header of a progressive picture.
     EXPECT_TRUE(bytes.contains("\xFF\xC2"));

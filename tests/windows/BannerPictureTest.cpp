@@ -52,7 +52,7 @@ TEST_F(BannerPictureTest, ADamagedPictureDecodesToNothing) {
     ASSERT_TRUE(found);
     const std::string whole(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),
                             SizeofResource(nullptr, found));
-    ASSERT_EQ(whole.size(), 4467u);
+    ASSERT_GT(whole.size(), 120u);
     std::string wrongMarker = whole;
     wrongMarker[1] = 'X';
     for (const std::string& damaged :

@@ -104,13 +104,17 @@ protected:
 
     // The settings file as the window saves it, each job's paths in the Cygwin form.
     void writeSettings(const std::vector<std::pair<fs::path, fs::path>>& jobs, const fs::path& where = {},
-                       const std::string& rsync = cygwin(kRsync, PathVariant::Program)) const {
+                       const std::string& rsync = cygwin(kRsync, PathVariant::Program),
+                       const std::vector<std::string>& patterns = {}) const {
         std::string text = "[MAIN]\r\nrsyncpath=" + rsync + "\r\n[JOBS]\r\n";
         for (std::size_t k = 0; k < jobs.size(); ++k) {
             const std::string row = std::to_string(k + 1);
             text += "jobsrc" + row + "=" + cygwin(jobs[k].first, PathVariant::Source) + "\r\n";
             text += "jobdest" + row + "=" + cygwin(jobs[k].second, PathVariant::Destination) + "\r\n";
         }
+        text += "[RSYNC]\r\nexcludeexpcount=" + std::to_string(patterns.size()) + "\r\n";
+        for (std::size_t i = 0; i < patterns.size(); ++i)
+            text += "excludeexp" + std::to_string(i) + "=" + patterns[i] + "\r\n";
         ASSERT_TRUE(writeFile((where.empty() ? m_settings : where).string(), text));
     }
 
@@ -171,6 +175,38 @@ TEST_F(CommandLineProgramTest, AGoodCopyLandsInTheDestinationWithNoWindowAndGive
     EXPECT_EQ(stampedLines(history(m_settings)), stampedLines(end.output));
     EXPECT_EQ(end.errors, "");
     EXPECT_EQ(readFile(path("janelas.txt").string()), "windows: 0\n");
+}
+
+TEST_F(CommandLineProgramTest, ExcludedNamesStayOutAndWhatTheSourceLacksIsDeleted) {
+    const fs::path source = path("origem");
+    writeTree(source, {{"carta.txt", "nova"},
+                       {"cache.tmp", "excluded"},
+                       {"sub/rascunho.tmp", "excluded"},
+                       {"O'Brien notas.txt", "excluded"},
+                       {"notas O'Brien.txt", "copied"}});
+    const fs::path destination = path("destino");
+    writeTree(destination, {{"outra coisa.txt", "not ours"},
+                            {"origem/velho.txt", "gone from the source"},
+                            {"origem/antigo.tmp", "excluded, so kept"}});
+    writeSettings({{source, destination}}, {}, cygwin(kRsync, PathVariant::Program), {"*.tmp", "O'Brien *"});
+    const ScopedVariable commands("QUELVANO_RSYNC_COMMANDS", path("comandos.txt").string());
+
+    const Ended end = quelvano("--run --settings \"" + m_settings.string() + "\"");
+
+    // The stand-in's record shows what rsync was given, should the outcome be wrong.
+    const std::string given = readFile(path("comandos.txt").string()).value_or("");
+    EXPECT_EQ(end.exitCode, 0) << end.errors << given;
+    EXPECT_EQ(readTree(destination),
+              (std::map<std::string, std::string>{{"outra coisa.txt", "not ours"},
+                                                  {"origem/antigo.tmp", "excluded, so kept"},
+                                                  {"origem/carta.txt", "nova"},
+                                                  {"origem/notas O'Brien.txt", "copied"}}))
+        << given;
+    EXPECT_EQ(events(end.output),
+              (std::vector<std::string>{" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
+                                        " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                        " - processo finalizado", " - 1 de 1 tarefa conferida"}))
+        << end.output << given;
 }
 
 TEST_F(CommandLineProgramTest, AJobThatFailsGivesOneAndTheOthersStillRun) {

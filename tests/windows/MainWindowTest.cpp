@@ -2,6 +2,7 @@
 // with messages.
 #include "WindowsTestSupport.h"
 #include "run/ProcessStarter.h"
+#include "support/DesignedControls.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/RecordingPrompter.h"
@@ -157,47 +158,9 @@ TEST_F(MainWindowTest, IsAToolWindowWithTheDesignsCaptionPlaceAndClientArea) {
     EXPECT_STREQ(text, "Sair");
 }
 
-struct Placed {
-    const char* name;
-    const char* parent; // empty: the window
-    RECT bounds;        // left, top, width, height, relative to the parent's client area
-    const char* text;
-};
-
-// The design's table, written out here so that a change to the shared table shows as a failure.
-const Placed kPlaced[] = {
-    {"PageControl1", "", {10, 8, 657, 393}, ""},
-    {"Image1", "Sincronismo", {-22, 0, 656, 72}, ""},
-    {"GroupBox2", "Sincronismo", {3, 72, 641, 281}, "Registro de Atividades"},
-    {"MemoLog", "GroupBox2", {8, 15, 625, 257}, ""},
-    {"GroupBox3", "Sincronismo", {120, 0, 523, 73}, "Opções do sincronismo"},
-    {"button_backup", "GroupBox3", {376, 20, 131, 39}, "Sincronizar Agora"},
-    {"CheckBoxShudwon", "GroupBox3", {16, 24, 241, 17}, "Desligar o computador ao término do processo"},
-    {"CheckBoxSilent", "GroupBox3", {16, 48, 97, 17}, "Modo silencioso"},
-    {"GroupBox1", "Trabalhos", {4, 24, 641, 89}, "Adicionar Trabalho"},
-    {"Label1", "GroupBox1", {16, 20, 27, 13}, "Fonte"},
-    {"Destino", "GroupBox1", {16, 52, 36, 13}, "Destino"},
-    {"EditFonte", "GroupBox1", {56, 20, 497, 21}, "[fonte]"},
-    {"EditDestino", "GroupBox1", {56, 52, 497, 21}, "[destino]"},
-    {"ButtonAddJob", "GroupBox1", {560, 16, 75, 57}, "Adicionar"},
-    {"GroupBoxTrabalhos", "Trabalhos", {4, 136, 641, 225}, "Trabalhos Existentes"},
-    {"StringGrid1", "GroupBoxTrabalhos", {8, 16, 625, 201}, ""},
-    {"GroupBox4", "Options", {4, 16, 641, 105}, "Principal"},
-    {"Rsync", "GroupBox4", {8, 27, 45, 13}, "rsync.exe"},
-    {"EditRsync", "GroupBox4", {64, 24, 569, 21}, "[...]"},
-    {"Label2", "GroupBox4", {8, 59, 47, 13}, "mintty.exe"},
-    {"EditMintty", "GroupBox4", {64, 56, 569, 21}, ""},
-    {"GroupBox5", "Options", {3, 128, 641, 233}, "Sincronismo"},
-    {"Label3", "GroupBox5", {64, 24, 115, 13}, "Expressões de Exclusão"},
-    {"ListBoxExclude", "GroupBox5", {8, 40, 249, 145}, ""},
-    {"EditExclude", "GroupBox5", {8, 192, 169, 21}, ""},
-    {"ButtonExclude", "GroupBox5", {184, 192, 75, 25}, "Adicionar"},
-    {"StatusBar1", "", {0, 412, 679, 19}, ""},
-};
-
 TEST_F(MainWindowTest, EveryControlHasItsIdentifierParentPlaceTextAndFont) {
     startForm();
-    for (const Placed& placed : kPlaced) {
+    for (const test::DesignedControl& placed : test::kDesignedControls) {
         SCOPED_TRACE(placed.name);
         ASSERT_TRUE(m_controls.contains(controlId(placed.name)));
         const HWND control = found(placed.name);
@@ -210,10 +173,10 @@ TEST_F(MainWindowTest, EveryControlHasItsIdentifierParentPlaceTextAndFont) {
         RECT bounds{};
         GetWindowRect(control, &bounds);
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
-        EXPECT_EQ(bounds.left, placed.bounds.left);
-        EXPECT_EQ(bounds.top, placed.bounds.top);
-        EXPECT_EQ(bounds.right - bounds.left, placed.bounds.right);
-        EXPECT_EQ(bounds.bottom - bounds.top, placed.bounds.bottom);
+        EXPECT_EQ(bounds.left, placed.left);
+        EXPECT_EQ(bounds.top, placed.top);
+        EXPECT_EQ(bounds.right - bounds.left, placed.width);
+        EXPECT_EQ(bounds.bottom - bounds.top, placed.height);
         char text[64] = {};
         GetWindowTextA(control, text, sizeof text);
         EXPECT_STREQ(text, placed.text);

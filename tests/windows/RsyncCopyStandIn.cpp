@@ -1,20 +1,24 @@
 // Stands in for Cygwin's rsync where the program runs jobs with no terminal. It takes rsync's words as
-// the Cygwin runtime would split them, with /cygdrive paths, and mirrors the source into the destination
-// as "--delete-before -a" does: a source without a trailing "/" lands in a folder of its name. With -n
-// it changes nothing and itemizes what still differs (-i); with -v it names each file it copies.
-// File contents are compared, not times. --exclude is not followed.
+// the Cygwin runtime would split them (by the tests' own splitter, not the program's), with /cygdrive
+// paths, and copies the source into the destination as "-a" does: a source without a trailing "/" lands in
+// a folder of its name. --delete-before also removes what the source lacks; --exclude leaves matching
+// names alone on both sides, as rsync does without --delete-excluded. With -n it changes nothing and
+// itemizes what still differs (-i); with -v it names each file it copies. File contents are compared, not
+// times.
+// QUELVANO_RSYNC_COMMANDS names a file to which it appends its raw parameter text, one line a run.
 // QUELVANO_RSYNC_WINDOWS names a file to which it appends, once per run that copies, how many top-level
 // windows the program that started it has at that moment: "windows: N".
-#include "model/PathForm.h"
-#include "run/CygwinCommandLine.h"
+#include "CygwinWords.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 // clang-format off
 #include <windows.h>
@@ -22,7 +26,6 @@
 // clang-format on
 
 namespace fs = std::filesystem;
-using quelvano::PathStyle;
 
 namespace {
 
@@ -39,32 +42,117 @@ std::string readAll(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// "/cygdrive/C/x/y" as Windows names it; nothing else is a path a job may hand over.
+std::optional<fs::path> windowsPath(const std::string& cygwinPath) {
+    const std::string prefix = "/cygdrive/";
+    if (!cygwinPath.starts_with(prefix) || cygwinPath.size() < prefix.size() + 1)
+        return std::nullopt;
+    const std::string rest = cygwinPath.substr(prefix.size() + 1);
+    if (!rest.empty() && rest.front() != '/')
+        return std::nullopt;
+    return fs::path(cygwinPath.substr(prefix.size(), 1) + ":/" + rest.substr(rest.empty() ? 0 : 1));
+}
+
+// rsync's wildcards: "*" and "?" stop at "/", "**" does not.
+bool wildcardMatch(std::string_view pattern, std::string_view text) {
+    if (pattern.empty())
+        return text.empty();
+    if (pattern.starts_with("**")) {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip)
+            if (wildcardMatch(pattern.substr(2), text.substr(skip)))
+                return true;
+        return false;
+    }
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+            if (wildcardMatch(pattern.substr(1), text.substr(skip)))
+                return true;
+            if (skip < text.size() && text[skip] == '/')
+                return false;
+        }
+        return false;
+    }
+    if (text.empty() || (pattern.front() == '?' ? text.front() == '/' : pattern.front() != text.front()))
+        return false;
+    return wildcardMatch(pattern.substr(1), text.substr(1));
+}
+
+// An exclusion as rsync reads it: one with no "/" but a trailing one matches a name at any depth; one with a
+// "/" matches the path's end at a folder boundary, or its whole when it starts with "/".
+bool excluded(const std::vector<std::string>& patterns, const std::string& path, bool isFolder) {
+    for (std::string pattern : patterns) {
+        if (pattern.ends_with("/")) {
+            if (!isFolder)
+                continue;
+            pattern.pop_back();
+        }
+        if (pattern.starts_with("/")) {
+            if (wildcardMatch(pattern.substr(1), path))
+                return true;
+            continue;
+        }
+        const std::size_t last = path.rfind('/');
+        if (pattern.find('/') == std::string::npos && pattern.find("**") == std::string::npos) {
+            if (wildcardMatch(pattern, last == std::string::npos ? path : path.substr(last + 1)))
+                return true;
+            continue;
+        }
+        for (std::size_t start = 0;;) {
+            if (wildcardMatch(pattern, path.substr(start)))
+                return true;
+            const std::size_t slash = path.find('/', start);
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+    }
+    return false;
+}
+
 struct Item {
     std::string line;
     fs::path from;
     fs::path to;
 };
 
+struct Options {
+    bool dryRun = false;
+    bool verbose = false;
+    bool itemize = false;
+    bool deleteBefore = false;
+    std::vector<std::string> excludes;
+};
+
 // What a run still has to do: deletions first, as --delete-before does them.
-std::vector<Item> differences(const fs::path& source, const fs::path& target, const std::string& prefix) {
+std::vector<Item> differences(const fs::path& source, const fs::path& target, const std::string& prefix,
+                              const Options& options) {
     std::vector<Item> deletions;
     std::vector<Item> copies;
-    if (fs::exists(target))
-        for (const auto& entry : fs::recursive_directory_iterator(target)) {
-            const fs::path relative = fs::relative(entry.path(), target);
-            if (!fs::exists(source / relative))
-                deletions.push_back({"*deleting   " + prefix + relative.generic_string(), {}, entry.path()});
+    if (options.deleteBefore && fs::exists(target))
+        for (auto entry = fs::recursive_directory_iterator(target);
+             entry != fs::recursive_directory_iterator(); ++entry) {
+            const fs::path relative = fs::relative(entry->path(), target);
+            const std::string named = prefix + relative.generic_string();
+            if (excluded(options.excludes, named, entry->is_directory()))
+                entry.disable_recursion_pending();
+            else if (!fs::exists(source / relative))
+                deletions.push_back({"*deleting   " + named, {}, entry->path()});
         }
     if (!fs::exists(target))
         copies.push_back({"cd+++++++++ " + prefix, source, target});
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const fs::path relative = fs::relative(entry.path(), source);
+    for (auto entry = fs::recursive_directory_iterator(source); entry != fs::recursive_directory_iterator();
+         ++entry) {
+        const fs::path relative = fs::relative(entry->path(), source);
         const fs::path there = target / relative;
-        if (entry.is_directory() && !fs::is_directory(there))
+        if (excluded(options.excludes, prefix + relative.generic_string(), entry->is_directory())) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (entry->is_directory() && !fs::is_directory(there))
             copies.push_back(
-                {"cd+++++++++ " + prefix + relative.generic_string() + "/", entry.path(), there});
-        else if (entry.is_regular_file() && (!fs::exists(there) || readAll(entry.path()) != readAll(there)))
-            copies.push_back({">f+++++++++ " + prefix + relative.generic_string(), entry.path(), there});
+                {"cd+++++++++ " + prefix + relative.generic_string() + "/", entry->path(), there});
+        else if (entry->is_regular_file() && (!fs::exists(there) || readAll(entry->path()) != readAll(there)))
+            copies.push_back({">f+++++++++ " + prefix + relative.generic_string(), entry->path(), there});
     }
     deletions.insert(deletions.end(), copies.begin(), copies.end());
     return deletions;
@@ -105,21 +193,27 @@ void reportWindows(const std::string& file) {
 } // namespace
 
 int main() {
-    const std::vector<std::string> words = quelvano::splitCommandLine(parameterText());
-    bool dryRun = false;
-    bool verbose = false;
-    bool itemize = false;
+    const std::string parameters = parameterText();
+    if (const char* commands = std::getenv("QUELVANO_RSYNC_COMMANDS"))
+        std::ofstream(commands, std::ios::app | std::ios::binary) << parameters << "\n";
+    const std::vector<std::string> words = quelvano::cygwin_words::split(parameters);
+    Options options;
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "--exclude")
-            ++i;
-        else if (word.starts_with("--"))
-            continue;
-        else if (word.starts_with("-")) {
-            dryRun |= word.find('n') != std::string::npos;
-            verbose |= word.find('v') != std::string::npos;
-            itemize |= word.find('i') != std::string::npos;
+        if (word == "--exclude" && i + 1 < words.size())
+            options.excludes.push_back(words[++i]);
+        else if (word.starts_with("--exclude="))
+            options.excludes.push_back(word.substr(word.find('=') + 1));
+        else if (word == "--delete-before")
+            options.deleteBefore = true;
+        else if (word.starts_with("--")) {
+            std::cerr << "rsync stand-in: unknown option " << word << "\n";
+            return 1;
+        } else if (word.starts_with("-")) {
+            options.dryRun |= word.find('n') != std::string::npos;
+            options.verbose |= word.find('v') != std::string::npos;
+            options.itemize |= word.find('i') != std::string::npos;
         } else
             paths.push_back(word);
     }
@@ -127,20 +221,25 @@ int main() {
         std::cerr << "rsync stand-in: a source and a destination are wanted\n";
         return 1;
     }
-    const fs::path source = quelvano::systemPath(paths[0], PathStyle::Cygwin);
-    const fs::path destination = quelvano::systemPath(paths[1], PathStyle::Cygwin);
-    if (!fs::is_directory(source) || !fs::is_directory(destination)) {
+    const std::optional<fs::path> source = windowsPath(paths[0]);
+    const std::optional<fs::path> destination = windowsPath(paths[1]);
+    if (!source || !destination) {
+        std::cerr << "rsync stand-in: not a /cygdrive path: " << paths[0] << " " << paths[1] << "\n";
+        return 1;
+    }
+    if (!fs::is_directory(*source) || !fs::is_directory(*destination)) {
         std::cerr << "rsync: change_dir \"" << paths[0] << "\" failed: No such file or directory (2)\n";
         return 23;
     }
+    const std::string sourceName = fs::path(paths[0]).filename().string();
     const bool byName = !paths[0].ends_with("/");
-    const fs::path target = byName ? destination / source.filename() : destination;
-    const std::string prefix = byName ? source.filename().string() + "/" : "";
+    const fs::path target = byName ? *destination / sourceName : *destination;
+    const std::string prefix = byName ? sourceName + "/" : "";
 
-    const std::vector<Item> items = differences(source, target, prefix);
-    if (dryRun) {
+    const std::vector<Item> items = differences(*source, target, prefix, options);
+    if (options.dryRun) {
         for (const Item& item : items)
-            if (itemize)
+            if (options.itemize)
                 std::cout << item.line << "\n";
         return 0;
     }
@@ -153,7 +252,7 @@ int main() {
             fs::create_directories(item.to);
         else {
             fs::copy_file(item.from, item.to, fs::copy_options::overwrite_existing);
-            if (verbose)
+            if (options.verbose)
                 std::cout << item.line.substr(12) << "\n";
         }
     }

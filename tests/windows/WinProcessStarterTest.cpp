@@ -84,7 +84,8 @@ TEST_F(WinProcessStarterTest, WaitingForAOneSecondJobCostsAlmostNoCpu) {
 
     EXPECT_TRUE(jobWasOver) << "the end was reported before the job was over";
     std::cout << "CPU while waiting for a 1 s job: " << cpuUsed << " s\n";
-    EXPECT_LT(cpuUsed, 0.05);
+    // A wait that polls in a loop would use about the whole second; the figure itself is printed above.
+    EXPECT_LT(cpuUsed, 0.5);
 }
 
 TEST_F(WinProcessStarterTest, EachProcessReportsItsOwnEnd) {

@@ -48,40 +48,30 @@ LBS_SORT = 0x2
 BS_TYPEMASK = 0xF
 BS_GROUPBOX = 0x7
 
-# The window's design: parent, left, top, width and height in the parent, text. Tab sheets fill the tab
-# control and have no place of their own.
-DESIGN = {
-    "PageControl1": ("", (10, 8, 657, 393), None),
-    "Sincronismo": ("PageControl1", None, None),
-    "Image1": ("Sincronismo", (-22, 0, 656, 72), None),
-    "GroupBox2": ("Sincronismo", (3, 72, 641, 281), "Registro de Atividades"),
-    "MemoLog": ("GroupBox2", (8, 15, 625, 257), ""),
-    "GroupBox3": ("Sincronismo", (120, 0, 523, 73), "Opções do sincronismo"),
-    "button_backup": ("GroupBox3", (376, 20, 131, 39), "Sincronizar Agora"),
-    "CheckBoxShudwon": ("GroupBox3", (16, 24, 241, 17), "Desligar o computador ao término do processo"),
-    "CheckBoxSilent": ("GroupBox3", (16, 48, 97, 17), "Modo silencioso"),
-    "Trabalhos": ("PageControl1", None, None),
-    "GroupBox1": ("Trabalhos", (4, 24, 641, 89), "Adicionar Trabalho"),
-    "Label1": ("GroupBox1", (16, 20, 27, 13), "Fonte"),
-    "Destino": ("GroupBox1", (16, 52, 36, 13), "Destino"),
-    "EditFonte": ("GroupBox1", (56, 20, 497, 21), "[fonte]"),
-    "EditDestino": ("GroupBox1", (56, 52, 497, 21), "[destino]"),
-    "ButtonAddJob": ("GroupBox1", (560, 16, 75, 57), "Adicionar"),
-    "GroupBoxTrabalhos": ("Trabalhos", (4, 136, 641, 225), "Trabalhos Existentes"),
-    "StringGrid1": ("GroupBoxTrabalhos", (8, 16, 625, 201), None),
-    "Options": ("PageControl1", None, None),
-    "GroupBox4": ("Options", (4, 16, 641, 105), "Principal"),
-    "Rsync": ("GroupBox4", (8, 27, 45, 13), "rsync.exe"),
-    "EditRsync": ("GroupBox4", (64, 24, 569, 21), "/cygdrive/C/tools/rsync.exe"),
-    "Label2": ("GroupBox4", (8, 59, 47, 13), "mintty.exe"),
-    "EditMintty": ("GroupBox4", (64, 56, 569, 21), "C:\\tools\\mintty.exe"),
-    "GroupBox5": ("Options", (3, 128, 641, 233), "Sincronismo"),
-    "Label3": ("GroupBox5", (64, 24, 115, 13), "Expressões de Exclusão"),
-    "ListBoxExclude": ("GroupBox5", (8, 40, 249, 145), None),
-    "EditExclude": ("GroupBox5", (8, 192, 169, 21), ""),
-    "ButtonExclude": ("GroupBox5", (184, 192, 75, 25), "Adicionar"),
-    "StatusBar1": ("", (0, 412, 679, 19), ""),
-}
+# The window's design: parent, left, top, width and height in the parent, text; None where the text is not
+# compared. It is read from the table the C++ window tests use, tests/support/DesignedControls.h.
+DESIGNED_CONTROL = re.compile(r'\{"(\w+)",\s*DesignedKind::(\w+),\s*"(\w*)",\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),'
+                              r'\s*"([^"]*)"\}')
+
+
+def read_design():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "support", "DesignedControls.h"), encoding="utf-8") as file:
+        table = DESIGNED_CONTROL.findall(file.read())
+    design = {}
+    for name, kind, parent, left, top, width, height, text in table:
+        shown = None if kind in ("Tabs", "Picture", "Grid", "List") else text
+        design[name] = (parent, (int(left), int(top), int(width), int(height)), shown)
+    # Tab sheets fill the tab control and have no place of their own.
+    for sheet in ("Sincronismo", "Trabalhos", "Options"):
+        design[sheet] = ("PageControl1", None, None)
+    # The two program fields show the settings file's paths.
+    design["EditRsync"] = design["EditRsync"][:2] + ("/cygdrive/C/tools/rsync.exe",)
+    design["EditMintty"] = design["EditMintty"][:2] + ("C:\\tools\\mintty.exe",)
+    return design
+
+
+DESIGN = read_design()
 
 # The Windows class of each kind of control.
 CLASSES = {
@@ -131,6 +121,7 @@ class WindowTest(unittest.TestCase):
             tools = cls.wine.folder("tools")
             shutil.copy(BUILD["terminal"], os.path.join(tools, "mintty.exe"))
             shutil.copy(BUILD["rsync"], os.path.join(tools, "rsync.exe"))
+            shutil.copy(BUILD["copier"], os.path.join(tools, "copiador.exe"))
         except BaseException:
             cls.wine.close()
             raise
@@ -150,7 +141,7 @@ class WindowTest(unittest.TestCase):
         source = self.wine.folder("dados", "origem")
         with open(os.path.join(source, "relatorio.txt"), "w") as file:
             file.write("dados\n")
-        self.wine.folder("dados", "backup")
+        self.backup = self.wine.folder("dados", "backup")
         self.process = None
 
     def tearDown(self):
@@ -336,9 +327,11 @@ class WindowTest(unittest.TestCase):
 
     def run_once(self, terminal_ms, **rsync_env):
         """Starts the program with one job and two patterns, clicks "Sincronizar Agora" with the pointer,
-        and waits for the run's end; the log is yellow while the terminal runs."""
+        and waits for the run's end; the log is yellow while the terminal runs, in which a stand-in for rsync
+        copies on the words after "-e"."""
         patterns = ["*.tmp", "it's here"]
-        env = dict(QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
+        env = dict(QUELVANO_STANDIN_RUN="C:\\tools\\copiador.exe",
+                   QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
                    QUELVANO_STANDIN_SLEEP_MS=str(terminal_ms),
                    QUELVANO_STANDIN_DONE=self.windows_run_path("mintty-done"),
                    QUELVANO_RSYNC_RECORD=self.windows_run_path("rsync.txt"))
@@ -374,6 +367,8 @@ class WindowTest(unittest.TestCase):
             "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
             "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", SOURCE, DESTINATION,
         ])
+        with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
+            self.assertEqual(file.read(), "dados\n", "the copy made in the terminal")
         check = self.recorded_words("rsync.txt")
         self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
         self.assertEqual(check[1:], [
@@ -440,7 +435,8 @@ def main():
         BUILD.update(json.load(file))
     with open(os.path.join(args.build, "wine-arch.txt")) as file:
         BUILD["arch"] = file.read().strip()
-    missing = [name for name in ("program", "driver", "terminal", "rsync") if not os.path.isfile(BUILD[name])]
+    missing = [name for name in ("program", "driver", "terminal", "rsync", "copier")
+               if not os.path.isfile(BUILD[name])]
     if missing:
         print(f"window tests: {args.build} has no {', '.join(missing)}; build its preset first", file=sys.stderr)
         return 1
