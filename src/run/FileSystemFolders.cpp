@@ -16,4 +16,10 @@ FolderState FileSystemFolders::state(const std::string& path) {
     return entries == std::filesystem::directory_iterator() ? FolderState::Empty : FolderState::HoldsEntries;
 }
 
+std::string FileSystemFolders::resolved(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
+    return error ? path : real.generic_string();
+}
+
 } // namespace quelvano

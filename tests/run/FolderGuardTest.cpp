@@ -3,6 +3,7 @@
 #include "model/PathForm.h"
 #include "run/FileSystemFolders.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,47 @@ TEST(FolderGuard, AnEmptyRootSourceKeepsTheWholeDestination) {
     EXPECT_EQ(job.refusal(job.source() + "/"), std::nullopt);
 }
 
+// rsync copying a folder into itself nests one more copy at every run, until the disk fills; a relative
+// path is read against wherever rsync starts, and one starting with "-" as an option.
+TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
+    const struct {
+        const char* name;
+        std::string source;
+        std::string destination;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"destination inside the source", "origem", "origem/bak/", "o destino fica dentro da origem"},
+        {"the same folder", "origem", "origem/", "o destino fica dentro da origem"},
+        {"the source's contents into itself", "origem/", "origem", "o destino fica dentro da origem"},
+        {"through a link to the source", "origem", "atalho-origem/bak/", "o destino fica dentro da origem"},
+        {"a link to the backup inside the source", "origem", "atalho-bak/",
+         "o destino fica dentro da origem"},
+        {"spelt with . and ..", "origem", "destino/../origem/./bak/", "o destino fica dentro da origem"},
+        {"source inside its destination", "destino/origem", "destino/", std::nullopt},
+        {"a neighbour sharing the name's start", "origem", "origem-bak/", std::nullopt},
+        {"relative source", "@origem", "destino/", "origem não é um caminho absoluto"},
+        {"relative destination starting with -", "origem", "@-backup", "destino não é um caminho absoluto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchJob scratch;
+        scratch.file("origem/a.txt");
+        scratch.folder("origem/bak");
+        scratch.file("destino/origem/a.txt");
+        scratch.folder("origem-bak");
+        fs::create_directory_symlink(scratch.at("origem"), scratch.at("atalho-origem"));
+        fs::create_directory_symlink(scratch.at("origem/bak"), scratch.at("atalho-bak"));
+        // "@" marks a path written as it stands, relative.
+        auto path = [&scratch](const std::string& p) {
+            return p.starts_with('@') ? p.substr(1) : scratch.at(p).generic_string();
+        };
+        FileSystemFolders folders;
+        EXPECT_EQ(
+            refusalBeforeStart({"Tarefa1", path(c.source), path(c.destination)}, PathStyle::Native, folders),
+            c.refusal);
+    }
+}
+
 #ifdef _WIN32
 // On Windows the jobs hold Cygwin's form of the folders the pickers gave.
 TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
@@ -120,6 +162,21 @@ TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
                   ToCygwinPath(windowsDestination, PathVariant::Destination)};
     FileSystemFolders folders;
     EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "origem vazia, destino preservado");
+}
+
+// Windows names a folder in any letter case, so Cygwin's form of it may differ from the source's.
+TEST(FolderGuard, ACygwinDestinationInsideItsSourceIsRefusedInAnyLetterCase) {
+    ScratchJob scratch;
+    scratch.file("origem/a.txt");
+    scratch.folder("origem/bak");
+    const std::string windowsSource = fs::path(scratch.source()).make_preferred().string();
+    std::string windowsDestination = fs::path(scratch.at("ORIGEM/Bak")).make_preferred().string();
+    windowsDestination[0] =
+        static_cast<char>(std::tolower(static_cast<unsigned char>(windowsDestination[0])));
+    const Job job{"Tarefa1", ToCygwinPath(windowsSource, PathVariant::Source),
+                  ToCygwinPath(windowsDestination, PathVariant::Destination)};
+    FileSystemFolders folders;
+    EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "o destino fica dentro da origem");
 }
 #endif
 

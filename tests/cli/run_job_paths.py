@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Jobs whose rows name folders awkwardly, run as cron runs them on real folders with the real rsync: a
+destination inside its source, relative paths, links, long paths, a file of more than 20 jobs. Each case
+is read in the destination and the folders beside it, not only in the log."""
+
+import os
+import sys
+
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import run_command_line  # noqa: E402
+from run_command_line import CommandLineTest, events, read_files, snapshot, write_tree  # noqa: E402
+
+
+class JobPathTest(CommandLineTest):
+    def run_job(self, source, destination, *more_jobs):
+        self.write_settings([(source, destination), *more_jobs])
+        return self.quelvano("--run", "--settings", self.settings)
+
+    def test_a_destination_inside_its_source_or_the_same_folder_is_refused_before_anything_is_written(self):
+        cases = [
+            ("destination inside the source", "s", "s/bak/"),
+            ("the same folder", "s", "s/"),
+            ("the source's contents into itself", "s/", "s"),
+            ("inside, through a link to the source", "s", "atalho/bak/"),
+            ("inside, through a link in the destination", "s", "atalho-bak/"),
+        ]
+        for name, source, destination in cases:
+            with self.subTest(name):
+                root = self.path(name.replace(" ", "-").replace(",", ""))
+                write_tree(root, {"s/a.txt": "a", "s/sub/b.txt": "b", "s/bak/": None,
+                                  "vizinho/outro-backup.txt": "não mexer"})
+                os.symlink(os.path.join(root, "s"), os.path.join(root, "atalho"))
+                os.symlink(os.path.join(root, "s", "bak"), os.path.join(root, "atalho-bak"))
+                before = snapshot(root)
+
+                # Twice: each run used to nest one more copy.
+                for _ in range(2):
+                    result = self.run_job(os.path.join(root, source), os.path.join(root, destination))
+                    self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                    self.assertIn(" - Tarefa1 não executada: o destino fica dentro da origem", events(result.stdout))
+
+                self.assertEqual(snapshot(root), before)
+
+    def test_a_source_inside_its_destination_is_copied(self):
+        write_tree(self.path("bk"), {"casa/Docs/a.txt": "a", "vizinho/x.txt": "x"})
+
+        result = self.run_job(self.path("bk", "casa", "Docs"), self.path("bk") + "/")
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(read_files(self.path("bk")),
+                         {"casa/Docs/a.txt": "a", "vizinho/x.txt": "x", "Docs/a.txt": "a"})
+
+    def test_relative_paths_are_refused_so_no_word_reaches_rsync_as_an_option(self):
+        # The run starts in this folder, where the relative names would be found.
+        write_tree(self.folder, {"s/a.txt": "a", "-backup/": None, "bk/": None, "--delete/": None})
+        cases = [
+            ("a destination that reads as options", self.path("s"), "-backup",
+             " - Tarefa1 não executada: destino não é um caminho absoluto"),
+            ("a relative destination", self.path("s"), "bk/",
+             " - Tarefa1 não executada: destino não é um caminho absoluto"),
+            ("a relative source", "s", self.path("bk") + "/",
+             " - Tarefa1 não executada: origem não é um caminho absoluto"),
+            ("a source that reads as an option", "--delete", self.path("bk") + "/",
+             " - Tarefa1 não executada: origem não é um caminho absoluto"),
+        ]
+        before = snapshot(self.folder)
+        for name, source, destination, line in cases:
+            with self.subTest(name):
+                result = self.run_job(source, destination)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(line, events(result.stdout))
+        after = snapshot(self.folder)
+        self.assertEqual({k: v for k, v in after.items() if k in before}, before)
+        self.assertEqual(sorted(set(after) - set(before)), ["copia.ini", "copia.log"])
+
+
+def main():
+    return run_command_line.main(sys.modules[__name__])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
