@@ -113,7 +113,7 @@ void UnattendedRun::previewNextRow() {
         if (jobs.job(row).isBlank())
             continue;
         ++m_previewsTried;
-        const Job& job = jobs.job(row);
+        const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
         // A job the run would refuse does nothing; that is what it shows.
         if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
             log(jobName(row) + " não executada: " + *refusal);

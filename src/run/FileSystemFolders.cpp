@@ -22,4 +22,9 @@ std::string FileSystemFolders::resolved(const std::string& path) {
     return error ? path : real.generic_string();
 }
 
+bool FileSystemFolders::isLink(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::path(path), error) && !error;
+}
+
 } // namespace quelvano

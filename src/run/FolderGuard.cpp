@@ -42,6 +42,13 @@ bool isSameOrInside(const std::string& inner, const std::string& outer) {
 
 } // namespace
 
+Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders) {
+    if (!isAbsolute(job.source) || job.source.ends_with('/') ||
+        !folders.isLink(systemPath(job.source, style)))
+        return job;
+    return {job.label, job.source + '/', folderWrittenInto(job.source, job.destination) + '/'};
+}
+
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
     if (!isAbsolute(job.source))
         return "origem não é um caminho absoluto";

@@ -18,7 +18,14 @@ public:
     virtual FolderState state(const std::string& path) = 0;
     // The path with every link in it followed, as far as it exists, in the form this system compares.
     virtual std::string resolved(const std::string& path) { return path; }
+    // True when the path itself is a symbolic link, whatever it points to.
+    virtual bool isLink(const std::string& /*path*/) { return false; }
 };
+
+// The job as rsync is to be given it. A source that is a link to a folder would be copied as the link
+// itself, in place of last week's copy of the folder; it is given as the folder's contents, with a
+// trailing "/", into the folder of the link's name in the destination, as a real folder is copied.
+Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders);
 
 // Why a job must not start, since rsync would copy nothing, copy into its own source, read a word as an
 // option or delete the backup; nothing when it may. The job's paths are in rsync's form for `style`.

@@ -3,6 +3,7 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/FolderGuard.h"
 #include "run/JobPreview.h"
 #include "run/ProcessStarter.h"
 #include "settings/Settings.h"
@@ -168,7 +169,8 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(), m_model.jobs().job(*currentRow),
+        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(),
+                   rsyncJob(m_model.jobs().job(*currentRow), m_seams.pathStyle, m_seams.folders),
                    m_seams.pathStyle,
                    [this, self = std::weak_ptr(m_self), row = *currentRow](JobPreview preview) {
                        if (self.expired())
@@ -186,8 +188,8 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        command =
-            m_seams.processStarter.commandText(m_model.minttyPath(), jobParameters(m_model, *currentRow));
+        command = m_seams.processStarter.commandText(
+            m_model.minttyPath(), jobParameters(m_model, *currentRow, m_seams.pathStyle, m_seams.folders));
     });
     return command;
 }

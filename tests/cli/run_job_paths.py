@@ -76,6 +76,34 @@ class JobPathTest(CommandLineTest):
         self.assertEqual({k: v for k, v in after.items() if k in before}, before)
         self.assertEqual(sorted(set(after) - set(before)), ["copia.ini", "copia.log"])
 
+    def test_a_linked_source_is_copied_as_its_folder_under_the_links_name(self):
+        # ~/Docs is a link to the disk that holds the documents; last week's backup holds a real Docs/.
+        write_tree(self.path("dados", "docs"), {"carta.txt": "nova", "sub/b.txt": "b"})
+        os.makedirs(self.path("casa"))
+        os.symlink(self.path("dados", "docs"), self.path("casa", "Docs"))
+        backup = self.path("backup") + "/"
+        write_tree(backup, {"Docs/carta.txt": "velha", "Docs/apagado.txt": "x", "outro-backup/y.txt": "y"})
+
+        for _ in range(2):
+            result = self.run_job(self.path("casa", "Docs"), backup)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+            self.assertIn(" - Tarefa1 conferida", events(result.stdout))
+            self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))
+            self.assertEqual(read_files(backup), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",
+                                                  "outro-backup/y.txt": "y"})
+        self.assertEqual(read_files(self.path("dados")), {"docs/carta.txt": "nova", "docs/sub/b.txt": "b"})
+
+    def test_a_linked_destination_is_followed(self):
+        write_tree(self.path("origem"), {"a.txt": "a"})
+        write_tree(self.path("disco", "copias"), {"vizinho.txt": "fica"})
+        os.symlink(self.path("disco", "copias"), self.path("copias"))
+
+        result = self.run_job(self.path("origem"), self.path("copias") + "/")
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue(os.path.islink(self.path("copias")))
+        self.assertEqual(read_files(self.path("disco", "copias")), {"vizinho.txt": "fica", "origem/a.txt": "a"})
+
 
 def main():
     return run_command_line.main(sys.modules[__name__])

@@ -150,6 +150,39 @@ TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
     }
 }
 
+// rsync copies a source named without a trailing "/" as what it is: a link would replace last week's copy
+// of the folder. Only such a link is given in other words; the backup then holds the folder under its name.
+TEST(FolderGuard, ALinkedSourceIsGivenAsTheFolderItPointsToUnderTheLinksName) {
+    ScratchJob scratch;
+    scratch.file("dados/docs/a.txt");
+    scratch.folder("destino");
+    fs::create_directory_symlink(scratch.at("dados/docs"), scratch.at("Docs"));
+    FileSystemFolders folders;
+    const std::string destination = scratch.destination();
+    const struct {
+        const char* name;
+        std::string source;
+        Job words;
+    } cases[] = {
+        {"a link to a folder",
+         scratch.source("Docs"),
+         {"Tarefa1", scratch.source("Docs") + "/", destination + "Docs/"}},
+        {"a real folder",
+         scratch.source("dados/docs"),
+         {"Tarefa1", scratch.source("dados/docs"), destination}},
+        {"a link already given with a trailing slash",
+         scratch.source("Docs") + "/",
+         {"Tarefa1", scratch.source("Docs") + "/", destination}},
+        {"a relative path, which the guard refuses", "Docs", {"Tarefa1", "Docs", destination}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Job words = rsyncJob({"Tarefa1", c.source, destination}, PathStyle::Native, folders);
+        EXPECT_EQ(words.source, c.words.source);
+        EXPECT_EQ(words.destination, c.words.destination);
+    }
+}
+
 #ifdef _WIN32
 // On Windows the jobs hold Cygwin's form of the folders the pickers gave.
 TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
