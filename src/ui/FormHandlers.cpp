@@ -155,6 +155,10 @@ void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
     guarded([&] { removeJob(m_model, currentRow); });
 }
 
+std::string alreadyOpenText(const std::string& settingsPath, const std::string& holdName) {
+    return std::string(kAlreadyOpen) + "\nConfigurações: " + settingsPath + "\nTrava: " + holdName;
+}
+
 std::string previewBoxText(const std::vector<std::string>& lines) {
     std::string text;
     const std::size_t shown = std::min(lines.size(), kShownPreviewItems + 1);

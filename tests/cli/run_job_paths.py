@@ -4,6 +4,8 @@ destination inside its source, relative paths, links, long paths, a file of more
 is read in the destination and the folders beside it, not only in the log."""
 
 import os
+import shutil
+import subprocess
 import sys
 
 # The source tree stays clean of compiled modules.
@@ -103,6 +105,50 @@ class JobPathTest(CommandLineTest):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertTrue(os.path.islink(self.path("copias")))
         self.assertEqual(read_files(self.path("disco", "copias")), {"vizinho.txt": "fica", "origem/a.txt": "a"})
+
+
+class SettingsLockTest(CommandLineTest):
+    def test_a_lock_file_nobody_holds_never_keeps_a_run_out(self):
+        write_tree(self.path("origem"), {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        self.write_settings([(self.path("origem"), self.path("destino") + "/")])
+        for name, content in (("empty", b""), ("garbled", b"\\x00\\xff lixo\\n"), ("a live pid", b"1\\ninit\\n")):
+            with self.subTest(name):
+                shutil.rmtree(self.path("destino"))
+                os.makedirs(self.path("destino"))
+                with open(self.settings + ".lock", "wb") as f:
+                    f.write(content)
+
+                result = self.quelvano("--run", "--settings", self.settings)
+
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertEqual(read_files(self.path("destino")), {"origem/a.txt": "a"})
+                self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
+
+    def test_a_file_held_through_a_link_is_refused_naming_the_file_and_its_lock(self):
+        write_tree(self.path("origem"), {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        self.write_settings([(self.path("origem"), self.path("destino") + "/")])
+        os.makedirs(self.path("outra"))
+        links = {"symbolic": self.path("outra", "atalho.ini"), "hard": self.path("outra", "mesmo.ini")}
+        os.symlink(self.settings, links["symbolic"])
+        os.link(self.settings, links["hard"])
+        for kind, link in links.items():
+            with self.subTest(kind):
+                holder = subprocess.Popen([run_command_line.claim_probe, link], stdout=subprocess.PIPE, text=True)
+                try:
+                    self.assertEqual(holder.stdout.readline().strip(), "held")
+                    result = self.quelvano("--run", "--settings", self.settings)
+                finally:
+                    holder.terminate()
+                    holder.wait()
+                    holder.stdout.close()
+
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"as configurações em {self.settings} estão em uso por outro programa (trava: ",
+                              result.stderr)
+                self.assertIn(".ini.lock)", result.stderr)
+                self.assertEqual(os.listdir(self.path("destino")), [])
 
 
 def main():
