@@ -42,6 +42,24 @@ bool isSameOrInside(const std::string& inner, const std::string& outer) {
 
 } // namespace
 
+std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vector<std::string>& patterns,
+                                                 const std::string& rsyncPath,
+                                                 const std::string& terminalPath) {
+    if (!fitsSettingsFile(job.source))
+        return "a origem " + tooLongForSettingsFile(job.source);
+    if (!fitsSettingsFile(job.destination))
+        return "o destino " + tooLongForSettingsFile(job.destination);
+    for (std::size_t i = 0; i < patterns.size(); ++i)
+        if (!fitsSettingsFile(patterns[i]))
+            return "a expressão de exclusão " + std::to_string(i + 1) + " " +
+                   tooLongForSettingsFile(patterns[i]);
+    if (!fitsSettingsFile(rsyncPath))
+        return "o caminho do rsync " + tooLongForSettingsFile(rsyncPath);
+    if (!fitsSettingsFile(terminalPath))
+        return "o caminho do terminal " + tooLongForSettingsFile(terminalPath);
+    return std::nullopt;
+}
+
 Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders) {
     if (!isAbsolute(job.source) || job.source.ends_with('/') ||
         !folders.isLink(systemPath(job.source, style)))

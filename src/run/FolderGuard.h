@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -26,6 +27,13 @@ public:
 // itself, in place of last week's copy of the folder; it is given as the folder's contents, with a
 // trailing "/", into the folder of the link's name in the destination, as a real folder is copied.
 Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders);
+
+// Why a job must not run on what it would be given: a value of the job, a pattern or a program path that
+// the settings file cannot give back whole (a hand-edited file), where Windows' reading would cut it and a
+// run on what is left would copy to or delete in another folder. Nothing when every value fits.
+std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vector<std::string>& patterns,
+                                                 const std::string& rsyncPath,
+                                                 const std::string& terminalPath);
 
 // Why a job must not start, since rsync would copy nothing, copy into its own source, read a word as an
 // option or delete the backup; nothing when it may. The job's paths are in rsync's form for `style`.

@@ -115,6 +115,11 @@ void SyncRun::startNextRow() {
     if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
         return;
     ++m_jobsTried;
+    if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
+                                                   m_model.rsyncPath(), m_model.minttyPath())) {
+        log(jobName(row) + " não executada: " + *refusal);
+        return;
+    }
     const Job job = rsyncJob(m_model.jobs().job(row), m_seams.pathStyle, m_seams.folders);
     if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
         log(jobName(row) + " não executada: " + *refusal);

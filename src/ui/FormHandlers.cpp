@@ -6,6 +6,7 @@
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
 #include "run/ProcessStarter.h"
+#include "run/RunHistory.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -35,7 +36,9 @@ FormHandlers::~FormHandlers() {
 
 void FormHandlers::FormCreate() {
     guarded([this] {
-        LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools);
+        if (const auto leftOut =
+                LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools))
+            m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
         if (!m_seams.settingsMovedTo.empty()) {
             const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
             const std::string before = m_model.statusText();
@@ -106,14 +109,29 @@ bool FormHandlers::acceptablePath(const std::string& path) {
     return false;
 }
 
+// The value as it would be stored: the file's reading would cut a longer one, and a run on what is left
+// would copy to or delete in another folder.
+bool FormHandlers::storable(const std::string& value) {
+    if (fitsSettingsFile(value))
+        return true;
+    m_seams.prompter.showMessage("O caminho escolhido " + tooLongForSettingsFile(value) +
+                                 " e não pode ser usado.");
+    return false;
+}
+
 std::optional<std::string> FormHandlers::pickedFolder(const std::string& path, PathVariant variant) {
     if (!acceptablePath(path))
         return std::nullopt;
-    return rsyncPathForm(path, variant, m_seams.pathStyle);
+    std::string folder = rsyncPathForm(path, variant, m_seams.pathStyle);
+    if (!storable(folder))
+        return std::nullopt;
+    return folder;
 }
 
 bool FormHandlers::pickedFile(const std::string& path) {
-    if (!acceptablePath(path))
+    // The rsync path is kept in rsync's form, the terminal's as picked.
+    if (!acceptablePath(path) || !storable(path) ||
+        !storable(rsyncPathForm(path, PathVariant::Program, m_seams.pathStyle)))
         return false;
     m_lastPickedFile = path;
     return true;

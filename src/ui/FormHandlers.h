@@ -88,6 +88,7 @@ public:
 
 private:
     bool acceptablePath(const std::string& path);
+    bool storable(const std::string& value);
     std::optional<std::string> pickedFolder(const std::string& path, PathVariant variant);
     bool pickedFile(const std::string& path);
     // False when the save failed; the error box has said why.

@@ -106,6 +106,52 @@ class JobPathTest(CommandLineTest):
         self.assertTrue(os.path.islink(self.path("copias")))
         self.assertEqual(read_files(self.path("disco", "copias")), {"vizinho.txt": "fica", "origem/a.txt": "a"})
 
+    def test_a_value_the_settings_file_cannot_give_back_whole_is_not_run_on_what_is_left(self):
+        # A destination path of more than 2047 bytes: cut there, it named a folder further up, whose other
+        # backups --delete-before emptied.
+        destination = self.path("bk")
+        while len(destination) < 2054:
+            destination = os.path.join(destination, "pasta de copia " + "x" * 40)
+            write_tree(destination, {"outro-backup.txt": "não mexer"})
+        write_tree(self.path("origem"), {"a.txt": "a"})
+        before = snapshot(self.path("bk"))
+        cases = [
+            ("destination", [(self.path("origem"), destination + "/")], [],
+             f" - Tarefa1 não executada: o destino tem {len(destination) + 1} caracteres, mais do que os 2046 que "
+             "o arquivo de configurações guarda"),
+            ("pattern", [(self.path("origem"), self.path("bk") + "/")], ["*.tmp", "x" * 2100],
+             " - Tarefa1 não executada: a expressão de exclusão 2 tem 2100 caracteres, mais do que os 2046 que o "
+             "arquivo de configurações guarda"),
+        ]
+        for name, jobs, patterns, line in cases:
+            with self.subTest(name):
+                self.write_settings(jobs, patterns)
+                result = self.quelvano("--run", "--settings", self.settings)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn(line, events(result.stdout))
+                self.assertEqual(snapshot(self.path("bk")), before)
+
+
+class TwentyOneJobsTest(CommandLineTest):
+    def test_a_file_of_more_than_twenty_jobs_runs_the_first_twenty_and_says_the_rest_were_left_out(self):
+        jobs = []
+        for k in range(1, 22):
+            write_tree(self.path("origem%d" % k), {"a.txt": str(k)})
+            os.makedirs(self.path("destino%d" % k))
+            jobs.append((self.path("origem%d" % k), self.path("destino%d" % k) + "/"))
+        self.write_settings(jobs)
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        said = "O arquivo tem 21 trabalhos; só os 20 primeiros foram carregados"
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(result.stderr, f"quelvano: {said}\n")
+        self.assertEqual(events(result.stdout)[-1], " - 20 de 20 tarefas conferidas")
+        self.assertIn(" - " + said, [m.group(1) for m in map(run_command_line.STAMPED.match, self.history()) if m])
+        for k in range(1, 21):
+            self.assertEqual(read_files(self.path("destino%d" % k)), {"origem%d/a.txt" % k: str(k)})
+        self.assertEqual(os.listdir(self.path("destino21")), [])
+
 
 class SettingsLockTest(CommandLineTest):
     def test_a_lock_file_nobody_holds_never_keeps_a_run_out(self):

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 namespace quelvano {
 namespace {
@@ -180,6 +181,38 @@ TEST(FolderGuard, ALinkedSourceIsGivenAsTheFolderItPointsToUnderTheLinksName) {
         const Job words = rsyncJob({"Tarefa1", c.source, destination}, PathStyle::Native, folders);
         EXPECT_EQ(words.source, c.words.source);
         EXPECT_EQ(words.destination, c.words.destination);
+    }
+}
+
+// What Windows' reading of the settings file would have cut is not run on what is left of it.
+TEST(FolderGuard, AValueTheSettingsFileCannotGiveBackWholeRefusesTheJob) {
+    const std::string fits = "/" + std::string(2045, 'a');
+    const std::string tooLong = fits + "b";
+    const std::string tail =
+        " tem 2047 caracteres, mais do que os 2046 que o arquivo de configurações guarda";
+    const struct {
+        const char* name;
+        Job job;
+        std::vector<std::string> patterns;
+        std::string rsync;
+        std::string terminal;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"every value fits", {"Tarefa1", fits, fits}, {fits}, fits, fits, std::nullopt},
+        {"source", {"Tarefa1", tooLong, fits}, {}, "/r", "/t", "a origem" + tail},
+        {"destination", {"Tarefa1", fits, tooLong}, {}, "/r", "/t", "o destino" + tail},
+        {"second pattern",
+         {"Tarefa1", fits, fits},
+         {"*.tmp", tooLong},
+         "/r",
+         "/t",
+         "a expressão de exclusão 2" + tail},
+        {"rsync", {"Tarefa1", "/a", "/b/"}, {}, tooLong, "/t", "o caminho do rsync" + tail},
+        {"terminal", {"Tarefa1", "/a", "/b/"}, {}, "/r", tooLong, "o caminho do terminal" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusalOfStoredValues(c.job, c.patterns, c.rsync, c.terminal), c.refusal);
     }
 }
 
