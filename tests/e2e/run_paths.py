@@ -13,7 +13,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from run_e2e import PATTERNS, read_tree, settings_text, short_date, write_tree  # noqa: E402
-from run_outcomes import TITLE, OutcomeTestBase, snapshot  # noqa: E402
+from desktop import wait_until  # noqa: E402
+from run_outcomes import SUMMARY, TITLE, OutcomeTestBase, snapshot  # noqa: E402
 
 
 class JobPathTest(OutcomeTestBase):
@@ -62,6 +63,40 @@ class JobPathTest(OutcomeTestBase):
             self.assertEqual(snapshot(self.path("s")), inside)
         with self.subTest(case="relative destination"):
             self.assertEqual(os.listdir(self.path("programa", "-backup")), [])
+
+
+class RemovedRowTest(OutcomeTestBase):
+    def test_a_job_whose_row_is_removed_while_it_runs_is_checked_with_the_folders_it_started_with(self):
+        # The terminal waits for the test's word before it runs rsync, so the row can go meanwhile.
+        go = self.path("pode ir")
+        with open(self.terminal, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$2" >> "%s"\nwhile [ ! -e "%s" ]; do sleep 0.1; done\n'
+                    'exec %s "$@"\n' % (self.starts, go, run_e2e.TERMINAL))
+        w = self.start_program(settings_text("01/01/00", self.terminal, [(self.good_source, self.good_destination)],
+                                             1, PATTERNS))
+        dates = {short_date()}
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+        wait_until(lambda: self.terminal_starts() == [TITLE % 1], 20, "the job's terminal to start")
+
+        w.click(w.find("page tab", "Trabalhos"))
+        w.click(w.find("table cell", "Tarefa1"))
+        w.choose_from_menu(w.open_popup_menu(w.find("table cell", "Tarefa1")), "Remover Trabalho")
+        grid = w.find("table", "Trabalhos Existentes").queryTable()
+        wait_until(lambda: all(grid.getAccessibleAt(1, c).name == "" for c in range(3)), 5,
+                   "row 1 of the job table to be emptied by 'Remover Trabalho'")
+        open(go, "w").close()
+        w.click(w.find("page tab", "Sincronismo"))
+        with self.program_output_on_failure():
+            wait_until(lambda: SUMMARY.search(w.text(log)), 30,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        dates.add(short_date())
+
+        self.assert_log(w.text(log).split("\n"), [" - Iniando processo de sincronismo", "",
+                                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                                                  " - Tarefa1 conferida", " - processo finalizado",
+                                                  " - 1 de 1 tarefa conferida", ""], dates)
+        self.assert_good_copy()
 
 
 if __name__ == "__main__":
