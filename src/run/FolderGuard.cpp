@@ -1,6 +1,7 @@
 #include "FolderGuard.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quelvano {
 namespace {
@@ -19,8 +20,17 @@ std::string folderWrittenInto(const std::string& source, const std::string& dest
 
 // Only a hand-edited file holds a relative path; rsync would read one against whatever folder it started
 // in, and a word starting with "-" as an option.
-bool isAbsolute(const std::string& rsyncPath) {
-    return rsyncPath.starts_with('/');
+bool isAbsolute(const std::string& rsyncPath, [[maybe_unused]] PathStyle style) {
+    if (rsyncPath.starts_with('/'))
+        return true;
+#ifdef _WIN32
+    // Windows' own form, "C:/Dados"; the window keeps Cygwin's, which the lines above take.
+    return style == PathStyle::Native && rsyncPath.size() >= 3 &&
+           std::isalpha(static_cast<unsigned char>(rsyncPath[0])) && rsyncPath[1] == ':' &&
+           (rsyncPath[2] == '/' || rsyncPath[2] == '\\');
+#else
+    return false;
+#endif
 }
 
 // Windows, and so Cygwin's drives, name a folder in any letter case.
@@ -61,16 +71,16 @@ std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vect
 }
 
 Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders) {
-    if (!isAbsolute(job.source) || job.source.ends_with('/') ||
+    if (!isAbsolute(job.source, style) || job.source.ends_with('/') ||
         !folders.isLink(systemPath(job.source, style)))
         return job;
     return {job.label, job.source + '/', folderWrittenInto(job.source, job.destination) + '/'};
 }
 
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
-    if (!isAbsolute(job.source))
+    if (!isAbsolute(job.source, style))
         return "origem não é um caminho absoluto";
-    if (!isAbsolute(job.destination))
+    if (!isAbsolute(job.destination, style))
         return "destino não é um caminho absoluto";
     const std::string sourcePath = systemPath(job.source, style);
     const std::string destinationPath = systemPath(job.destination, style);

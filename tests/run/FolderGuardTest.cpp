@@ -13,6 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quelvano {
 namespace {
 
@@ -138,8 +142,12 @@ TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
         scratch.folder("origem/bak");
         scratch.file("destino/origem/a.txt");
         scratch.folder("origem-bak");
-        fs::create_directory_symlink(scratch.at("origem"), scratch.at("atalho-origem"));
-        fs::create_directory_symlink(scratch.at("origem/bak"), scratch.at("atalho-bak"));
+        // Windows' own links are not what these rows are about; where none can be made they are left out.
+        std::error_code linkError;
+        fs::create_directory_symlink(scratch.at("origem"), scratch.at("atalho-origem"), linkError);
+        fs::create_directory_symlink(scratch.at("origem/bak"), scratch.at("atalho-bak"), linkError);
+        if (linkError && std::string(c.destination).starts_with("atalho"))
+            continue;
         // "@" marks a path written as it stands, relative.
         auto path = [&scratch](const std::string& p) {
             return p.starts_with('@') ? p.substr(1) : scratch.at(p).generic_string();
@@ -151,6 +159,8 @@ TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
     }
 }
 
+// Windows links are Cygwin's own matter, and Wine makes none.
+#ifndef _WIN32
 // rsync copies a source named without a trailing "/" as what it is: a link would replace last week's copy
 // of the folder. Only such a link is given in other words; the backup then holds the folder under its name.
 TEST(FolderGuard, ALinkedSourceIsGivenAsTheFolderItPointsToUnderTheLinksName) {
@@ -183,6 +193,8 @@ TEST(FolderGuard, ALinkedSourceIsGivenAsTheFolderItPointsToUnderTheLinksName) {
         EXPECT_EQ(words.destination, c.words.destination);
     }
 }
+
+#endif
 
 // What Windows' reading of the settings file would have cut is not run on what is left of it.
 TEST(FolderGuard, AValueTheSettingsFileCannotGiveBackWholeRefusesTheJob) {
@@ -228,6 +240,43 @@ TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
                   ToCygwinPath(windowsDestination, PathVariant::Destination)};
     FileSystemFolders folders;
     EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "origem vazia, destino preservado");
+}
+
+// The program's text is in the ANSI code page: a folder named with a character of Windows-1252 outside
+// Latin-1 must be found, or its job would never run.
+TEST(FolderGuard, FoldersNamedInTheAnsiCodePageAreFoundAsWindowsNamesThem) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not Windows-1252";
+    ScratchJob scratch;
+    std::vector<std::string> names{"Relat\xf3rio \x96 2024"};
+    // Every character of 0x80-0x9F that Windows-1252 defines (0x81, 0x8D, 0x8F, 0x90 and 0x9D it does not).
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+            names.push_back("pasta " + std::to_string(byte) + " " +
+                            static_cast<char>(byte)); // Š and š are one name
+    FileSystemFolders folders;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string root = scratch.at("x").parent_path().string();
+        const std::string source = root + "\\" + name;
+        const std::string destination = root + "\\c\xf3pia de " + name;
+        ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr)) << source << ": error " << GetLastError();
+        ASSERT_TRUE(CreateDirectoryA(destination.c_str(), nullptr))
+            << destination << ": error " << GetLastError();
+        EXPECT_EQ(folders.state(source), FolderState::Empty);
+        const HANDLE file = CreateFileA((source + "\\a.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        EXPECT_EQ(folders.state(source), FolderState::HoldsEntries);
+        // In Cygwin's form, as the job holds it, with the look for a destination inside its source.
+        const Job job{"Tarefa1", ToCygwinPath(source, PathVariant::Source),
+                      ToCygwinPath(destination, PathVariant::Destination)};
+        EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), std::nullopt);
+        const Job inside{"Tarefa1", job.source, ToCygwinPath(source + "\\bak", PathVariant::Destination)};
+        ASSERT_TRUE(CreateDirectoryA((source + "\\bak").c_str(), nullptr));
+        EXPECT_EQ(refusalBeforeStart(inside, PathStyle::Cygwin, folders), "o destino fica dentro da origem");
+    }
 }
 
 // Windows names a folder in any letter case, so Cygwin's form of it may differ from the source's.
