@@ -40,8 +40,10 @@ void writeOwner(int fd) {
     const std::string owner = std::to_string(::getpid()) + '\n' +
                               QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
                               '\n';
-    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-        const ssize_t written = ::pwrite(fd, owner.data(), owner.size(), 0);
+    // A note that cannot be written (a full disk) leaves the lock held all the same.
+    if (::ftruncate(fd, 0) != 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, owner.data(), owner.size(), 0);
 }
 
 } // namespace
@@ -88,9 +90,7 @@ bool LockFileClaim::holdLockFile() {
         if (!tryFlock(fd)) {
             const bool held = errno == EWOULDBLOCK;
             ::close(fd);
-            if (held)
-                return false;
-            return true;
+            return !held;
         }
         // Another program may have removed the file between the open and the lock, on its way out.
         if (!sameFile(fd, m_lock)) {
