@@ -31,7 +31,7 @@ void setExactWords(QProcess& process, const std::string& program, const std::vec
     // The environment is made here too: the child may only call what is safe after a fork.
     auto variables = std::make_shared<std::vector<std::string>>();
     for (const auto& [name, value] : environment)
-        variables->push_back(name + '=' + value);
+        variables->emplace_back(name).append(1, '=').append(value);
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view text(*entry);
         const std::string_view name = text.substr(0, text.find('='));

@@ -85,7 +85,7 @@ std::string QtProcessStarter::commandText(const std::string& program, const std:
     if (!start.environment.empty())
         words.emplace_back("env");
     for (const auto& [name, value] : start.environment)
-        words.push_back(name + '=' + value);
+        words.emplace_back(name).append(1, '=').append(value);
     words.push_back(terminal.string());
     for (std::string& word : start.words)
         words.push_back(std::move(word));
