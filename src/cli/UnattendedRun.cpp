@@ -57,7 +57,11 @@ bool UnattendedRun::loadSettings() {
         m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << std::endl;
         return false;
     }
-    LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools);
+    if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
+        m_jobsLeftOut = true;
+        m_seams.errors << "quelvano: " << *leftOut << std::endl;
+        m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
+    }
     // The prompter has said so already.
     if (m_model.rsyncPath() == kToolPathPlaceholder)
         return false;
@@ -85,8 +89,10 @@ void UnattendedRun::startRun() {
                                                         .history = m_seams.history,
                                                         .pathStyle = m_seams.pathStyle});
     m_run->setRunningListener([this](bool running) {
+        // Jobs the table could not take never ran: not every job of the file checked out.
         if (!running)
-            end(static_cast<int>(exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
+            end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
+                                               : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
     });
     m_run->RunJobs();
 }
@@ -113,9 +119,13 @@ void UnattendedRun::previewNextRow() {
         if (jobs.job(row).isBlank())
             continue;
         ++m_previewsTried;
-        const Job& job = jobs.job(row);
+        const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
         // A job the run would refuse does nothing; that is what it shows.
-        if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
+        auto refusal = refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(),
+                                             m_model.minttyPath());
+        if (!refusal)
+            refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders);
+        if (refusal) {
             log(jobName(row) + " não executada: " + *refusal);
             continue;
         }

@@ -83,6 +83,7 @@ private:
     bool m_waiting = false;
     bool m_looping = false;
     bool m_historyFailed = false;
+    bool m_jobsLeftOut = false; // the file held more jobs than the table takes
     int m_nextRow = 1;
     int m_previewsTried = 0;
     int m_previewsDone = 0;

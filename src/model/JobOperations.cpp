@@ -38,6 +38,10 @@ bool addPattern(SyncModel& model, Prompter& prompter, const std::string& typed) 
         prompter.showMessage(kPatternHoldsLineBreak);
         return false;
     }
+    if (!fitsSettingsFile(typed)) {
+        prompter.showMessage("A expressão " + tooLongForSettingsFile(typed) + " e não pode ser usada.");
+        return false;
+    }
     if (!typed.empty())
         model.appendPattern(typed);
     return true;

@@ -24,9 +24,9 @@ void removeJob(SyncModel& model, std::optional<int> selectedRow);
 inline constexpr const char* kPatternHoldsLineBreak =
     "A expressão contém uma quebra de linha e não pode ser usada.";
 
-// Appends the typed pattern unless it is empty. A pattern with a line break could not be stored, so it is
-// refused with a message; false then, and the caller keeps the typed text. Otherwise the caller empties
-// its field.
+// Appends the typed pattern unless it is empty. A pattern with a line break, or too long for the settings
+// file to give back whole, could not be stored, so it is refused with a message; false then, and the caller
+// keeps the typed text. Otherwise the caller empties its field.
 bool addPattern(SyncModel& model, Prompter& prompter, const std::string& typed);
 
 // Removes the selected pattern; no selection does nothing.

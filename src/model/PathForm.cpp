@@ -67,6 +67,15 @@ std::string systemPath(std::string_view rsyncPath, PathStyle style) {
     return path;
 }
 
+bool fitsSettingsFile(std::string_view value) {
+    return value.size() <= kLongestStoredValue;
+}
+
+std::string tooLongForSettingsFile(std::string_view value) {
+    return "tem " + std::to_string(value.size()) + " caracteres, mais do que os " +
+           std::to_string(kLongestStoredValue) + " que o arquivo de configurações guarda";
+}
+
 bool holdsLineBreak(std::string_view path) {
     return path.find_first_of("\r\n") != std::string_view::npos;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,13 @@ std::string systemPath(std::string_view rsyncPath, PathStyle style);
 
 // The settings file stores one value a line, so such a path could not be kept.
 bool holdsLineBreak(std::string_view path);
+
+// Windows' reading of the settings file gives at most 2047 characters of a value, and cannot tell a value
+// of that length from a longer one it cut: only shorter values come back whole.
+inline constexpr std::size_t kLongestStoredValue = 2046;
+bool fitsSettingsFile(std::string_view value);
+
+// "tem N caracteres, mais do que os 2046 que o arquivo de configurações guarda", after what the value is.
+std::string tooLongForSettingsFile(std::string_view value);
 
 } // namespace quelvano

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace quelvano {
 
 // One program per settings file: a start that finds the file held by another running program leaves it
@@ -10,6 +12,8 @@ public:
 
     // True once this program holds the settings file; false while another running program holds it.
     virtual bool claim() = 0;
+    // What holds the file, for a person to find: the lock file, or the name of the lock.
+    virtual std::string holdName() const = 0;
 };
 
 } // namespace quelvano

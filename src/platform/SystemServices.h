@@ -47,6 +47,8 @@ public:
     // True when this start is the only program on its settings file, which it then holds until it ends;
     // false when another running program holds it.
     bool claimSettingsFile();
+    // The lock or mutex that holds the settings file, to name it when another program holds it.
+    std::string settingsHoldName() const;
     // Runs onEnd on the event loop when the system asks the program to end: SIGTERM, SIGINT and SIGHUP
     // on Linux. Windows tells the window of the session's end instead.
     void onEndRequest(std::function<void()> onEnd);

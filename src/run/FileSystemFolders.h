@@ -8,6 +8,8 @@ namespace quelvano {
 class FileSystemFolders : public FolderProbe {
 public:
     FolderState state(const std::string& path) override;
+    std::string resolved(const std::string& path) override;
+    bool isLink(const std::string& path) override;
 };
 
 } // namespace quelvano

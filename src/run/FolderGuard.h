@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -16,10 +17,26 @@ public:
     virtual ~FolderProbe() = default;
     // Anything that is not a folder, or cannot be read, counts as missing.
     virtual FolderState state(const std::string& path) = 0;
+    // The path with every link in it followed, as far as it exists, in the form this system compares.
+    virtual std::string resolved(const std::string& path) { return path; }
+    // True when the path itself is a symbolic link, whatever it points to.
+    virtual bool isLink(const std::string& /*path*/) { return false; }
 };
 
-// Why a job must not start, since rsync would copy nothing or delete the backup; nothing when it may.
-// The job's paths are in rsync's form for `style`.
+// The job as rsync is to be given it. A source that is a link to a folder would be copied as the link
+// itself, in place of last week's copy of the folder; it is given as the folder's contents, with a
+// trailing "/", into the folder of the link's name in the destination, as a real folder is copied.
+Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders);
+
+// Why a job must not run on what it would be given: a value of the job, a pattern or a program path that
+// the settings file cannot give back whole (a hand-edited file), where Windows' reading would cut it and a
+// run on what is left would copy to or delete in another folder. Nothing when every value fits.
+std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vector<std::string>& patterns,
+                                                 const std::string& rsyncPath,
+                                                 const std::string& terminalPath);
+
+// Why a job must not start, since rsync would copy nothing, copy into its own source, read a word as an
+// option or delete the backup; nothing when it may. The job's paths are in rsync's form for `style`.
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders);
 
 } // namespace quelvano

@@ -34,8 +34,8 @@ std::string countdownText(int secondsLeft) {
 
 } // namespace
 
-std::string jobParameters(const SyncModel& model, int row) {
-    const Job& job = model.jobs().job(row);
+std::string jobParameters(const SyncModel& model, int row, PathStyle style, FolderProbe& folders) {
+    const Job job = rsyncJob(model.jobs().job(row), style, folders);
     return BuildJobParameters(row, model.rsyncPath(), verbosityLetter(model.silent()),
                               BuildExcludeOptions(model.patterns()), job.source, job.destination);
 }
@@ -115,7 +115,12 @@ void SyncRun::startNextRow() {
     if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
         return;
     ++m_jobsTried;
-    const Job& job = m_model.jobs().job(row);
+    if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
+                                                   m_model.rsyncPath(), m_model.minttyPath())) {
+        log(jobName(row) + " não executada: " + *refusal);
+        return;
+    }
+    const Job job = rsyncJob(m_model.jobs().job(row), m_seams.pathStyle, m_seams.folders);
     if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
         log(jobName(row) + " não executada: " + *refusal);
         return;
@@ -125,6 +130,7 @@ void SyncRun::startNextRow() {
     const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
                                                       job.source, job.destination);
     m_currentRow = row;
+    m_currentJob = job;
     setPhase(Phase::WaitingForTerminal);
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
@@ -148,8 +154,9 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     }
     log(jobName(m_currentRow) + " finalizada");
 
-    // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy.
-    const Job& job = m_model.jobs().job(m_currentRow);
+    // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy, with
+    // the words it ran with, also when its row was changed or removed meanwhile.
+    const Job& job = m_currentJob;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),

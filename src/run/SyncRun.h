@@ -2,6 +2,7 @@
 
 #include "ProcessStarter.h"
 #include "model/DateTimeText.h"
+#include "model/JobTable.h"
 #include "model/PathForm.h"
 
 #include <functional>
@@ -40,7 +41,7 @@ struct RunSeams {
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
-std::string jobParameters(const SyncModel& model, int row);
+std::string jobParameters(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
 
 // Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
 // each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
@@ -99,6 +100,7 @@ private:
     bool m_historyFailed = false;
     unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
+    Job m_currentJob; // as rsync was given it
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;

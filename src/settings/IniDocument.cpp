@@ -179,8 +179,6 @@ std::string decodeValue(std::string_view stored) {
     std::string_view value = beforeNul(trimmed(stored));
     if (wrappedInQuotes(value))
         value = value.substr(1, value.size() - 2);
-    if (value.size() > IniDocument::kMaxValueLength)
-        value = value.substr(0, cutLength(value));
     return std::string(value);
 }
 
@@ -282,6 +280,13 @@ std::string IniDocument::encoded(std::string_view text) const {
 }
 
 std::optional<std::string> IniDocument::read(std::string_view section, std::string_view key) const {
+    std::optional<std::string> value = readWhole(section, key);
+    if (value && value->size() > kMaxValueLength)
+        value->resize(cutLength(*value));
+    return value;
+}
+
+std::optional<std::string> IniDocument::readWhole(std::string_view section, std::string_view key) const {
     const auto found = m_sectionIndex.find(lowered(section));
     if (found == m_sectionIndex.end())
         return std::nullopt;
@@ -291,6 +296,19 @@ std::optional<std::string> IniDocument::read(std::string_view section, std::stri
         return std::nullopt;
     const std::string& text = s.lines[line->second].text;
     return decodeValue(std::string_view(text).substr(text.find('=') + 1));
+}
+
+std::vector<std::string> IniDocument::keyNames(std::string_view section) const {
+    std::vector<std::pair<std::size_t, std::string>> ordered;
+    if (const auto found = m_sectionIndex.find(lowered(section)); found != m_sectionIndex.end())
+        for (const auto& [name, line] : m_sections[found->second].keys)
+            ordered.emplace_back(line, name);
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> names;
+    names.reserve(ordered.size());
+    for (auto& entry : ordered)
+        names.push_back(std::move(entry.second));
+    return names;
 }
 
 std::size_t IniDocument::keyCount(std::string_view section) const {

@@ -48,6 +48,11 @@ public:
     // Names are compared without regard to case, and the first of duplicates counts. A value is
     // trimmed, loses one pair of matching outer quotes, and is cut to kMaxValueLength.
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    // As read(), without the cut: what a value the cut would shorten really holds.
+    std::optional<std::string> readWhole(std::string_view section, std::string_view key) const;
+
+    // The section's key names, in lower case, in the file's order.
+    std::vector<std::string> keyNames(std::string_view section) const;
 
     // How many different keys the section holds.
     std::size_t keyCount(std::string_view section) const;

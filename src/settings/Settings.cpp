@@ -24,13 +24,42 @@ std::string numbered(const char* word, std::size_t number) {
     return word + std::to_string(number);
 }
 
+// The job numbers past the table's 20 that the file holds: "jobsrc27" gives 27. Only the spelling the
+// program writes counts ("jobsrc027" is not read as job 27).
+std::vector<int> numbersPastTheTable(const IniDocument& ini) {
+    constexpr std::string_view kSourceKey = "jobsrc";
+    constexpr std::size_t kMaxDigits = 9;
+    std::vector<int> numbers;
+    for (const std::string& name : ini.keyNames(kJobsSection)) {
+        if (!name.starts_with(kSourceKey))
+            continue;
+        const std::string_view digits = std::string_view(name).substr(kSourceKey.size());
+        if (digits.empty() || digits.size() > kMaxDigits || digits.front() == '0' ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        if (const int number = std::stoi(std::string(digits)); number > JobTable::kMaxJobRows)
+            numbers.push_back(number);
+    }
+    return numbers;
+}
+
+std::string leftOutText(int stored, int loaded) {
+    const std::string kept = loaded == 0 ? "nenhum foi carregado"
+                             : loaded == 1
+                                 ? "só o primeiro foi carregado"
+                                 : "só os " + std::to_string(loaded) + " primeiros foram carregados";
+    return "O arquivo tem " + std::to_string(stored) + " trabalhos; " + kept;
+}
+
 } // namespace
 
-void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
-                  const std::function<FoundTools()>& findTools) {
+std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
+                                        const std::function<FoundTools()>& findTools) {
     const IniDocument ini(file.read().value_or(std::string()));
+    // Values are taken whole: one that Windows' reading would cut is kept as it is, saved again as it is,
+    // and refused where it would be used (fitsSettingsFile).
     auto text = [&ini](const char* section, const std::string& key) {
-        return ini.read(section, key).value_or(std::string());
+        return ini.readWhole(section, key).value_or(std::string());
     };
 
     model.clearJobs();
@@ -42,6 +71,13 @@ void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
         if (!source.empty() && !destination.empty())
             model.appendJob(source, destination);
     }
+    // Jobs numbered past 20 are not loaded, as the design's reading leaves them; the user is told of them.
+    const int loadedJobs = model.jobs().jobRowCount();
+    int storedJobs = loadedJobs;
+    for (const int k : numbersPastTheTable(ini))
+        if (!text(kJobsSection, numbered("jobsrc", k)).empty() &&
+            !text(kJobsSection, numbered("jobdest", k)).empty())
+            ++storedJobs;
 
     std::string rsyncPath = text(kMainSection, "rsyncpath");
     std::string terminalPath = text(kMainSection, "minttypath");
@@ -67,6 +103,12 @@ void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
     for (std::size_t i = 0; i < loaded; ++i)
         patterns.push_back(text(kRsyncSection, numbered("excludeexp", i)));
     model.setPatterns(std::move(patterns));
+
+    if (storedJobs == loadedJobs)
+        return std::nullopt;
+    std::string leftOut = leftOutText(storedJobs, loadedJobs);
+    model.setStatusText(leftOut);
+    return leftOut;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +25,10 @@ struct FoundTools {
 
 // Fills the job table, the tool paths and the pattern list from the file. A file that names neither program
 // (a first start) takes the ones `findTools` finds; where one is still missing, the status line says where
-// to choose it.
-void LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
-                  const std::function<FoundTools()>& findTools = {});
+// to choose it. Returns what the table could not take, also shown on the status line: a hand-edited file
+// can hold more jobs than its 20 rows.
+std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
+                                        const std::function<FoundTools()>& findTools = {});
 
 // A value the file cannot hold, a line break or a NUL typed into the file by hand: its text names the job
 // row or the pattern and what it holds.

@@ -3,8 +3,10 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/FolderGuard.h"
 #include "run/JobPreview.h"
 #include "run/ProcessStarter.h"
+#include "run/RunHistory.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -34,7 +36,9 @@ FormHandlers::~FormHandlers() {
 
 void FormHandlers::FormCreate() {
     guarded([this] {
-        LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools);
+        if (const auto leftOut =
+                LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools))
+            m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
         if (!m_seams.settingsMovedTo.empty()) {
             const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
             const std::string before = m_model.statusText();
@@ -105,14 +109,29 @@ bool FormHandlers::acceptablePath(const std::string& path) {
     return false;
 }
 
+// The value as it would be stored: the file's reading would cut a longer one, and a run on what is left
+// would copy to or delete in another folder.
+bool FormHandlers::storable(const std::string& value) {
+    if (fitsSettingsFile(value))
+        return true;
+    m_seams.prompter.showMessage("O caminho escolhido " + tooLongForSettingsFile(value) +
+                                 " e não pode ser usado.");
+    return false;
+}
+
 std::optional<std::string> FormHandlers::pickedFolder(const std::string& path, PathVariant variant) {
     if (!acceptablePath(path))
         return std::nullopt;
-    return rsyncPathForm(path, variant, m_seams.pathStyle);
+    std::string folder = rsyncPathForm(path, variant, m_seams.pathStyle);
+    if (!storable(folder))
+        return std::nullopt;
+    return folder;
 }
 
 bool FormHandlers::pickedFile(const std::string& path) {
-    if (!acceptablePath(path))
+    // The rsync path is kept in rsync's form, the terminal's as picked.
+    if (!acceptablePath(path) || !storable(path) ||
+        !storable(rsyncPathForm(path, PathVariant::Program, m_seams.pathStyle)))
         return false;
     m_lastPickedFile = path;
     return true;
@@ -154,6 +173,10 @@ void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
     guarded([&] { removeJob(m_model, currentRow); });
 }
 
+std::string alreadyOpenText(const std::string& settingsPath, const std::string& holdName) {
+    return std::string(kAlreadyOpen) + "\nConfigurações: " + settingsPath + "\nTrava: " + holdName;
+}
+
 std::string previewBoxText(const std::vector<std::string>& lines) {
     std::string text;
     const std::size_t shown = std::min(lines.size(), kShownPreviewItems + 1);
@@ -168,7 +191,8 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(), m_model.jobs().job(*currentRow),
+        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(),
+                   rsyncJob(m_model.jobs().job(*currentRow), m_seams.pathStyle, m_seams.folders),
                    m_seams.pathStyle,
                    [this, self = std::weak_ptr(m_self), row = *currentRow](JobPreview preview) {
                        if (self.expired())
@@ -186,8 +210,8 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        command =
-            m_seams.processStarter.commandText(m_model.minttyPath(), jobParameters(m_model, *currentRow));
+        command = m_seams.processStarter.commandText(
+            m_model.minttyPath(), jobParameters(m_model, *currentRow, m_seams.pathStyle, m_seams.folders));
     });
     return command;
 }

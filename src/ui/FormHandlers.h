@@ -31,6 +31,9 @@ inline constexpr const char* kCloseDuringRun =
     "executadas.";
 inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
+// kAlreadyOpen, then the settings file and what holds it, so that a person can tell which program.
+std::string alreadyOpenText(const std::string& settingsPath, const std::string& holdName);
+
 // What the window's handlers do, whichever window the user sees. Each window turns its controls' events
 // into these calls, asks its own pickers, and shows the model's changes. An error no handler expects
 // ends only that handler and goes to the error box.
@@ -85,6 +88,7 @@ public:
 
 private:
     bool acceptablePath(const std::string& path);
+    bool storable(const std::string& value);
     std::optional<std::string> pickedFolder(const std::string& path, PathVariant variant);
     bool pickedFile(const std::string& path);
     // False when the save failed; the error box has said why.

@@ -330,7 +330,8 @@ class RefusalTest(CommandLineTest):
         self.assertIn("  2  argumentos inválidos", help_text.stdout)
 
 
-def main():
+def main(module=None):
+    """Runs the tests of `module` (this file's by default)."""
     global program, claim_probe
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built quelvano")
@@ -339,7 +340,7 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     claim_probe = os.path.abspath(args.claim_probe)
-    module = sys.modules[__name__]
+    module = module or sys.modules[__name__]
     loader = unittest.defaultTestLoader
     suite = loader.loadTestsFromNames(args.tests, module) if args.tests else loader.loadTestsFromModule(module)
     result = unittest.TextTestRunner(verbosity=2).run(suite)

@@ -57,7 +57,9 @@ class SecondStartTest(EndingTest):
         process, output = self.start_another("second.txt")
         second = Window(process)
         try:
-            message = second.find("label", ALREADY_OPEN)
+            # The design's words, then the settings file and the lock that holds it.
+            message = second.find("label", "%s\nConfigurações: %s\nTrava: %s.lock" % (
+                ALREADY_OPEN, self.settings, os.path.realpath(self.settings)))
             self.assertEqual([second.app.getChildAtIndex(i).getRoleName() for i in range(second.app.childCount)],
                              ["alert"], "the second start shows its box and no window")
             # Without a window manager the keys reach the window under the pointer.
@@ -93,6 +95,21 @@ class SecondStartTest(EndingTest):
             self.assertEqual(f.readline().strip(), str(again.process.pid))
         saved, dates = self.close_and_read_settings()
         self.assertIn(saved, [self.settings_with(d) for d in dates])
+
+    def test_a_lock_file_a_crash_left_empty_or_garbled_is_taken_over(self):
+        lock = self.settings + ".lock"
+        for name, content in (("empty", b""), ("garbled", b"\x00\xffquelvano?\n")):
+            with self.subTest(name):
+                with open(lock, "wb") as f:
+                    f.write(content)
+                window = self.start_program(self.settings_with("01/01/00"))
+                with open(lock, encoding="utf-8") as f:
+                    self.assertEqual(f.readline().strip(), str(window.process.pid))
+                saved, dates = self.close_and_read_settings()
+                self.assertIn(saved, [self.settings_with(d) for d in dates])
+                self.assertFalse(os.path.exists(lock), "the lock is removed on the way out")
+                window.close_connection()
+                self.window = None
 
 
 class EndSignalTest(EndingTest):

@@ -132,6 +132,63 @@ class TerminalTest(ProgramTest):
             "-it's a \\ pasta/dados [1].bin": "data",
         })
 
+    def test_no_terminal_changes_a_word(self):
+        """Folder names and a pattern that a shell, or a terminal expanding names, would change: the job
+        through the terminal and its check get the very same bytes, and the copies land where the row says."""
+        program = shutil.which(self.terminal)
+        self.assertIsNotNone(program, f"{self.terminal} is not installed (scripts/install-deps)")
+        record = self.path("palavras")
+        rsync = self.path("rsync")
+        with open(rsync, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\n{{ printf 'CHAMADA\\0'; printf '%s\\0' \"$@\"; }} >> '{record}'\n"
+                    "exec /usr/bin/rsync \"$@\"\n")
+        os.chmod(rsync, 0o755)
+        root = self.path().encode()
+        names = [b"$HOME/${PWD}x/$USER/x", b"$(touch x);a|b&&c>d/`touch y`", b"~root/!!x/--rsh=x",
+                 b"-e x/it's \"q\"/-lead", b"Rela\xe7\xe3o"]
+        sources = [root + b"/origem/" + name for name in names]
+        for source in sources:
+            os.makedirs(source)
+            for file_name in (b"a.txt", b"$HOME-excluido"):
+                with open(source + b"/" + file_name, "wb") as f:
+                    f.write(b"dados")
+        destination = root + b"/bk/$USER/"
+        neighbour = root + b"/bk/" + os.environ.get("USER", "root").encode()
+        os.makedirs(destination)
+        os.makedirs(neighbour)
+        with open(neighbour + b"/outro-backup.txt", "wb") as f:
+            f.write(b"fica")
+        pattern = b"$HOME-excluido"
+        settings = settings_text("01/01/00", program, [("S%d" % i, "DESTINO") for i in range(len(sources))],
+                                 len(sources), ["PADRAO"])
+        for i, source in enumerate(sources):
+            settings = settings.replace(b"=S%d\n" % i, b"=" + source + b"\n")
+        settings = (settings.replace(b"=DESTINO\n", b"=" + destination + b"\n").replace(b"=PADRAO\n", b"=" + pattern + b"\n")
+                    .replace(b"rsyncpath=/usr/bin/rsync", b"rsyncpath=" + rsync.encode()))
+
+        w = self.start_program(settings)
+        w.click(w.find("push button", "Sincronizar Agora"))
+        log = w.find("text", "Registro de Atividades")
+        with self.program_output_on_failure():
+            wait_until(lambda: "tarefas conferidas" in w.text(log), 90,
+                       lambda: "the run to end; the log reads:\n" + w.text(log))
+        self.assertIn(" - %d de %d tarefas conferidas" % (len(sources), len(sources)), w.text(log))
+
+        with open(record, "rb") as f:
+            calls = [c.split(b"\0")[:-1] for c in f.read().split(b"CHAMADA\0")[1:]]
+        expected = []
+        for source in sources:
+            expected.append([b"--delete-before", b"-av", b"--exclude", pattern, source, destination])
+            expected.append([b"--delete-before", b"-a", b"-n", b"-i", b"--exclude", pattern, source, destination])
+        self.assertEqual(calls, expected)
+        copied = sorted(os.path.relpath(os.path.join(d, n), destination)
+                        for d, folders, files in os.walk(destination) for n in folders + files)
+        self.assertEqual(copied, sorted([n for name in names for n in (os.path.basename(name),
+                                                                       os.path.basename(name) + b"/a.txt")]))
+        self.assertEqual(os.listdir(neighbour), [b"outro-backup.txt"])
+        for made_by_a_shell in (b"x", b"y"):
+            self.assertFalse(os.path.exists(root + b"/" + made_by_a_shell))
+
     @staticmethod
     def copies(record):
         if not os.path.exists(record):

@@ -147,6 +147,16 @@ TEST_F(JobOperationsTest, APatternWithALineBreakIsRefusedWithAMessage) {
     EXPECT_EQ(prompter.messages, std::vector<std::string>(3, kPatternHoldsLineBreak));
 }
 
+// Windows' reading of the settings file would give back only the start of a longer pattern.
+TEST_F(JobOperationsTest, APatternTheSettingsFileCouldNotGiveBackIsRefusedWithAMessage) {
+    EXPECT_FALSE(addPattern(model, prompter, std::string(2047, '*')));
+    EXPECT_TRUE(addPattern(model, prompter, std::string(2046, '*')));
+    EXPECT_EQ(model.patterns(), std::vector<std::string>{std::string(2046, '*')});
+    EXPECT_EQ(prompter.messages,
+              std::vector<std::string>{"A expressão tem 2047 caracteres, mais do que os 2046 que o "
+                                       "arquivo de configurações guarda e não pode ser usada."});
+}
+
 TEST_F(JobOperationsTest, RemovingAPatternTakesOnlyTheSelectedOne) {
     model.setPatterns({"a", "b", "c"});
     removePattern(model, std::nullopt);

@@ -119,6 +119,63 @@ TEST_F(LockFileClaimTest, AnotherProgramIsRefusedWhileThisOneHolds) {
     EXPECT_EQ(other.answer(), "refused");
 }
 
+// A crash during the lock's own write, or a full disk, leaves a lock file nobody holds.
+TEST_F(LockFileClaimTest, ALockFileNobodyHoldsIsTakenOverWhateverItHolds) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        fs::perms permissions;
+    } cases[] = {
+        {"empty", "", fs::perms::owner_read | fs::perms::owner_write},
+        {"garbled", "\x01\xff\xfe não é um pid\n\n", fs::perms::owner_read | fs::perms::owner_write},
+        {"a running process's pid, never locked", "1\ninit\n",
+         fs::perms::owner_read | fs::perms::owner_write},
+        {"unreadable", "12345\nquelvano\n", fs::perms::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_lock, std::ios::binary) << c.bytes;
+        fs::permissions(m_lock, c.permissions);
+        {
+            LockFileClaim claim(m_settings);
+            EXPECT_TRUE(claim.claim());
+            const std::optional<std::string> lock = fileBytes(m_lock);
+            ASSERT_TRUE(lock);
+            EXPECT_EQ(firstLine(*lock), std::to_string(QCoreApplication::applicationPid()));
+            EXPECT_EQ(Holder(m_settings).answer(), "refused");
+        }
+        EXPECT_FALSE(fs::exists(m_lock));
+    }
+}
+
+// The lock belongs to the file, not to the name it was reached by.
+TEST_F(LockFileClaimTest, ALinkToTheSameFileIsHeldByTheSameLock) {
+    std::ofstream(m_settings) << "[MAIN]\n";
+    fs::create_directories(m_folder.path() / "outra pasta");
+    const fs::path symbolic = m_folder.path() / "outra pasta" / "atalho.ini";
+    const fs::path hard = m_folder.path() / "outra pasta" / "mesmo.ini";
+    fs::create_symlink(m_settings, symbolic);
+    fs::create_hard_link(m_settings, hard);
+    for (const fs::path& held : {m_settings, symbolic, hard}) {
+        Holder holder(held);
+        ASSERT_EQ(holder.answer(), "held") << held;
+        for (const fs::path& other : {m_settings, symbolic, hard}) {
+            LockFileClaim claim(other);
+            EXPECT_FALSE(claim.claim()) << held << " held, " << other << " claimed";
+        }
+    }
+    LockFileClaim free(hard);
+    EXPECT_TRUE(free.claim());
+}
+
+TEST_F(LockFileClaimTest, TheHoldIsNamedByTheLockBesideTheFileTheLinkLeadsTo) {
+    std::ofstream(m_settings) << "[MAIN]\n";
+    const fs::path symbolic = m_folder.path() / "atalho.ini";
+    fs::create_symlink(m_settings, symbolic);
+    EXPECT_EQ(LockFileClaim(symbolic).holdName(),
+              fs::canonical(m_folder.path()).string() + "/quelvano.ini.lock");
+}
+
 TEST_F(LockFileClaimTest, DifferentSettingsFilesAreHeldApart) {
     LockFileClaim first(m_settings);
     LockFileClaim second(m_folder.path() / "outro.ini");

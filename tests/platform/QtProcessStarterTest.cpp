@@ -190,7 +190,7 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     model.setShutdownWhenDone(true);
     model.appendJob("/srv/a b", "/backup/");
     model.appendJob("/srv/skip", "/backup/");
-    model.appendJob("C:\\it's", "/backup/");
+    model.appendJob("/srv/C:\\it's", "/backup/");
     model.blankJob(2);
     QtProcessStarter starter;
     test::FixedClock clock;
@@ -263,7 +263,8 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     const auto starts = recordedStarts();
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[0], rsyncWords(1, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/a b", "/backup/"));
-    EXPECT_EQ(starts[1], rsyncWords(3, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "C:\\it's", "/backup/"));
+    EXPECT_EQ(starts[1],
+              rsyncWords(3, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/C:\\it's", "/backup/"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -35,7 +36,6 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         Words words;
     } cases[] = {
         {"/usr/bin/gnome-terminal", with({"--wait", "--title", kTitle, "--"})},
-        {"/usr/bin/konsole", with({"--nofork", "-p", "tabtitle=" + kTitle, "-e"})},
         {"/usr/bin/xfce4-terminal", with({"--disable-server", "-T", kTitle, "-x"})},
         {"/usr/bin/mate-terminal", with({"--disable-factory", "-t", kTitle, "-x"})},
         {"/usr/bin/lxterminal", with({"--no-remote", "-t", kTitle, "-e"})},
@@ -45,7 +45,6 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         {"/usr/bin/terminator", with({"--no-dbus", "-T", kTitle, "-x"})},
         {"/usr/bin/lxterm", with({"-T", kTitle, "-e"})},
         {"/usr/bin/rxvt-unicode", with({"-title", kTitle, "-e"})},
-        {"/usr/bin/qterminal", with({"-e"})},
         // tilix takes the program as one text, split back by the rules of a POSIX shell.
         {"/usr/bin/tilix",
          {"--new-process", "--title=" + kTitle, "-e",
@@ -58,13 +57,37 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         {"/opt/bin/novo-terminal", kJob},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(terminalWords(c.terminal, kJob), c.words) << c.terminal;
+        EXPECT_EQ(terminalWords(c.terminal, kJob), (TerminalStart{c.words, {}})) << c.terminal;
+}
+
+// konsole and qterminal replace a set $NAME or ${NAME} inside any word they run: the job's words go in
+// variables, read by a shell text in which they see no name to replace.
+TEST(TerminalForms, TerminalsThatExpandNamesGetTheJobsWordsOnlyThroughTheEnvironment) {
+    std::string script = "exec";
+    for (int i = 0; i < 7; ++i)
+        script += " \"$(printf \"$(printenv QUELVANO_PALAVRA_" + std::to_string(i) + ")\")\"";
+    const Words shell{"/bin/sh", "-c", script};
+    // Each byte as printf's octal escape: "-av" is \055\141\166.
+    std::vector<std::pair<std::string, std::string>> environment;
+    for (std::size_t i = 0; i < kRsync.size(); ++i) {
+        std::string escaped;
+        for (const unsigned char byte : kRsync[i]) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            escaped += octal;
+        }
+        environment.emplace_back("QUELVANO_PALAVRA_" + std::to_string(i), escaped);
+    }
+    EXPECT_EQ(environment[2].second, "\\055\\141\\166");
+    EXPECT_EQ(terminalWords("/usr/bin/konsole", kJob),
+              (TerminalStart{with({"--nofork", "-p", "tabtitle=" + kTitle, "-e"}, shell), environment}));
+    EXPECT_EQ(terminalWords("/usr/bin/qterminal", kJob), (TerminalStart{with({"-e"}, shell), environment}));
 }
 
 TEST(TerminalForms, WordsThatAreNotAJobsPassUnchanged) {
     const Words other{"-c", "echo x"};
-    EXPECT_EQ(terminalWords("/usr/bin/xterm", other), other);
-    EXPECT_EQ(terminalWords("/usr/bin/xterm", {}), Words{});
+    EXPECT_EQ(terminalWords("/usr/bin/xterm", other).words, other);
+    EXPECT_EQ(terminalWords("/usr/bin/xterm", {}).words, Words{});
 }
 
 TEST(TerminalForms, TheRealTerminalIsFoundBehindLinksAndDebiansWrappers) {

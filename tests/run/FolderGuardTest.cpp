@@ -3,6 +3,7 @@
 #include "model/PathForm.h"
 #include "run/FileSystemFolders.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace quelvano {
 namespace {
@@ -108,6 +114,120 @@ TEST(FolderGuard, AnEmptyRootSourceKeepsTheWholeDestination) {
     EXPECT_EQ(job.refusal(job.source() + "/"), std::nullopt);
 }
 
+// rsync copying a folder into itself nests one more copy at every run, until the disk fills; a relative
+// path is read against wherever rsync starts, and one starting with "-" as an option.
+TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
+    const struct {
+        const char* name;
+        std::string source;
+        std::string destination;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"destination inside the source", "origem", "origem/bak/", "o destino fica dentro da origem"},
+        {"the same folder", "origem", "origem/", "o destino fica dentro da origem"},
+        {"the source's contents into itself", "origem/", "origem", "o destino fica dentro da origem"},
+        {"through a link to the source", "origem", "atalho-origem/bak/", "o destino fica dentro da origem"},
+        {"a link to the backup inside the source", "origem", "atalho-bak/",
+         "o destino fica dentro da origem"},
+        {"spelt with . and ..", "origem", "destino/../origem/./bak/", "o destino fica dentro da origem"},
+        {"source inside its destination", "destino/origem", "destino/", std::nullopt},
+        {"a neighbour sharing the name's start", "origem", "origem-bak/", std::nullopt},
+        {"relative source", "@origem", "destino/", "origem não é um caminho absoluto"},
+        {"relative destination starting with -", "origem", "@-backup", "destino não é um caminho absoluto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchJob scratch;
+        scratch.file("origem/a.txt");
+        scratch.folder("origem/bak");
+        scratch.file("destino/origem/a.txt");
+        scratch.folder("origem-bak");
+        // Windows' own links are not what these rows are about; where none can be made they are left out.
+        std::error_code linkError;
+        fs::create_directory_symlink(scratch.at("origem"), scratch.at("atalho-origem"), linkError);
+        fs::create_directory_symlink(scratch.at("origem/bak"), scratch.at("atalho-bak"), linkError);
+        if (linkError && std::string(c.destination).starts_with("atalho"))
+            continue;
+        // "@" marks a path written as it stands, relative.
+        auto path = [&scratch](const std::string& p) {
+            return p.starts_with('@') ? p.substr(1) : scratch.at(p).generic_string();
+        };
+        FileSystemFolders folders;
+        EXPECT_EQ(
+            refusalBeforeStart({"Tarefa1", path(c.source), path(c.destination)}, PathStyle::Native, folders),
+            c.refusal);
+    }
+}
+
+// Windows links are Cygwin's own matter, and Wine makes none.
+#ifndef _WIN32
+// rsync copies a source named without a trailing "/" as what it is: a link would replace last week's copy
+// of the folder. Only such a link is given in other words; the backup then holds the folder under its name.
+TEST(FolderGuard, ALinkedSourceIsGivenAsTheFolderItPointsToUnderTheLinksName) {
+    ScratchJob scratch;
+    scratch.file("dados/docs/a.txt");
+    scratch.folder("destino");
+    fs::create_directory_symlink(scratch.at("dados/docs"), scratch.at("Docs"));
+    FileSystemFolders folders;
+    const std::string destination = scratch.destination();
+    const struct {
+        const char* name;
+        std::string source;
+        Job words;
+    } cases[] = {
+        {"a link to a folder",
+         scratch.source("Docs"),
+         {"Tarefa1", scratch.source("Docs") + "/", destination + "Docs/"}},
+        {"a real folder",
+         scratch.source("dados/docs"),
+         {"Tarefa1", scratch.source("dados/docs"), destination}},
+        {"a link already given with a trailing slash",
+         scratch.source("Docs") + "/",
+         {"Tarefa1", scratch.source("Docs") + "/", destination}},
+        {"a relative path, which the guard refuses", "Docs", {"Tarefa1", "Docs", destination}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Job words = rsyncJob({"Tarefa1", c.source, destination}, PathStyle::Native, folders);
+        EXPECT_EQ(words.source, c.words.source);
+        EXPECT_EQ(words.destination, c.words.destination);
+    }
+}
+
+#endif
+
+// What Windows' reading of the settings file would have cut is not run on what is left of it.
+TEST(FolderGuard, AValueTheSettingsFileCannotGiveBackWholeRefusesTheJob) {
+    const std::string fits = "/" + std::string(2045, 'a');
+    const std::string tooLong = fits + "b";
+    const std::string tail =
+        " tem 2047 caracteres, mais do que os 2046 que o arquivo de configurações guarda";
+    const struct {
+        const char* name;
+        Job job;
+        std::vector<std::string> patterns;
+        std::string rsync;
+        std::string terminal;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"every value fits", {"Tarefa1", fits, fits}, {fits}, fits, fits, std::nullopt},
+        {"source", {"Tarefa1", tooLong, fits}, {}, "/r", "/t", "a origem" + tail},
+        {"destination", {"Tarefa1", fits, tooLong}, {}, "/r", "/t", "o destino" + tail},
+        {"second pattern",
+         {"Tarefa1", fits, fits},
+         {"*.tmp", tooLong},
+         "/r",
+         "/t",
+         "a expressão de exclusão 2" + tail},
+        {"rsync", {"Tarefa1", "/a", "/b/"}, {}, tooLong, "/t", "o caminho do rsync" + tail},
+        {"terminal", {"Tarefa1", "/a", "/b/"}, {}, "/r", tooLong, "o caminho do terminal" + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusalOfStoredValues(c.job, c.patterns, c.rsync, c.terminal), c.refusal);
+    }
+}
+
 #ifdef _WIN32
 // On Windows the jobs hold Cygwin's form of the folders the pickers gave.
 TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
@@ -120,6 +240,58 @@ TEST(FolderGuard, CygwinPathsAreLookedUpAsTheFoldersTheyName) {
                   ToCygwinPath(windowsDestination, PathVariant::Destination)};
     FileSystemFolders folders;
     EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "origem vazia, destino preservado");
+}
+
+// The program's text is in the ANSI code page: a folder named with a character of Windows-1252 outside
+// Latin-1 must be found, or its job would never run.
+TEST(FolderGuard, FoldersNamedInTheAnsiCodePageAreFoundAsWindowsNamesThem) {
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not Windows-1252";
+    ScratchJob scratch;
+    std::vector<std::string> names{"Relat\xf3rio \x96 2024"};
+    // Every character of 0x80-0x9F that Windows-1252 defines (0x81, 0x8D, 0x8F, 0x90 and 0x9D it does not).
+    for (int byte = 0x80; byte <= 0x9F; ++byte)
+        if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+            names.push_back("pasta " + std::to_string(byte) + " " +
+                            static_cast<char>(byte)); // Š and š are one name
+    FileSystemFolders folders;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string root = scratch.at("x").parent_path().string();
+        const std::string source = root + "\\" + name;
+        const std::string destination = root + "\\c\xf3pia de " + name;
+        ASSERT_TRUE(CreateDirectoryA(source.c_str(), nullptr)) << source << ": error " << GetLastError();
+        ASSERT_TRUE(CreateDirectoryA(destination.c_str(), nullptr))
+            << destination << ": error " << GetLastError();
+        EXPECT_EQ(folders.state(source), FolderState::Empty);
+        const HANDLE file = CreateFileA((source + "\\a.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        EXPECT_EQ(folders.state(source), FolderState::HoldsEntries);
+        // In Cygwin's form, as the job holds it, with the look for a destination inside its source.
+        const Job job{"Tarefa1", ToCygwinPath(source, PathVariant::Source),
+                      ToCygwinPath(destination, PathVariant::Destination)};
+        EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), std::nullopt);
+        const Job inside{"Tarefa1", job.source, ToCygwinPath(source + "\\bak", PathVariant::Destination)};
+        ASSERT_TRUE(CreateDirectoryA((source + "\\bak").c_str(), nullptr));
+        EXPECT_EQ(refusalBeforeStart(inside, PathStyle::Cygwin, folders), "o destino fica dentro da origem");
+    }
+}
+
+// Windows names a folder in any letter case, so Cygwin's form of it may differ from the source's.
+TEST(FolderGuard, ACygwinDestinationInsideItsSourceIsRefusedInAnyLetterCase) {
+    ScratchJob scratch;
+    scratch.file("origem/a.txt");
+    scratch.folder("origem/bak");
+    const std::string windowsSource = fs::path(scratch.source()).make_preferred().string();
+    std::string windowsDestination = fs::path(scratch.at("ORIGEM/Bak")).make_preferred().string();
+    windowsDestination[0] =
+        static_cast<char>(std::tolower(static_cast<unsigned char>(windowsDestination[0])));
+    const Job job{"Tarefa1", ToCygwinPath(windowsSource, PathVariant::Source),
+                  ToCygwinPath(windowsDestination, PathVariant::Destination)};
+    FileSystemFolders folders;
+    EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "o destino fica dentro da origem");
 }
 #endif
 

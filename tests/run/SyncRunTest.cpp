@@ -408,6 +408,21 @@ TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
     EXPECT_EQ(model.log().lines().size(), 3u);
 }
 
+// "Remover Trabalho" during a run empties the row; the check must not run rsync on empty words.
+TEST_F(SyncRunTest, ARowRemovedDuringItsJobIsCheckedWithTheFoldersItStartedWith) {
+    addJobs(2);
+    checker.hold = true;
+    run.RunJobs();
+    model.blankJob(1);
+    starter.end(kRan);
+
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -i '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    checker.answerLatest({true, 0, "", ""});
+    EXPECT_EQ(events().at(4), " - Tarefa1 conferida");
+}
+
 TEST_F(SyncRunTest, EachJobIsCheckedByADryRunOfRsyncBeforeTheNextStarts) {
     addJobs(2);
     model.setPatterns({"*.tmp"});

@@ -55,12 +55,13 @@ std::vector<JobRow> rows(const SyncModel& model) {
 struct Loaded {
     SyncModel model;
     RecordingPrompter prompter;
+    std::optional<std::string> leftOut;
 };
 
 std::unique_ptr<Loaded> load(std::optional<std::string> bytes) {
     auto loaded = std::make_unique<Loaded>();
     MemorySettingsFile file(std::move(bytes));
-    LoadSettings(loaded->model, file, loaded->prompter);
+    loaded->leftOut = LoadSettings(loaded->model, file, loaded->prompter);
     return loaded;
 }
 
@@ -116,7 +117,8 @@ TEST(LoadSettings, AHandEditedFileLoadsEveryStoredJobInNumberOrder) {
     std::string digits;
     for (int i = 0; i < 300; ++i)
         digits += "0123456789";
-    const std::vector<std::string> patterns = {"  ", "*.tmp", digits.substr(0, 2047), ""};
+    // Kept whole, and saved again whole: Windows' reading would cut it at 2047, so a run refuses it.
+    const std::vector<std::string> patterns = {"  ", "*.tmp", digits, ""};
     EXPECT_EQ(model.patterns(), patterns);
     EXPECT_TRUE(loaded->prompter.messages.empty());
 }
@@ -246,6 +248,28 @@ TEST(LoadSettings, AJobMissingItsSourceOrDestinationIsNotLoaded) {
                              "jobsrc20=/cygdrive/C/z\njobdest20=/cygdrive/D/z/\n"
                              "jobsrc21=/cygdrive/C/past\njobdest21=/cygdrive/D/past/\n");
     EXPECT_EQ(rows(loaded->model), (std::vector<JobRow>{{"Tarefa1", "/cygdrive/C/z", "/cygdrive/D/z/"}}));
+    EXPECT_EQ(loaded->leftOut, "O arquivo tem 2 trabalhos; só o primeiro foi carregado");
+}
+
+// A hand-edited file can hold more jobs than the table's 20 rows: the first 20 load, and the user is told.
+TEST(LoadSettings, AFileOfMoreThanTwentyJobsLoadsTheFirstTwentyAndSaysSo) {
+    for (const int stored : {20, 21, 35}) {
+        SCOPED_TRACE(stored);
+        std::string text = "[JOBS]\n";
+        for (int k = 1; k <= stored; ++k)
+            text += "jobsrc" + std::to_string(k) + "=/a" + std::to_string(k) + "\njobdest" +
+                    std::to_string(k) + "=/b/\n";
+        text += "jobsrc040=/nao\njobdest040=/lida/\n";
+        const auto loaded = load(text);
+        ASSERT_EQ(loaded->model.jobs().jobRowCount(), 20);
+        EXPECT_EQ(loaded->model.jobs().job(20).source, "/a20");
+        const std::optional<std::string> said =
+            stored == 20 ? std::nullopt
+                         : std::optional("O arquivo tem " + std::to_string(stored) +
+                                         " trabalhos; só os 20 primeiros foram carregados");
+        EXPECT_EQ(loaded->leftOut, said);
+        EXPECT_EQ(loaded->model.statusText(), said.value_or(""));
+    }
 }
 
 TEST(LoadSettings, ThePatternCountDecidesHowManyPatternsLoad) {

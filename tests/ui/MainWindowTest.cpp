@@ -35,7 +35,6 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFileWarnsBeforeTheWindowAndShows
     EXPECT_EQ(cell(0, 2), "Destino");
     EXPECT_FALSE(find<QTableView>("StringGrid1")->currentIndex().isValid());
     EXPECT_EQ(text("EditRsync"), "[...]");
-    EXPECT_EQ(text("EditMintty"), "");
     EXPECT_EQ(text("EditFonte"), "[fonte]");
     EXPECT_EQ(text("EditDestino"), "[destino]");
     EXPECT_TRUE(patternEntries().isEmpty());
@@ -67,6 +66,21 @@ TEST_F(MainWindowTest, AFirstStartWithoutTheProgramsSaysWhereToChooseThem) {
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Caminho rsync não configurado ainda"});
     EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage(),
               "Escolha o rsync e o terminal na aba Configurações, com um clique duplo em cada campo");
+}
+
+// The table keeps 20 rows; a hand-edited file with more jobs says so where the user and the history see it.
+TEST_F(MainWindowTest, AFileOfMoreThanTwentyJobsSaysTheRestWereLeftOut) {
+    std::string file = "[MAIN]\nrsyncpath=/usr/bin/rsync\nminttypath=/usr/bin/xterm\n[JOBS]\n";
+    for (int k = 1; k <= 21; ++k)
+        file += "jobsrc" + std::to_string(k) + "=/dados/" + std::to_string(k) + "\njobdest" +
+                std::to_string(k) + "=/copia/\n";
+    writeSettings(file);
+    startForm();
+
+    const std::string said = "O arquivo tem 21 trabalhos; só os 20 primeiros foram carregados";
+    EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage().toStdString(), said);
+    EXPECT_EQ(history.lines, std::vector<std::string>{"05/01/2024 14:03:09 - " + said});
+    EXPECT_EQ(form->model().jobs().jobRowCount(), 20);
 }
 
 // A file carried over from the Windows program holds cp1252: shown readably, kept and run byte for byte.
@@ -196,6 +210,33 @@ TEST_F(MainWindowTest, TheFilePickerStartsFromTheFileChosenLastInEitherField) {
                                     "D:\\bin\\mintty.exe"}));
     EXPECT_EQ(text("EditRsync"), "/cygdrive/C/cygwin/bin/rsync.exe");
     EXPECT_EQ(text("EditMintty"), "D:\\bin\\mintty.exe");
+}
+
+// The settings file's reading gives back at most 2046 characters whole; a longer path would be run on
+// what is left of it, another folder. Cygwin's form of a folder is what is kept, and it is longer.
+TEST_F(MainWindowTest, APickedPathTheSettingsFileCouldNotGiveBackIsRefusedAndChangesNothing) {
+    startForm(PathStyle::Cygwin);
+    const std::string fits = "C:\\" + std::string(2046 - std::string("/cygdrive/C/").size(), 'a');
+    const std::string folderTooLong = fits + "b";
+    const std::string fileTooLong = "C:\\" + std::string(2047, 'c');
+    for (const std::string& answer : {folderTooLong, folderTooLong, fileTooLong, fileTooLong, fits})
+        pickers.answers.push_back(QString::fromStdString(answer));
+    doubleClick("EditFonte");
+    doubleClick("EditDestino");
+    doubleClick("EditRsync");
+    doubleClick("EditMintty");
+    doubleClick("EditFonte");
+
+    EXPECT_EQ(text("EditDestino"), "[destino]");
+    EXPECT_EQ(text("EditRsync"), "[...]");
+    EXPECT_EQ(text("EditFonte").size(), 2046);
+    const std::string tooLong =
+        " caracteres, mais do que os 2046 que o arquivo de configurações guarda e não pode ser usado.";
+    EXPECT_EQ(prompter.messages, (std::vector<std::string>{"Caminho rsync não configurado ainda",
+                                                           "O caminho escolhido tem 2047" + tooLong,
+                                                           "O caminho escolhido tem 2048" + tooLong,
+                                                           "O caminho escolhido tem 2050" + tooLong,
+                                                           "O caminho escolhido tem 2050" + tooLong}));
 }
 
 TEST_F(MainWindowTest, APickedPathWithALineBreakIsRefusedAndChangesNothing) {

@@ -50,8 +50,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
     }
     LockFileClaim claim(file);
     if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file.string() << " estão em uso por outro programa"
-                  << std::endl;
+        std::cerr << "quelvano: as configurações em " << file.string()
+                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
         return kUnusable;
     }
 

@@ -2,23 +2,39 @@
 
 #include "platform/SettingsClaim.h"
 
-#include <QLockFile>
 #include <filesystem>
+#include <string>
 
 namespace quelvano {
 
-// The lock file beside the settings file ("quelvano.ini.lock"). A lock left by a program that ended
-// without removing it (a crash, kill -9) names a process that no longer runs, and is taken over.
+// The settings file held with the system's own locks, which end with the process that holds them: a crash
+// or kill -9 leaves nothing held, and no content of the lock file (empty, garbled, left by a full disk)
+// can keep a start out. Two holds, each taken with flock():
+// - the lock file beside the file the settings path leads to, links followed ("quelvano.ini.lock"), which
+//   also tells a person which program holds it (its pid and name);
+// - the settings file itself, by its device and inode, so that a hard link to it is held as well.
 class LockFileClaim : public SettingsClaim {
 public:
     explicit LockFileClaim(const std::filesystem::path& settingsPath);
+    ~LockFileClaim() override;
+
+    LockFileClaim(const LockFileClaim&) = delete;
+    LockFileClaim& operator=(const LockFileClaim&) = delete;
 
     bool claim() override;
+    std::string holdName() const override;
 
     static std::filesystem::path lockPath(const std::filesystem::path& settingsPath);
 
 private:
-    QLockFile m_lock;
+    bool holdLockFile();
+    bool holdSettingsFile();
+    void release();
+
+    std::filesystem::path m_settings; // links followed
+    std::filesystem::path m_lock;
+    int m_lockFd = -1;
+    int m_settingsFd = -1;
 };
 
 } // namespace quelvano

@@ -4,12 +4,15 @@
 
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 namespace quelvano {
 
-void setExactWords(QProcess& process, const std::string& program, const std::vector<std::string>& words) {
+void setExactWords(QProcess& process, const std::string& program, const std::vector<std::string>& words,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
     QStringList arguments;
     for (const std::string& word : words)
         arguments << QFile::decodeName(word.c_str());
@@ -25,7 +28,23 @@ void setExactWords(QProcess& process, const std::string& program, const std::vec
     for (std::string& word : *bytes)
         argv->push_back(word.data());
     argv->push_back(nullptr);
-    process.setChildProcessModifier([bytes, argv] { ::execv(argv->front(), argv->data()); });
+    // The environment is made here too: the child may only call what is safe after a fork.
+    auto variables = std::make_shared<std::vector<std::string>>();
+    for (const auto& [name, value] : environment)
+        variables->emplace_back(name).append(1, '=').append(value);
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        const std::string_view name = text.substr(0, text.find('='));
+        if (std::none_of(environment.begin(), environment.end(),
+                         [&](const auto& added) { return added.first == name; }))
+            variables->emplace_back(text);
+    }
+    auto envp = std::make_shared<std::vector<char*>>();
+    for (std::string& variable : *variables)
+        envp->push_back(variable.data());
+    envp->push_back(nullptr);
+    process.setChildProcessModifier(
+        [bytes, argv, variables, envp] { ::execve(argv->front(), argv->data(), envp->data()); });
 }
 
 void setExactParameters(QProcess& process, const std::string& program, const std::string& parameters) {

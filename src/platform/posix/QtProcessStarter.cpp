@@ -27,7 +27,7 @@ public:
 };
 
 // Each terminal takes the title and the job's program in words of its own.
-std::vector<std::string> startWords(const std::filesystem::path& terminal, const std::string& parameters) {
+TerminalStart startWords(const std::filesystem::path& terminal, const std::string& parameters) {
     return terminalWords(terminal, splitCommandLine(parameters));
 }
 
@@ -54,7 +54,8 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
     const std::filesystem::path terminal = realTerminal(program);
     auto* process = new TerminalProcess(this);
-    setExactWords(*process, terminal.string(), startWords(terminal, parameters));
+    const TerminalStart start = startWords(terminal, parameters);
+    setExactWords(*process, terminal.string(), start.words, start.environment);
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -79,8 +80,14 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
 std::string QtProcessStarter::commandText(const std::string& program, const std::string& parameters) const {
     const std::filesystem::path terminal = realTerminal(program);
-    std::vector<std::string> words{terminal.string()};
-    for (std::string& word : startWords(terminal, parameters))
+    TerminalStart start = startWords(terminal, parameters);
+    std::vector<std::string> words;
+    if (!start.environment.empty())
+        words.emplace_back("env");
+    for (const auto& [name, value] : start.environment)
+        words.emplace_back(name).append(1, '=').append(value);
+    words.push_back(terminal.string());
+    for (std::string& word : start.words)
         words.push_back(std::move(word));
     return shellCommand(words);
 }

@@ -41,6 +41,10 @@ bool SystemServices::claimSettingsFile() {
     return m_settingsClaim->claim();
 }
 
+std::string SystemServices::settingsHoldName() const {
+    return m_settingsClaim->holdName();
+}
+
 void SystemServices::onEndRequest(std::function<void()> onEnd) {
     m_endListener = std::make_shared<EndSignals>([onEnd = std::move(onEnd)](int) { onEnd(); });
 }

@@ -27,6 +27,19 @@ std::string quotedCommand(const Words& command) {
     return text;
 }
 
+// "\ooo" for every byte, which printf turns back into the byte.
+std::string octalEscapes(const std::string& word) {
+    std::string text;
+    for (const char c : word) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += '\\';
+        text += static_cast<char>('0' + (byte >> 6));
+        text += static_cast<char>('0' + ((byte >> 3) & 7));
+        text += static_cast<char>('0' + (byte & 7));
+    }
+    return text;
+}
+
 // -t is xterm's Tektronix mode; -T is its title. lxterm and uxterm are Debian's scripts that start xterm.
 Words xtermWords(const std::string& title, const Words& command) {
     return joined({"-T", title, "-e"}, command);
@@ -50,7 +63,8 @@ const std::array kForms{
     TerminalForm{"konsole",
                  [](const std::string& title, const Words& command) {
                      return joined({"--nofork", "-p", "tabtitle=" + title, "-e"}, command);
-                 }},
+                 },
+                 true},
     // --disable-server: a window of its own process; -x takes the rest of the words as the command.
     TerminalForm{"xfce4-terminal",
                  [](const std::string& title, const Words& command) {
@@ -79,9 +93,8 @@ const std::array kForms{
                  }},
     // qterminal has no title option: the window reads "Shell No. 1".
     TerminalForm{"qterminal",
-                 [](const std::string& /*title*/, const Words& command) {
-                     return joined({"-e"}, command);
-                 }},
+                 [](const std::string& /*title*/, const Words& command) { return joined({"-e"}, command); },
+                 true},
     TerminalForm{"xterm", xtermWords},
     TerminalForm{"uxterm", xtermWords},
     TerminalForm{"lxterm", xtermWords},
@@ -97,6 +110,8 @@ const std::array kForms{
 constexpr std::array<std::string_view, 3> kJobWordTerminals{"stterm", "st", "alacritty"};
 
 constexpr std::string_view kWrapperSuffix = ".wrapper";
+
+constexpr std::string_view kWordVariable = "QUELVANO_PALAVRA_";
 
 } // namespace
 
@@ -131,13 +146,27 @@ std::filesystem::path realTerminal(const std::filesystem::path& chosen) {
     return real;
 }
 
-std::vector<std::string> terminalWords(const std::filesystem::path& terminal,
-                                       const std::vector<std::string>& jobWords) {
+TerminalStart terminalWords(const std::filesystem::path& terminal, const std::vector<std::string>& jobWords) {
     const std::optional<TerminalForm> form = knownTerminal(terminal.filename().string());
     const bool titledJob = jobWords.size() >= 4 && jobWords[0] == "-t" && jobWords[2] == "-e";
     if (!form || !titledJob)
-        return jobWords;
-    return form->words(jobWords[1], Words(jobWords.begin() + 3, jobWords.end()));
+        return {jobWords, {}};
+    const Words command(jobWords.begin() + 3, jobWords.end());
+    if (!form->expandsNames)
+        return {form->words(jobWords[1], command), {}};
+    // The shell's text holds no name such a terminal would replace: "$(" is left alone, and only
+    // printenv reads the variables, by names given as its own words. Such a terminal hands its own
+    // environment on through Qt's text, which would change bytes that are not UTF-8, so each byte goes
+    // as printf's octal escape.
+    TerminalStart start;
+    std::string script = "exec";
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const std::string name = std::string(kWordVariable) + std::to_string(i);
+        start.environment.emplace_back(name, octalEscapes(command[i]));
+        script += " \"$(printf \"$(printenv " + name + ")\")\"";
+    }
+    start.words = form->words(jobWords[1], {"/bin/sh", "-c", script});
+    return start;
 }
 
 } // namespace quelvano

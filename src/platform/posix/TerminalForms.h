@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quelvano {
@@ -13,6 +14,15 @@ namespace quelvano {
 struct TerminalForm {
     std::string_view name; // the terminal program's file name
     std::vector<std::string> (*words)(const std::string& title, const std::vector<std::string>& command);
+    // Replaces a set $NAME or ${NAME} inside the words it is given to run with the variable's value.
+    bool expandsNames = false;
+};
+
+// What a terminal is started with: its words, and the variables added to its environment.
+struct TerminalStart {
+    std::vector<std::string> words;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool operator==(const TerminalStart&) const = default;
 };
 
 // The known terminal named by a program's file name; none for a terminal that takes the job's own words
@@ -26,9 +36,9 @@ std::vector<std::string_view> knownTerminalNames();
 // alternatives), and Debian's "NAME.wrapper" scripts replaced by the NAME they start.
 std::filesystem::path realTerminal(const std::filesystem::path& chosen);
 
-// The words to start `terminal` with for the job's words "-t TITLE -e PROGRAM ARGS...": the terminal's own
-// form where it is known, the job's words unchanged otherwise.
-std::vector<std::string> terminalWords(const std::filesystem::path& terminal,
-                                       const std::vector<std::string>& jobWords);
+// How to start `terminal` for the job's words "-t TITLE -e PROGRAM ARGS...": the terminal's own form where
+// it is known, the job's words unchanged otherwise. A terminal that expands names in its words is given
+// none of the job's words: each goes in a variable of its environment, which a shell hands on unchanged.
+TerminalStart terminalWords(const std::filesystem::path& terminal, const std::vector<std::string>& jobWords);
 
 } // namespace quelvano

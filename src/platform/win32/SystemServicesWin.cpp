@@ -36,6 +36,10 @@ bool SystemServices::claimSettingsFile() {
     return m_settingsClaim->claim();
 }
 
+std::string SystemServices::settingsHoldName() const {
+    return m_settingsClaim->holdName();
+}
+
 // Windows tells the window itself that the session ends.
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the POSIX services keep it, these have no use for it
 void SystemServices::onEndRequest(std::function<void()> /*onEnd*/) {}

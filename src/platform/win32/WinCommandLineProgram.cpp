@@ -54,8 +54,8 @@ int runJobs(const CommandLine& commandLine) {
     }
     WinMutexClaim claim(file);
     if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file << " estão em uso por outro programa"
-                  << std::endl;
+        std::cerr << "quelvano: as configurações em " << file
+                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
         return kUnusable;
     }
 

@@ -18,6 +18,7 @@ public:
     WinMutexClaim& operator=(const WinMutexClaim&) = delete;
 
     bool claim() override;
+    std::string holdName() const override { return m_name; }
 
 private:
     std::string m_name;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
 #include "platform/posix/CommandLineProgram.h"
+#include "settings/SettingsFile.h"
 #include "ui/SystemFormSeams.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
@@ -28,7 +29,7 @@ int main(int argc, char* argv[]) {
     SystemServices system;
     // A second program on the same settings file would overwrite the first one's changes with its own.
     if (!system.claimSettingsFile()) {
-        prompter.showMessage(kAlreadyOpen);
+        prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
         return 1;
     }
     QtPickers pickers;

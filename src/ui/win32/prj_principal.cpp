@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/WinCommandLineProgram.h"
+#include "settings/SettingsFile.h"
 #include "ui/SystemFormSeams.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
@@ -35,7 +36,7 @@ int runProgram(int showCommand) {
         SystemServices system;
         // A second program on the same settings file would overwrite the first one's changes with its own.
         if (!system.claimSettingsFile()) {
-            prompter.showMessage(kAlreadyOpen);
+            prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
             return 1;
         }
         Win32Pickers pickers;
