@@ -1,6 +1,8 @@
 #include "SyncRun.h"
 
 #include "Clock.h"
+#include "DestinationDrives.h"
+#include "FilesystemWords.h"
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
@@ -121,9 +123,14 @@ void SyncRun::startNextRow() {
         return;
     }
 
+    m_jobOptions = m_excludeOptions;
+    m_driveIsNew = false;
+    if (m_seams.drives && !useDestinationDrive(row, job))
+        return;
+
     log(jobName(row) + " iniciada");
-    const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
-                                                      job.source, job.destination);
+    const std::string parameters =
+        BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
     m_currentRow = row;
     setPhase(Phase::WaitingForTerminal);
     const unsigned token = ++m_token;
@@ -132,6 +139,26 @@ void SyncRun::startNextRow() {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
                             });
+}
+
+// A destination on another drive than the one its job was tied to (an unplugged drive's empty mount point,
+// another drive at its place) is written to only when the user says so; a run nobody watches says no.
+bool SyncRun::useDestinationDrive(int row, const Job& job) {
+    const std::string destination = systemPath(job.destination, m_seams.pathStyle);
+    const DriveLook drive = m_seams.drives->look(destination);
+    if (drive.kind == DriveLook::Kind::Other) {
+        if (!m_seams.prompter.ask("O destino da Tarefa" + std::to_string(row) + " está em outro disco (" +
+                                  drive.found + "). Usar este disco a partir de agora?")) {
+            log(jobName(row) +
+                " não executada: o disco de destino não está presente (esperado: " + drive.expected + ")");
+            return false;
+        }
+        if (!m_seams.drives->keep(destination))
+            record(jobName(row) + ": não foi possível registrar o disco de destino");
+    }
+    m_driveIsNew = drive.kind == DriveLook::Kind::New;
+    m_jobOptions += filesystemOptions(filesystemFamily(drive.filesystem));
+    return true;
 }
 
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
@@ -153,7 +180,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildCheckParameters(m_excludeOptions, job.source, job.destination),
+                        BuildCheckParameters(m_jobOptions, job.source, job.destination),
                         [this, self = std::weak_ptr(m_self), check](const CapturedRun& run) {
                             if (!self.expired())
                                 onChecked(check, run);
@@ -164,8 +191,12 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Checking || token != m_token)
         return;
     const CheckVerdict verdict = judgeCheck(run);
-    if (verdict.kind == CheckVerdict::Kind::Matches)
+    if (verdict.kind == CheckVerdict::Kind::Matches) {
         ++m_jobsConfirmed;
+        // The first run that checks out ties the destination to the drive it is on.
+        if (m_driveIsNew)
+            m_seams.drives->keep(systemPath(m_model.jobs().job(m_currentRow).destination, m_seams.pathStyle));
+    }
     log(verdictLine(m_currentRow, verdict));
     for (const std::string& detail : verdictDetails(verdict))
         record(detail);

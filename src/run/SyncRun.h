@@ -12,12 +12,14 @@
 namespace quelvano {
 
 class Clock;
+class DestinationDrives;
 class FolderProbe;
 class OutputRunner;
 class Prompter;
 class RunHistory;
 class ShutdownRequest;
 class SyncModel;
+struct Job;
 struct CapturedRun;
 
 struct JobEnd {
@@ -37,6 +39,8 @@ struct RunSeams {
     RunHistory& history;
     // The form the job paths are in: native, or Cygwin's under Windows.
     PathStyle pathStyle = PathStyle::Native;
+    // Ties each destination to its drive and tells its filesystem; none: every drive is taken as it is.
+    DestinationDrives* drives = nullptr;
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
@@ -78,6 +82,7 @@ public:
 private:
     void proceed();
     void startNextRow();
+    bool useDestinationDrive(int row, const Job& job);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -104,6 +109,8 @@ private:
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
     std::string m_excludeOptions;
+    std::string m_jobOptions; // the current job's exclusions and its filesystem's words
+    bool m_driveIsNew = false;
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.
     std::shared_ptr<const SyncRun*> m_self = std::make_shared<const SyncRun*>(this);

@@ -57,6 +57,19 @@ def read_files(root):
     return found
 
 
+DRIVE_MARKER = ".quelvano-disco"
+
+
+def read_backup(root):
+    """read_files() of a destination a job checked out in, less the marker that ties it to its drive, which must
+    be there: a random name of 32 hex digits."""
+    found = read_files(root)
+    marker = found.pop(DRIVE_MARKER, None)
+    if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
+        raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
+    return found
+
+
 def events(output):
     """The timestamped lines of the log without their timestamps."""
     return [m.group(1) for m in map(STAMPED.match, output.splitlines()) if m]
@@ -108,7 +121,7 @@ class RunTest(CommandLineTest):
         result = self.quelvano("--run", "--settings", self.settings)
 
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_files(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+        self.assertEqual(read_backup(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
         self.assertEqual(events(result.stdout), [" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
                                                  " - Tarefa1 finalizada", " - Tarefa1 conferida",
                                                  " - processo finalizado", " - 1 de 1 tarefa conferida"])
@@ -161,7 +174,7 @@ class RunTest(CommandLineTest):
         result = self.quelvano("--run", command=copy)
 
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_files(self.path("destino")), {"origem/x.txt": "x"})
+        self.assertEqual(read_backup(self.path("destino")), {"origem/x.txt": "x"})
         self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
 
 
@@ -195,6 +208,55 @@ class RunTest(CommandLineTest):
                                                " - 0 de 1 tarefa conferida"])
         with self.assertRaises(ProcessLookupError):
             os.kill(rsync_pid, 0)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "mounting a tmpfs needs root")
+class DestinationDriveTest(CommandLineTest):
+    """The destination is a drive's mount point: a tmpfs mounted there by the test."""
+
+    def mount(self, where, label):
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", label, where], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", where], capture_output=True)
+
+    def umount(self, where):
+        subprocess.run(["umount", where], check=True)
+
+    def filesystem_of(self, path):
+        return subprocess.run(["findmnt", "-n", "-o", "SOURCE", "-T", path], capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def test_an_unplugged_drive_or_another_one_at_its_place_gets_no_backup(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg"})
+        drive = self.path("media", "copia")
+        os.makedirs(drive)
+        self.mount(drive, "copia-um")
+        self.write_settings([(source, drive + "/")])
+
+        first = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(read_backup(drive), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+
+        # Unplugged: the mount point is an empty folder on the system disk.
+        self.umount(drive)
+        self.assertNotEqual(self.filesystem_of(drive), "copia-um")
+        second = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+                      f"{drive}, tmpfs)", events(second.stdout))
+        self.assertEqual(os.listdir(drive), [], "the backup went onto the system disk")
+        self.assertIn("Usar este disco a partir de agora?", second.stderr)
+
+        # Another drive mounted at the same place is not the backup drive either.
+        self.mount(drive, "copia-dois")
+        write_tree(drive, {"outro disco.txt": "de outra pessoa"})
+        third = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(third.returncode, 1)
+        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+                      f"{drive}, tmpfs)", events(third.stdout))
+        self.assertEqual(read_files(drive), {"outro disco.txt": "de outra pessoa"})
+        history = "\n".join(self.history())
+        self.assertEqual(history.count("o disco de destino não está presente"), 2)
 
 
 class DryRunTest(CommandLineTest):

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_tree, settings_text, short_date,  # noqa: E402
+from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_backup, read_tree, settings_text, short_date,  # noqa: E402
                      write_tree)
 
 AQUA = (0, 255, 255)
@@ -95,7 +95,7 @@ class OutcomeTestBase(ProgramTest):
         self.assertEqual(w.share_of_colour(box, not_shown), 0, f"{not_shown} on the log")
 
     def assert_good_copy(self):
-        self.assertEqual(read_tree(self.good_destination), {
+        self.assertEqual(read_backup(self.good_destination), {
             "Documentos/": None,
             "Documentos/carta.txt": "olá",
             "Documentos/fotos/": None,
@@ -264,8 +264,9 @@ class Cp1252NamesTest(OutcomeTestBase):
         self.assertTrue(any(line.endswith(" - Tarefa1 conferida") for line in lines), lines)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
-        self.assertEqual(copied, sorted([b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt", b"Rela\xe7\xe3o/sub",
-                                         b"Rela\xe7\xe3o/sub/b.txt"]))
+        # The destination that checked out is tied to its drive by a marker, also under a name that is not UTF-8.
+        self.assertEqual(copied, sorted([b".quelvano-disco", b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt",
+                                         b"Rela\xe7\xe3o/sub", b"Rela\xe7\xe3o/sub/b.txt"]))
 
 
 if __name__ == "__main__":
