@@ -41,9 +41,6 @@ private:
     std::function<VolumeFacts(const std::string&)> m_volumeOf;
 };
 
-// The marker's name inside each destination folder.
-inline constexpr const char* kDriveMarkerName = ".quelvano-disco";
-
 // The state file beside the settings file: the same folder and name, with the extension ".discos".
 std::filesystem::path driveStatePath(const std::filesystem::path& settingsPath);
 

@@ -17,6 +17,9 @@ struct DriveLook {
     std::string filesystem; // the type of the filesystem there now; empty when it cannot be told
 };
 
+// The file in each destination folder that names the drive it is on.
+inline constexpr const char* kDriveMarkerName = ".quelvano-disco";
+
 // Ties each destination to its drive, so that a run never writes a backup onto whatever happens to be
 // mounted at its place. The start-up gives the real one; tests give their own.
 class DestinationDrives {

@@ -1,6 +1,7 @@
 #include "SyncRun.h"
 
 #include "Clock.h"
+#include "CygwinCommandLine.h"
 #include "DestinationDrives.h"
 #include "FilesystemWords.h"
 #include "FolderGuard.h"
@@ -158,6 +159,10 @@ bool SyncRun::useDestinationDrive(int row, const Job& job) {
     }
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
     m_jobOptions += filesystemOptions(filesystemFamily(drive.filesystem));
+    // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
+    // --delete-before would remove.
+    if (job.source.ends_with('/'))
+        m_jobOptions += " --filter " + quoteValue(std::string("P /") + kDriveMarkerName) + " ";
     return true;
 }
 

@@ -258,6 +258,18 @@ class DestinationDriveTest(CommandLineTest):
         history = "\n".join(self.history())
         self.assertEqual(history.count("o disco de destino não está presente"), 2)
 
+    def test_a_source_mirrored_into_the_drive_keeps_its_marker_run_after_run(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá"})
+        drive = self.path("media", "copia")
+        os.makedirs(drive)
+        self.mount(drive, "copia-um")
+        self.write_settings([(source + "/", drive + "/")])
+        for run in range(3):
+            result = self.quelvano("--run", "--settings", self.settings)
+            self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}")
+            self.assertEqual(read_backup(drive), {"carta.txt": "olá"})
+
 
 class DryRunTest(CommandLineTest):
     def test_a_dry_run_changes_nothing_and_counts_what_a_run_would_do(self):

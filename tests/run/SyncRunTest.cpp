@@ -717,5 +717,19 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheJobAndItsChec
     }
 }
 
+TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationLeavesTheDrivesMarkerThere) {
+    model.appendJob("/cygdrive/D/", "/cygdrive/E/Copia/");
+    drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "ext4"};
+    guardedRun->RunJobs();
+    starter.end(kRan);
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[0].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e "
+                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
+                                            "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
+    EXPECT_EQ(starter.starts[1].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
+                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
+                                            "'P /.quelvano-disco'  '/cygdrive/D/' '/cygdrive/E/Copia/' ");
+}
+
 } // namespace
 } // namespace quelvano
