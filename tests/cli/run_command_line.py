@@ -258,6 +258,42 @@ class DestinationDriveTest(CommandLineTest):
         history = "\n".join(self.history())
         self.assertEqual(history.count("o disco de destino não está presente"), 2)
 
+    def mount_image(self, kind, where, label):
+        """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g)."""
+        image = self.path(f"{kind}.img")
+        with open(image, "wb") as f:
+            f.truncate(32 * 1024 * 1024)
+        if kind == "exfat":
+            subprocess.run(["mkfs.exfat", "-L", label, image], check=True, capture_output=True)
+            device = subprocess.run(["losetup", "-f", "--show", image], check=True, capture_output=True,
+                                    text=True).stdout.strip()
+            self.addCleanup(subprocess.run, ["losetup", "-d", device], capture_output=True)
+            subprocess.run(["mount.exfat-fuse", device, where], check=True, capture_output=True)
+        else:
+            subprocess.run(["mkntfs", "-F", "-f", "-L", label, image], check=True, capture_output=True)
+            subprocess.run(["ntfs-3g", image, where], check=True, capture_output=True)
+        self.addCleanup(subprocess.run, ["umount", where], capture_output=True)
+
+    def test_exfat_and_ntfs_destinations_are_told_apart_through_fuse_and_check_out(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg"})
+        os.chmod(os.path.join(source, "carta.txt"), 0o600)
+        for kind in ("exfat", "ntfs"):
+            with self.subTest(kind):
+                drive = self.path("media", kind)
+                os.makedirs(drive)
+                self.mount_image(kind, drive, "COPIA")
+                settings = self.path(f"{kind}.ini")
+                self.write_settings([(source, drive + "/")], where=settings)
+                for run in range(2):
+                    result = self.quelvano("--run", "--settings", settings)
+                    self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}")
+                    self.assertIn(" - Tarefa1 conferida", events(result.stdout))
+                self.assertEqual(read_backup(drive), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+                # FUSE mounts say only "fuse" or "fuseblk": the drive's own type and label were read off it.
+                with open(self.path(f"{kind}.discos"), encoding="utf-8") as state:
+                    self.assertIn(f"COPIA, {kind}", state.read())
+
     def test_a_source_mirrored_into_the_drive_keeps_its_marker_run_after_run(self):
         source = self.path("Documentos")
         write_tree(source, {"carta.txt": "olá"})
