@@ -8,6 +8,7 @@ namespace quelvano {
 class FileSystemFolders : public FolderProbe {
 public:
     FolderState state(const std::string& path) override;
+    std::vector<SourceEntry> entriesBelow(const std::string& path) override;
 };
 
 } // namespace quelvano

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "NameFit.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -16,6 +18,8 @@ public:
     virtual ~FolderProbe() = default;
     // Anything that is not a folder, or cannot be read, counts as missing.
     virtual FolderState state(const std::string& path) = 0;
+    // Everything below the folder, each folder before what it holds; links are listed, not followed.
+    virtual std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) { return {}; }
 };
 
 // Why a job must not start, since rsync would copy nothing or delete the backup; nothing when it may.

@@ -7,6 +7,7 @@
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "NameFit.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
 #include "ShutdownRequest.h"
@@ -125,6 +126,7 @@ void SyncRun::startNextRow() {
     }
 
     m_jobOptions = m_excludeOptions;
+    m_misfits.clear();
     m_driveIsNew = false;
     if (m_seams.drives && !useDestinationDrive(row, job))
         return;
@@ -158,12 +160,33 @@ bool SyncRun::useDestinationDrive(int row, const Job& job) {
             record(jobName(row) + ": não foi possível registrar o disco de destino");
     }
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
-    m_jobOptions += filesystemOptions(filesystemFamily(drive.filesystem));
+    const FilesystemFamily family = filesystemFamily(drive.filesystem);
+    m_jobOptions += filesystemOptions(family);
+    leaveOutWhatDoesNotFit(row, job, family);
     // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
     // --delete-before would remove.
     if (job.source.ends_with('/'))
         m_jobOptions += " --filter " + quoteValue(std::string("P /") + kDriveMarkerName) + " ";
     return true;
+}
+
+// Names the drive cannot hold fail rsync every night; they are told once a run and left out, so that the
+// rest is copied and the job can check out.
+void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family) {
+    m_misfits =
+        namesThatDoNotFit(family, m_seams.folders.entriesBelow(systemPath(job.source, m_seams.pathStyle)));
+    if (m_misfits.empty())
+        return;
+    constexpr std::size_t kShown = 3;
+    std::string line = jobName(row) + ": " + std::to_string(m_misfits.size()) +
+                       (m_misfits.size() == 1 ? " nome não cabe em " : " nomes não cabem em ") +
+                       familyName(family) + ": ";
+    for (std::size_t i = 0; i < m_misfits.size() && i < kShown; ++i)
+        line += (i > 0 ? ", " : "") + m_misfits[i];
+    log(line + (m_misfits.size() > kShown ? ", …" : ""));
+    for (const std::string& misfit : m_misfits)
+        record("    não cabe: " + misfit);
+    m_jobOptions += excludeOptionsFor(m_misfits, job.source);
 }
 
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
@@ -202,7 +225,11 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
         if (m_driveIsNew)
             m_seams.drives->keep(systemPath(m_model.jobs().job(m_currentRow).destination, m_seams.pathStyle));
     }
-    log(verdictLine(m_currentRow, verdict));
+    std::string line = verdictLine(m_currentRow, verdict);
+    if (verdict.kind == CheckVerdict::Kind::Matches && !m_misfits.empty())
+        line += ", " + std::to_string(m_misfits.size()) +
+                (m_misfits.size() == 1 ? " nome não copiado" : " nomes não copiados");
+    log(line);
     for (const std::string& detail : verdictDetails(verdict))
         record(detail);
     setPhase(Phase::Starting);

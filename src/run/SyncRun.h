@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilesystemWords.h"
 #include "ProcessStarter.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
@@ -83,6 +84,7 @@ private:
     void proceed();
     void startNextRow();
     bool useDestinationDrive(int row, const Job& job);
+    void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -111,6 +113,7 @@ private:
     std::string m_excludeOptions;
     std::string m_jobOptions; // the current job's exclusions and its filesystem's words
     bool m_driveIsNew = false;
+    std::vector<std::string> m_misfits; // the current job's names its drive cannot hold
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.
     std::shared_ptr<const SyncRun*> m_self = std::make_shared<const SyncRun*>(this);
