@@ -102,11 +102,14 @@ class CommandLineTest(unittest.TestCase):
         environment["HOME"] = self.folder
         # Were a GUI application made, this would end the program for want of an X display.
         environment["QT_QPA_PLATFORM"] = "xcb"
+        # Names that are not UTF-8 reach the output byte for byte.
         return subprocess.run([command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=60, cwd=self.folder)
+                              capture_output=True, text=True, errors="surrogateescape", timeout=60,
+                              cwd=self.folder)
 
     def history(self, settings=None):
-        with open(os.path.splitext(settings or self.settings)[0] + ".log", encoding="utf-8") as f:
+        with open(os.path.splitext(settings or self.settings)[0] + ".log", encoding="utf-8",
+                  errors="surrogateescape") as f:
             return f.read().splitlines()
 
 
@@ -274,11 +277,19 @@ class DestinationDriveTest(CommandLineTest):
             subprocess.run(["ntfs-3g", image, where], check=True, capture_output=True)
         self.addCleanup(subprocess.run, ["umount", where], capture_output=True)
 
-    def test_exfat_and_ntfs_destinations_are_told_apart_through_fuse_and_check_out(self):
+    def test_exfat_and_ntfs_destinations_copy_what_they_can_hold_and_tell_the_rest_once(self):
         source = self.path("Documentos")
-        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg"})
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg", "colon: name?.txt": "c"})
         os.chmod(os.path.join(source, "carta.txt"), 0o600)
-        for kind in ("exfat", "ntfs"):
+        os.symlink("carta.txt", os.path.join(source, "atalho"))
+        latin1 = os.fsdecode(b"rela\xe7\xe3o.txt")
+        with open(os.path.join(source, latin1), "w") as f:
+            f.write("l")
+        held = {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"}
+        cases = {"exfat": ("exFAT", {"colon: name?.txt", "atalho", latin1}, held),
+                 # ntfs-3g holds symlinks; Windows cannot open ":" and "?", and the driver wants UTF-8 names.
+                 "ntfs": ("NTFS", {"colon: name?.txt", latin1}, {**held, "Documentos/atalho": "olá"})}
+        for kind, (name, misfits, copied) in cases.items():
             with self.subTest(kind):
                 drive = self.path("media", kind)
                 os.makedirs(drive)
@@ -288,8 +299,17 @@ class DestinationDriveTest(CommandLineTest):
                 for run in range(2):
                     result = self.quelvano("--run", "--settings", settings)
                     self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}")
-                    self.assertIn(" - Tarefa1 conferida", events(result.stdout))
-                self.assertEqual(read_backup(drive), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+                    shown = events(result.stdout)
+                    told = [line for line in shown if line.startswith(" - Tarefa1: ")]
+                    self.assertEqual(len(told), 1, shown)
+                    self.assertTrue(told[0].startswith(f" - Tarefa1: {len(misfits)} nomes não cabem em {name}: "),
+                                    told[0])
+                    self.assertIn(f" - Tarefa1 conferida, {len(misfits)} nomes não copiados", shown)
+                    self.assertEqual(result.stderr, "", "rsync met no name it could not write")
+                history = self.history(settings)
+                self.assertEqual({line[len("    não cabe: "):] for line in history
+                                  if line.startswith("    não cabe: ")}, misfits)
+                self.assertEqual(read_backup(drive), copied)
                 # FUSE mounts say only "fuse" or "fuseblk": the drive's own type and label were read off it.
                 with open(self.path(f"{kind}.discos"), encoding="utf-8") as state:
                     self.assertIn(f"COPIA, {kind}", state.read())
