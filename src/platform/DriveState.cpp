@@ -113,7 +113,7 @@ bool DriveState::keep(const std::string& destination) {
 }
 
 std::string DriveState::describe(const VolumeFacts& facts) {
-    const std::string name = facts.label.empty() ? facts.root : facts.label;
+    std::string name = facts.label.empty() ? facts.root : facts.label;
     if (facts.type.empty())
         return name;
     return name.empty() ? facts.type : name + ", " + facts.type;
