@@ -87,7 +87,8 @@ void UnattendedRun::startRun() {
                                                         .prompter = m_prompter,
                                                         .shutdown = m_noShutdown,
                                                         .history = m_seams.history,
-                                                        .pathStyle = m_seams.pathStyle});
+                                                        .pathStyle = m_seams.pathStyle,
+                                                        .drives = m_seams.drives});
     m_run->setRunningListener([this](bool running) {
         // Jobs the table could not take never ran: not every job of the file checked out.
         if (!running)

@@ -17,6 +17,7 @@ namespace quelvano {
 class Clock;
 class FolderProbe;
 class OutputRunner;
+class DestinationDrives;
 class RunHistory;
 class SettingsFile;
 class SyncModel;
@@ -36,6 +37,8 @@ struct UnattendedSeams {
     std::ostream& out;
     std::ostream& errors;
     PathStyle pathStyle = PathStyle::Native;
+    // Ties each job's destination to its drive; none: every drive is taken as it is.
+    DestinationDrives* drives = nullptr;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";

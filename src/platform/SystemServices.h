@@ -11,6 +11,7 @@
 namespace quelvano {
 
 class Clock;
+class DestinationDrives;
 class FolderProbe;
 class OutputRunner;
 class ProcessStarter;
@@ -35,6 +36,7 @@ public:
     OutputRunner& checker() { return *m_checker; }
     FolderProbe& folders() { return *m_folders; }
     RunHistory& history() { return *m_history; }
+    DestinationDrives& drives() { return *m_drives; }
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<OutputRunner> m_checker;
     std::unique_ptr<FolderProbe> m_folders;
     std::unique_ptr<RunHistory> m_history;
+    std::unique_ptr<DestinationDrives> m_drives;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
     std::unique_ptr<SettingsClaim> m_settingsClaim;

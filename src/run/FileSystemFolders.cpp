@@ -68,4 +68,17 @@ bool FileSystemFolders::isLink(const std::string& path) {
     return fs::is_symlink(systemFolder(path), error) && !error;
 }
 
+std::vector<SourceEntry> FileSystemFolders::entriesBelow(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::vector<SourceEntry> entries;
+    std::error_code error;
+    const fs::path root(path);
+    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
+    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        const fs::path relative = walk->path().lexically_relative(root);
+        entries.push_back({.path = relative.generic_string(), .symlink = walk->is_symlink(error)});
+    }
+    return entries;
+}
+
 } // namespace quelvano

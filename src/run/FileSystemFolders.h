@@ -10,6 +10,7 @@ public:
     FolderState state(const std::string& path) override;
     std::string resolved(const std::string& path) override;
     bool isLink(const std::string& path) override;
+    std::vector<SourceEntry> entriesBelow(const std::string& path) override;
 };
 
 } // namespace quelvano

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NameFit.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
 
@@ -21,6 +22,8 @@ public:
     virtual std::string resolved(const std::string& path) { return path; }
     // True when the path itself is a symbolic link, whatever it points to.
     virtual bool isLink(const std::string& /*path*/) { return false; }
+    // Everything below the folder, each folder before what it holds; links are listed, not followed.
+    virtual std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) { return {}; }
 };
 
 // The job as rsync is to be given it. A source that is a link to a folder would be copied as the link

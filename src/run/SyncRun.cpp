@@ -1,9 +1,13 @@
 #include "SyncRun.h"
 
 #include "Clock.h"
+#include "CygwinCommandLine.h"
+#include "DestinationDrives.h"
+#include "FilesystemWords.h"
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "NameFit.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
 #include "ShutdownRequest.h"
@@ -126,9 +130,15 @@ void SyncRun::startNextRow() {
         return;
     }
 
+    m_jobOptions = m_excludeOptions;
+    m_misfits.clear();
+    m_driveIsNew = false;
+    if (m_seams.drives && !useDestinationDrive(row, job))
+        return;
+
     log(jobName(row) + " iniciada");
-    const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
-                                                      job.source, job.destination);
+    const std::string parameters =
+        BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
     m_currentRow = row;
     m_currentJob = job;
     setPhase(Phase::WaitingForTerminal);
@@ -138,6 +148,51 @@ void SyncRun::startNextRow() {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
                             });
+}
+
+// A destination on another drive than the one its job was tied to (an unplugged drive's empty mount point,
+// another drive at its place) is written to only when the user says so; a run nobody watches says no.
+bool SyncRun::useDestinationDrive(int row, const Job& job) {
+    const std::string destination = systemPath(job.destination, m_seams.pathStyle);
+    const DriveLook drive = m_seams.drives->look(destination);
+    if (drive.kind == DriveLook::Kind::Other) {
+        if (!m_seams.prompter.ask("O destino da Tarefa" + std::to_string(row) + " está em outro disco (" +
+                                  drive.found + "). Usar este disco a partir de agora?")) {
+            log(jobName(row) +
+                " não executada: o disco de destino não está presente (esperado: " + drive.expected + ")");
+            return false;
+        }
+        if (!m_seams.drives->keep(destination))
+            record(jobName(row) + ": não foi possível registrar o disco de destino");
+    }
+    m_driveIsNew = drive.kind == DriveLook::Kind::New;
+    const FilesystemFamily family = filesystemFamily(drive.filesystem);
+    m_jobOptions += filesystemOptions(family);
+    leaveOutWhatDoesNotFit(row, job, family);
+    // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
+    // --delete-before would remove.
+    if (job.source.ends_with('/'))
+        m_jobOptions += " --filter " + quoteValue(std::string("P /") + kDriveMarkerName) + " ";
+    return true;
+}
+
+// Names the drive cannot hold fail rsync every night; they are told once a run and left out, so that the
+// rest is copied and the job can check out.
+void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family) {
+    m_misfits =
+        namesThatDoNotFit(family, m_seams.folders.entriesBelow(systemPath(job.source, m_seams.pathStyle)));
+    if (m_misfits.empty())
+        return;
+    constexpr std::size_t kShown = 3;
+    std::string line = jobName(row) + ": " + std::to_string(m_misfits.size()) +
+                       (m_misfits.size() == 1 ? " nome não cabe em " : " nomes não cabem em ") +
+                       familyName(family) + ": ";
+    for (std::size_t i = 0; i < m_misfits.size() && i < kShown; ++i)
+        line += (i > 0 ? ", " : "") + m_misfits[i];
+    log(line + (m_misfits.size() > kShown ? ", …" : ""));
+    for (const std::string& misfit : m_misfits)
+        record("    não cabe: " + misfit);
+    m_jobOptions += excludeOptionsFor(m_misfits, job.source);
 }
 
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
@@ -160,7 +215,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildCheckParameters(m_excludeOptions, job.source, job.destination),
+                        BuildCheckParameters(m_jobOptions, job.source, job.destination),
                         [this, self = std::weak_ptr(m_self), check](const CapturedRun& run) {
                             if (!self.expired())
                                 onChecked(check, run);
@@ -171,9 +226,17 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Checking || token != m_token)
         return;
     const CheckVerdict verdict = judgeCheck(run);
-    if (verdict.kind == CheckVerdict::Kind::Matches)
+    if (verdict.kind == CheckVerdict::Kind::Matches) {
         ++m_jobsConfirmed;
-    log(verdictLine(m_currentRow, verdict));
+        // The first run that checks out ties the destination to the drive it is on.
+        if (m_driveIsNew)
+            m_seams.drives->keep(systemPath(m_currentJob.destination, m_seams.pathStyle));
+    }
+    std::string line = verdictLine(m_currentRow, verdict);
+    if (verdict.kind == CheckVerdict::Kind::Matches && !m_misfits.empty())
+        line += ", " + std::to_string(m_misfits.size()) +
+                (m_misfits.size() == 1 ? " nome não copiado" : " nomes não copiados");
+    log(line);
     for (const std::string& detail : verdictDetails(verdict))
         record(detail);
     setPhase(Phase::Starting);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilesystemWords.h"
 #include "ProcessStarter.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
@@ -13,12 +14,14 @@
 namespace quelvano {
 
 class Clock;
+class DestinationDrives;
 class FolderProbe;
 class OutputRunner;
 class Prompter;
 class RunHistory;
 class ShutdownRequest;
 class SyncModel;
+struct Job;
 struct CapturedRun;
 
 struct JobEnd {
@@ -38,6 +41,8 @@ struct RunSeams {
     RunHistory& history;
     // The form the job paths are in: native, or Cygwin's under Windows.
     PathStyle pathStyle = PathStyle::Native;
+    // Ties each destination to its drive and tells its filesystem; none: every drive is taken as it is.
+    DestinationDrives* drives = nullptr;
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
@@ -79,6 +84,8 @@ public:
 private:
     void proceed();
     void startNextRow();
+    bool useDestinationDrive(int row, const Job& job);
+    void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -106,6 +113,9 @@ private:
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
     std::string m_excludeOptions;
+    std::string m_jobOptions; // the current job's exclusions and its filesystem's words
+    bool m_driveIsNew = false;
+    std::vector<std::string> m_misfits; // the current job's names its drive cannot hold
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.
     std::shared_ptr<const SyncRun*> m_self = std::make_shared<const SyncRun*>(this);

@@ -24,7 +24,8 @@ FormHandlers::FormHandlers(const FormSeams& seams)
                               .prompter = seams.prompter,
                               .shutdown = seams.shutdown,
                               .history = seams.history,
-                              .pathStyle = seams.pathStyle}) {
+                              .pathStyle = seams.pathStyle,
+                              .drives = seams.drives}) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 

@@ -11,6 +11,7 @@
 namespace quelvano {
 
 class Clock;
+class DestinationDrives;
 class FolderProbe;
 class OutputRunner;
 // Each window has its own folder and file dialogs (ui/qt/Pickers.h, ui/win32/Pickers.h).
@@ -40,6 +41,8 @@ struct FormSeams {
     // Where the settings now live, when the file they were read from cannot be written; the status line
     // says so once they are loaded.
     std::string settingsMovedTo = {};
+    // Ties each job's destination to its drive; none: every drive is taken as it is.
+    DestinationDrives* drives = nullptr;
 };
 
 } // namespace quelvano

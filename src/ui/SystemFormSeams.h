@@ -18,7 +18,8 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter, Pic
                      .shutdown = system.shutdown(),
                      .history = system.history(),
                      .findTools = system.toolFinder(),
-                     .settingsMovedTo = system.settingsMovedTo()};
+                     .settingsMovedTo = system.settingsMovedTo(),
+                     .drives = &system.drives()};
 }
 
 } // namespace quelvano

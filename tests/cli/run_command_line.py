@@ -57,6 +57,19 @@ def read_files(root):
     return found
 
 
+DRIVE_MARKER = ".quelvano-disco"
+
+
+def read_backup(root):
+    """read_files() of a destination a job checked out in, less the marker that ties it to its drive, which must
+    be there: a random name of 32 hex digits."""
+    found = read_files(root)
+    marker = found.pop(DRIVE_MARKER, None)
+    if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
+        raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
+    return found
+
+
 def events(output):
     """The timestamped lines of the log without their timestamps."""
     return [m.group(1) for m in map(STAMPED.match, output.splitlines()) if m]
@@ -89,11 +102,14 @@ class CommandLineTest(unittest.TestCase):
         environment["HOME"] = self.folder
         # Were a GUI application made, this would end the program for want of an X display.
         environment["QT_QPA_PLATFORM"] = "xcb"
+        # Names that are not UTF-8 reach the output byte for byte.
         return subprocess.run([command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                              capture_output=True, text=True, timeout=60, cwd=self.folder)
+                              capture_output=True, text=True, errors="surrogateescape", timeout=60,
+                              cwd=self.folder)
 
     def history(self, settings=None):
-        with open(os.path.splitext(settings or self.settings)[0] + ".log", encoding="utf-8") as f:
+        with open(os.path.splitext(settings or self.settings)[0] + ".log", encoding="utf-8",
+                  errors="surrogateescape") as f:
             return f.read().splitlines()
 
 
@@ -108,7 +124,7 @@ class RunTest(CommandLineTest):
         result = self.quelvano("--run", "--settings", self.settings)
 
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_files(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+        self.assertEqual(read_backup(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
         self.assertEqual(events(result.stdout), [" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
                                                  " - Tarefa1 finalizada", " - Tarefa1 conferida",
                                                  " - processo finalizado", " - 1 de 1 tarefa conferida"])
@@ -189,7 +205,7 @@ class RunTest(CommandLineTest):
         result = self.quelvano("--run", command=copy)
 
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_files(self.path("destino")), {"origem/x.txt": "x"})
+        self.assertEqual(read_backup(self.path("destino")), {"origem/x.txt": "x"})
         self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
 
 
@@ -229,6 +245,120 @@ class RunTest(CommandLineTest):
                                                             " - 0 de 1 tarefa conferida"])
         with self.assertRaises(ProcessLookupError):
             os.kill(rsync_pid, 0)
+
+
+@unittest.skipUnless(os.geteuid() == 0, "mounting a tmpfs needs root")
+class DestinationDriveTest(CommandLineTest):
+    """The destination is a drive's mount point: a tmpfs mounted there by the test."""
+
+    def mount(self, where, label):
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", label, where], check=True)
+        self.addCleanup(subprocess.run, ["umount", "-l", where], capture_output=True)
+
+    def umount(self, where):
+        subprocess.run(["umount", where], check=True)
+
+    def filesystem_of(self, path):
+        return subprocess.run(["findmnt", "-n", "-o", "SOURCE", "-T", path], capture_output=True, text=True,
+                              check=True).stdout.strip()
+
+    def test_an_unplugged_drive_or_another_one_at_its_place_gets_no_backup(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg"})
+        drive = self.path("media", "copia")
+        os.makedirs(drive)
+        self.mount(drive, "copia-um")
+        self.write_settings([(source, drive + "/")])
+
+        first = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(read_backup(drive), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+
+        # Unplugged: the mount point is an empty folder on the system disk.
+        self.umount(drive)
+        self.assertNotEqual(self.filesystem_of(drive), "copia-um")
+        second = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+                      f"{drive}, tmpfs)", events(second.stdout))
+        self.assertEqual(os.listdir(drive), [], "the backup went onto the system disk")
+        self.assertIn("Usar este disco a partir de agora?", second.stderr)
+
+        # Another drive mounted at the same place is not the backup drive either.
+        self.mount(drive, "copia-dois")
+        write_tree(drive, {"outro disco.txt": "de outra pessoa"})
+        third = self.quelvano("--run", "--settings", self.settings)
+        self.assertEqual(third.returncode, 1)
+        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+                      f"{drive}, tmpfs)", events(third.stdout))
+        self.assertEqual(read_files(drive), {"outro disco.txt": "de outra pessoa"})
+        history = "\n".join(self.history())
+        self.assertEqual(history.count("o disco de destino não está presente"), 2)
+
+    def mount_image(self, kind, where, label):
+        """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g)."""
+        image = self.path(f"{kind}.img")
+        with open(image, "wb") as f:
+            f.truncate(32 * 1024 * 1024)
+        if kind == "exfat":
+            subprocess.run(["mkfs.exfat", "-L", label, image], check=True, capture_output=True)
+            device = subprocess.run(["losetup", "-f", "--show", image], check=True, capture_output=True,
+                                    text=True).stdout.strip()
+            self.addCleanup(subprocess.run, ["losetup", "-d", device], capture_output=True)
+            subprocess.run(["mount.exfat-fuse", device, where], check=True, capture_output=True)
+        else:
+            subprocess.run(["mkntfs", "-F", "-f", "-L", label, image], check=True, capture_output=True)
+            subprocess.run(["ntfs-3g", image, where], check=True, capture_output=True)
+        self.addCleanup(subprocess.run, ["umount", where], capture_output=True)
+
+    def test_exfat_and_ntfs_destinations_copy_what_they_can_hold_and_tell_the_rest_once(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg", "colon: name?.txt": "c"})
+        os.chmod(os.path.join(source, "carta.txt"), 0o600)
+        os.symlink("carta.txt", os.path.join(source, "atalho"))
+        latin1 = os.fsdecode(b"rela\xe7\xe3o.txt")
+        with open(os.path.join(source, latin1), "w") as f:
+            f.write("l")
+        held = {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"}
+        cases = {"exfat": ("exFAT", {"colon: name?.txt", "atalho", latin1}, held),
+                 # ntfs-3g holds symlinks; Windows cannot open ":" and "?", and the driver wants UTF-8 names.
+                 "ntfs": ("NTFS", {"colon: name?.txt", latin1}, {**held, "Documentos/atalho": "olá"})}
+        for kind, (name, misfits, copied) in cases.items():
+            with self.subTest(kind):
+                drive = self.path("media", kind)
+                os.makedirs(drive)
+                self.mount_image(kind, drive, "COPIA")
+                settings = self.path(f"{kind}.ini")
+                self.write_settings([(source, drive + "/")], where=settings)
+                for run in range(2):
+                    result = self.quelvano("--run", "--settings", settings)
+                    self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}")
+                    shown = events(result.stdout)
+                    told = [line for line in shown if line.startswith(" - Tarefa1: ")]
+                    self.assertEqual(len(told), 1, shown)
+                    self.assertTrue(told[0].startswith(f" - Tarefa1: {len(misfits)} nomes não cabem em {name}: "),
+                                    told[0])
+                    self.assertIn(f" - Tarefa1 conferida, {len(misfits)} nomes não copiados", shown)
+                    self.assertEqual(result.stderr, "", "rsync met no name it could not write")
+                history = self.history(settings)
+                self.assertEqual({line[len("    não cabe: "):] for line in history
+                                  if line.startswith("    não cabe: ")}, misfits)
+                self.assertEqual(read_backup(drive), copied)
+                # FUSE mounts say only "fuse" or "fuseblk": the drive's own type and label were read off it.
+                with open(self.path(f"{kind}.discos"), encoding="utf-8") as state:
+                    self.assertIn(f"COPIA, {kind}", state.read())
+
+    def test_a_source_mirrored_into_the_drive_keeps_its_marker_run_after_run(self):
+        source = self.path("Documentos")
+        write_tree(source, {"carta.txt": "olá"})
+        drive = self.path("media", "copia")
+        os.makedirs(drive)
+        self.mount(drive, "copia-um")
+        self.write_settings([(source + "/", drive + "/")])
+        for run in range(3):
+            result = self.quelvano("--run", "--settings", self.settings)
+            self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}")
+            self.assertEqual(read_backup(drive), {"carta.txt": "olá"})
 
 
 class DryRunTest(CommandLineTest):

@@ -57,6 +57,19 @@ def read_tree(root):
     return found
 
 
+DRIVE_MARKER = ".quelvano-disco"
+
+
+def read_backup(root):
+    """read_tree() of a destination a job checked out in: the marker that ties it to its drive must be there,
+    a random name of 32 hex digits, and is left out of what is returned."""
+    found = read_tree(root)
+    marker = found.pop(DRIVE_MARKER, None)
+    if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
+        raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
+    return found
+
+
 def short_date():
     locale.setlocale(locale.LC_TIME, LOCALE)
     return time.strftime(locale.nl_langinfo(locale.D_FMT))
@@ -214,7 +227,7 @@ class SyncRunTest(ProgramTest):
                                 " - Tarefa3 iniciada", " - Tarefa3 finalizada", " - Tarefa3 conferida",
                                 " - processo finalizado", " - 2 de 2 tarefas conferidas", ""], dates)
 
-        self.assertEqual(read_tree(destination), {
+        self.assertEqual(read_backup(destination), {
             "outra coisa.txt": "not ours",
             "Fotos da Família/": None,
             "Fotos da Família/relatório final.txt": "novo relatório",

@@ -8,6 +8,7 @@ import os
 import re
 import subprocess
 import sys
+import unittest
 
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
@@ -15,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_tree, settings_text, short_date,  # noqa: E402
+from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_backup, read_tree, settings_text, short_date,  # noqa: E402
                      write_tree)
 
 AQUA = (0, 255, 255)
@@ -95,7 +96,7 @@ class OutcomeTestBase(ProgramTest):
         self.assertEqual(w.share_of_colour(box, not_shown), 0, f"{not_shown} on the log")
 
     def assert_good_copy(self):
-        self.assertEqual(read_tree(self.good_destination), {
+        self.assertEqual(read_backup(self.good_destination), {
             "Documentos/": None,
             "Documentos/carta.txt": "olá",
             "Documentos/fotos/": None,
@@ -264,8 +265,56 @@ class Cp1252NamesTest(OutcomeTestBase):
         self.assertTrue(any(line.endswith(" - Tarefa1 conferida") for line in lines), lines)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
-        self.assertEqual(copied, sorted([b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt", b"Rela\xe7\xe3o/sub",
-                                         b"Rela\xe7\xe3o/sub/b.txt"]))
+        # The destination that checked out is tied to its drive by a marker, also under a name that is not UTF-8.
+        self.assertEqual(copied, sorted([b".quelvano-disco", b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt",
+                                         b"Rela\xe7\xe3o/sub", b"Rela\xe7\xe3o/sub/b.txt"]))
+
+
+@unittest.skipUnless(os.geteuid() == 0, "mounting a tmpfs needs root")
+class DestinationDriveTest(OutcomeTestBase):
+    """The destination is a drive's mount point; the test mounts one tmpfs there, then another in its place."""
+
+    def mount(self, where, name):
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", name, where], check=True, timeout=10)
+        self.addCleanup(subprocess.run, ["umount", "-l", where], capture_output=True, timeout=10)
+
+    def answer_drive_question(self, button):
+        """Waits for the question about another drive and clicks its button at the button's place."""
+        w = self.window
+
+        def questions():
+            boxes = (w.app.getChildAtIndex(i) for i in range(w.app.childCount))
+            return [box for box in boxes if box is not None and box.getRoleName() == "alert" and w.showing(box)
+                    and any(name.startswith("O destino da Tarefa1 está em outro disco")
+                            for name in w.names_within(box))]
+        question = wait_until(questions, 20, "the question about another drive")[0]
+        w.click(w.find("push button", button, within=question))
+
+    def test_another_drive_at_the_destination_is_refused_until_the_user_takes_it(self):
+        drive = self.path("media", "copia")
+        os.makedirs(drive)
+        self.mount(drive, "copia-um")
+        w = self.start_program(settings_text("01/01/00", self.terminal, [(self.good_source, drive + "/")], 1,
+                                              PATTERNS))
+        log = w.find("text", "Registro de Atividades")
+        self.assertIn(" - Tarefa1 conferida", "\n".join(self.run_by_pointer()))
+
+        subprocess.run(["umount", drive], check=True, timeout=10)
+        self.mount(drive, "copia-dois")
+        w.click(w.find("push button", "Sincronizar Agora"))
+        self.answer_drive_question("Não")
+        wait_until(lambda: w.text(log).count("processo finalizado") == 2, 20, "the second run's end")
+        self.assertIn(f" - Tarefa1 não executada: o disco de destino não está presente (esperado: {drive}, tmpfs)",
+                      w.text(log))
+        self.assertEqual(os.listdir(drive), [], "the other drive was written to")
+
+        w.click(w.find("push button", "Sincronizar Agora"))
+        self.answer_drive_question("Sim")
+        wait_until(lambda: w.text(log).count("processo finalizado") == 3, 30, "the third run's end")
+        self.assertTrue(w.text(log).rstrip("\n").endswith(" - 1 de 1 tarefa conferida"), w.text(log))
+        self.assertEqual(read_backup(drive), {"Documentos/": None, "Documentos/carta.txt": "olá",
+                                              "Documentos/fotos/": None, "Documentos/fotos/praia.jpg": "jpg"})
+        self.assertEqual(self.terminal_starts(), [TITLE % 1, TITLE % 1], "the refused run reached the terminal")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (CAPTION, PATTERNS, RSYNC, TERMINAL, ProgramTest, read_tree,  # noqa: E402
+from run_e2e import (CAPTION, PATTERNS, RSYNC, TERMINAL, ProgramTest, read_backup, read_tree,  # noqa: E402
                      settings_text, short_date, write_tree)
 
 AQUA = (0, 255, 255)
@@ -134,7 +134,7 @@ class PointerTest(ByHandTest):
                        lambda: "the log to read 'processo finalizado'; it reads:\n" + w.text(log))
         wait_until(lambda: w.share_of_colour(log_box, AQUA) > 0.9, 5, "the log to turn aqua on screen")
         self.assertIn(" - Tarefa1 finalizada", w.text(log))
-        self.assertEqual(read_tree(self.destination), {
+        self.assertEqual(read_backup(self.destination), {
             "Documentos/": None,
             "Documentos/carta.txt": "olá",
             "Documentos/fotos/": None,

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import end_group, wait_until  # noqa: E402
-from run_e2e import PATTERNS, ProgramTest, read_tree, settings_text, write_tree  # noqa: E402
+from run_e2e import PATTERNS, ProgramTest, read_backup, settings_text, write_tree  # noqa: E402
 
 TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
 # How long each job's rsync waits before copying, so that its terminal's title can be read meanwhile.
@@ -120,7 +120,7 @@ class TerminalTest(ProgramTest):
 
         self.assertEqual(self.copies(record), ["begin", "end", "begin", "end"])
         self.assertIn(" - 2 de 2 tarefas conferidas", w.text(log))
-        self.assertEqual(read_tree(destination), {
+        self.assertEqual(read_backup(destination), {
             "Fotos da Família/": None,
             "Fotos da Família/relatório final.txt": "novo",
             "Fotos da Família/it's.txt": "quote",

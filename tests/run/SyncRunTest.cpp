@@ -1,6 +1,7 @@
 #include "run/SyncRun.h"
 
 #include "model/SyncModel.h"
+#include "run/DestinationDrives.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
@@ -630,6 +631,119 @@ TEST_F(SyncRunTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(shown.back(), "");
     EXPECT_EQ(shown[shown.size() - 2], " - 2 de 2 tarefas conferidas");
+}
+
+// Answers each destination with the drive a test sets, and keeps what the run ties.
+class FakeDrives : public DestinationDrives {
+public:
+    DriveLook look(const std::string& destination) override {
+        looked.push_back(destination);
+        return answer;
+    }
+    bool keep(const std::string& destination) override {
+        kept.push_back(destination);
+        return true;
+    }
+
+    DriveLook answer;
+    Lines looked;
+    Lines kept;
+};
+
+class SyncRunDriveTest : public SyncRunTest {
+protected:
+    SyncRunDriveTest() {
+        RunSeams withDrives = seams(starter, prompter, shutdown);
+        withDrives.drives = &drives;
+        guardedRun = std::make_unique<SyncRun>(model, withDrives);
+        addJobs(1);
+    }
+
+    FakeDrives drives;
+    std::unique_ptr<SyncRun> guardedRun;
+};
+
+TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakesIt) {
+    drives.answer = {
+        .kind = DriveLook::Kind::Other, .expected = "COPIA, ext4", .found = "/, ext4", .filesystem = "ext4"};
+    prompter.answerYes = false;
+    guardedRun->RunJobs();
+
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(
+        prompter.questions,
+        Lines{"O destino da Tarefa1 está em outro disco (/, ext4). Usar este disco a partir de agora?"});
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "",
+                     " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, "
+                     "ext4)",
+                     " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+    EXPECT_TRUE(drives.kept.empty());
+
+    prompter.answerYes = true;
+    guardedRun->RunJobs();
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(drives.kept, Lines{"E:/Copia/"});
+}
+
+TEST_F(SyncRunDriveTest, AFirstRunThatChecksOutTiesTheDestinationToItsDrive) {
+    drives.answer = {
+        .kind = DriveLook::Kind::New, .expected = "", .found = "COPIA, ext4", .filesystem = "ext4"};
+    checker.answer = {true, 0, ">f+++++++++ novo.txt\n", ""};
+    guardedRun->RunJobs();
+    starter.end(kRan);
+    EXPECT_TRUE(drives.kept.empty()) << "a job that did not check out ties nothing";
+
+    checker.answer = {true, 0, "", ""};
+    guardedRun->RunJobs();
+    starter.end(kRan);
+    EXPECT_EQ(drives.kept, Lines{"E:/Copia/"});
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheJobAndItsCheck) {
+    struct Case {
+        std::string filesystem;
+        std::string words;
+    };
+    const std::vector<Case> cases{
+        {"ext4", ""},
+        {"vfat", " --modify-window=1 --no-perms --no-owner --no-group"},
+        {"exfat", " --no-perms --no-owner --no-group"},
+        {"NTFS", " --no-perms --no-owner --no-group"},
+    };
+    for (const Case& c : cases) {
+        drives.answer = {
+            .kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = c.filesystem};
+        starter.starts.clear();
+        checker.checks.clear();
+        guardedRun->RunJobs();
+        ASSERT_EQ(starter.starts.size(), 1u);
+        EXPECT_EQ(starter.starts[0].parameters,
+                  " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
+                  "--delete-before -av" +
+                      c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ")
+            << c.filesystem;
+        starter.end(kRan);
+        ASSERT_EQ(checker.checks.size(), 1u);
+        EXPECT_EQ(checker.checks[0].parameters,
+                  "--delete-before -a -n -i" + c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'")
+            << c.filesystem;
+    }
+}
+
+TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationLeavesTheDrivesMarkerThere) {
+    model.appendJob("/cygdrive/D/", "/cygdrive/E/Copia/");
+    drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "ext4"};
+    guardedRun->RunJobs();
+    starter.end(kRan);
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[0].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e "
+                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
+                                            "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
+    EXPECT_EQ(starter.starts[1].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
+                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
+                                            "'P /.quelvano-disco'  '/cygdrive/D/' '/cygdrive/E/Copia/' ");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/win32/WinProgramPath.h"
 #include "platform/win32/WinSettingsFile.h"
 #include "platform/win32/WinShutdown.h"
+#include "platform/win32/WinVolumeFacts.h"
 #include "support/IndiaTime.h"
 
 #include <cctype>
@@ -157,6 +158,23 @@ TEST(WinClock, GivesTheLocalTimeOfTheUsersZone) {
     const LocalDateTime now = WinClock().now();
     EXPECT_TRUE(test::readsIndiaTime(now, before)) << now.year << "-" << now.month << "-" << now.day << " "
                                                    << now.hour << ":" << now.minute << ":" << now.second;
+}
+
+TEST(WinVolumeFacts, NamesTheVolumeOfAPathAsGetVolumeInformationDoes) {
+    char windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0U);
+    char root[MAX_PATH] = {};
+    ASSERT_TRUE(GetVolumePathNameA(windows, root, MAX_PATH));
+    char label[MAX_PATH] = {};
+    char filesystem[MAX_PATH] = {};
+    ASSERT_TRUE(GetVolumeInformationA(root, label, MAX_PATH, nullptr, nullptr, nullptr, filesystem, MAX_PATH));
+
+    const VolumeFacts facts = winVolumeFactsOf(std::string(windows) + "\\system32");
+    EXPECT_EQ(facts.root, root);
+    EXPECT_EQ(facts.label, label);
+    EXPECT_EQ(facts.type, filesystem);
+    EXPECT_FALSE(facts.type.empty());
+    EXPECT_EQ(winVolumeFactsOf("Q:\\nao\\existe").type, "");
 }
 
 } // namespace

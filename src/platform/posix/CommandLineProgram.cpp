@@ -9,10 +9,12 @@
 #include "SettingsLocation.h"
 #include "SystemClock.h"
 #include "ToolFinder.h"
+#include "VolumeFacts.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/UnattendedRun.h"
 #include "model/SyncModel.h"
+#include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
 #include "run/FileSystemFolders.h"
 
@@ -56,6 +58,7 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
     }
 
     HistoryFile history(historyFilePath(file));
+    DriveState drives(driveStatePath(file), volumeFactsOf);
     QtForwardingStarter programs;
     QtOutputRunner checker;
     FileSystemFolders folders;
@@ -71,7 +74,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
                                       .regional = readRegionalSettings(),
                                       .history = history,
                                       .out = std::cout,
-                                      .errors = std::cerr},
+                                      .errors = std::cerr,
+                                      .drives = &drives},
                       commandLine.dryRun);
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
     EndSignals endSignals([&run](int) { run.terminate(); });

@@ -8,6 +8,8 @@
 #include "SystemClock.h"
 #include "SystemShutdown.h"
 #include "ToolFinder.h"
+#include "VolumeFacts.h"
+#include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
 #include "platform/SystemServices.h"
 #include "run/FileSystemFolders.h"
@@ -30,6 +32,7 @@ SystemServices::SystemServices()
         settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
     m_history = std::make_unique<HistoryFile>(historyFilePath(place.file));
+    m_drives = std::make_unique<DriveState>(driveStatePath(place.file), volumeFactsOf);
     m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
     if (!place.carriedFrom.empty())
         m_settingsMovedTo = place.file.string();

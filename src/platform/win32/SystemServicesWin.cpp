@@ -1,3 +1,4 @@
+#include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SystemServices.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/WinRegionalSettings.h"
 #include "platform/win32/WinSettingsFile.h"
 #include "platform/win32/WinShutdown.h"
+#include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
 
 namespace quelvano {
@@ -22,6 +24,7 @@ SystemServices::SystemServices()
     const std::string settings = settingsPathBeside(runningProgramPath());
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
+    m_drives = std::make_unique<DriveState>(driveStatePath(settings), winVolumeFactsOf);
     m_settingsClaim = std::make_unique<WinMutexClaim>(settings);
     auto starter = std::make_unique<WinProcessStarter>();
     m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {

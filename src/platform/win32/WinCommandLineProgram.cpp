@@ -8,10 +8,12 @@
 #include "WinProgramPath.h"
 #include "WinRegionalSettings.h"
 #include "WinSettingsFile.h"
+#include "WinVolumeFacts.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/UnattendedRun.h"
 #include "model/SyncModel.h"
+#include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
@@ -60,6 +62,7 @@ int runJobs(const CommandLine& commandLine) {
     }
 
     HistoryFile history(historyFilePath(file));
+    DriveState drives(driveStatePath(file), winVolumeFactsOf);
     WinForwardingStarter programs;
     WinOutputRunner checker;
     FileSystemFolders folders;
@@ -76,7 +79,8 @@ int runJobs(const CommandLine& commandLine) {
                                       .history = history,
                                       .out = std::cout,
                                       .errors = std::cerr,
-                                      .pathStyle = kPickerPathStyle},
+                                      .pathStyle = kPickerPathStyle,
+                                      .drives = &drives},
                       commandLine.dryRun);
 
     g_loopThread = GetCurrentThreadId();

@@ -1,0 +1,139 @@
+#include "DriveState.h"
+
+#include "settings/IniDocument.h"
+
+#include <fstream>
+#include <iomanip>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSection = "DESTINOS";
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string();
+}
+
+// The whole file or nothing: a cut-short write leaves the old one.
+bool replaceFile(const fs::path& path, const std::string& bytes) {
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    if (error)
+        fs::remove(temporary, error);
+    return !error;
+}
+
+fs::path markerPath(const std::string& destination) {
+    return fs::path(destination) / kDriveMarkerName;
+}
+
+std::string markerIn(const std::string& destination) {
+    const std::string text = readFile(markerPath(destination));
+    const std::size_t end = text.find_first_of("\r\n");
+    return text.substr(0, end);
+}
+
+std::string newMarker() {
+    std::random_device random;
+    std::ostringstream name;
+    name << std::hex << std::setfill('0');
+    for (int i = 0; i < 4; ++i)
+        name << std::setw(8) << (random() & 0xFFFFFFFFU);
+    return name.str();
+}
+
+std::string key(const char* name, std::size_t index) {
+    return name + std::to_string(index);
+}
+
+std::size_t recordCount(const IniDocument& state) {
+    std::size_t count = 0;
+    while (state.read(kSection, key("destino", count + 1)))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+DriveState::DriveState(fs::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
+    : m_stateFile(std::move(stateFile))
+    , m_volumeOf(std::move(volumeOf)) {}
+
+DriveLook DriveState::look(const std::string& destination) {
+    const VolumeFacts facts = m_volumeOf(destination);
+    DriveLook look{
+        .kind = DriveLook::Kind::New, .expected = {}, .found = describe(facts), .filesystem = facts.type};
+    Record record;
+    if (!findRecord(destination, record))
+        return look;
+    look.expected = record.drive;
+    const std::string marker = markerIn(destination);
+    look.kind = !marker.empty() && marker == record.marker ? DriveLook::Kind::Known : DriveLook::Kind::Other;
+    return look;
+}
+
+bool DriveState::keep(const std::string& destination) {
+    std::string marker = markerIn(destination);
+    if (marker.empty()) {
+        marker = newMarker();
+        if (!replaceFile(markerPath(destination), marker + "\n"))
+            return false;
+    }
+    // A damaged state file reads as one with fewer records, and is written whole again.
+    IniDocument state(readFile(m_stateFile));
+    std::size_t index = 1;
+    const std::size_t count = recordCount(state);
+    while (index <= count && state.read(kSection, key("destino", index)) != destination)
+        ++index;
+    try {
+        state.write(kSection, key("destino", index), destination);
+        state.write(kSection, key("marca", index), marker);
+        state.write(kSection, key("disco", index), describe(m_volumeOf(destination)));
+    } catch (const IniValueError&) {
+        return false;
+    }
+    return replaceFile(m_stateFile, state.bytes());
+}
+
+std::string DriveState::describe(const VolumeFacts& facts) {
+    std::string name = facts.label.empty() ? facts.root : facts.label;
+    if (facts.type.empty())
+        return name;
+    return name.empty() ? facts.type : name + ", " + facts.type;
+}
+
+bool DriveState::findRecord(const std::string& destination, Record& record) const {
+    const IniDocument state(readFile(m_stateFile));
+    const std::size_t count = recordCount(state);
+    for (std::size_t index = 1; index <= count; ++index) {
+        if (state.read(kSection, key("destino", index)) != destination)
+            continue;
+        record.marker = state.read(kSection, key("marca", index)).value_or("");
+        record.drive = state.read(kSection, key("disco", index)).value_or("");
+        return !record.marker.empty();
+    }
+    return false;
+}
+
+fs::path driveStatePath(const fs::path& settingsPath) {
+    return fs::path(settingsPath).replace_extension(".discos");
+}
+
+} // namespace quelvano

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "run/DestinationDrives.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace quelvano {
+
+// The filesystem a path is on, as the system reports it.
+struct VolumeFacts {
+    std::string type;  // "ext4", "exfat", "NTFS", ...; empty when unknown
+    std::string label; // empty when the filesystem has none
+    std::string root;  // its mount point or drive root
+};
+
+// Tells each drive by a marker file in the destination folder, holding a random name of the drive made
+// when a job first checked out there: a UUID or a volume serial cannot tell two tmpfs or two network
+// shares apart, an empty mount point has none of its own, and a drive cloned with its backups stays the
+// same drive. Which marker each destination expects is kept in a state file beside the settings; a
+// missing or damaged state file is rebuilt, and never stops a run.
+class DriveState : public DestinationDrives {
+public:
+    DriveState(std::filesystem::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf);
+
+    DriveLook look(const std::string& destination) override;
+    bool keep(const std::string& destination) override;
+
+private:
+    struct Record {
+        std::string marker;
+        std::string drive; // "LABEL, type" when it was tied
+    };
+
+    // "LABEL, type", or the drive's root in place of a label it does not have.
+    static std::string describe(const VolumeFacts& facts);
+    bool findRecord(const std::string& destination, Record& record) const;
+
+    std::filesystem::path m_stateFile;
+    std::function<VolumeFacts(const std::string&)> m_volumeOf;
+};
+
+// The state file beside the settings file: the same folder and name, with the extension ".discos".
+std::filesystem::path driveStatePath(const std::filesystem::path& settingsPath);
+
+} // namespace quelvano

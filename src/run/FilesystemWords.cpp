@@ -1,0 +1,57 @@
+#include "FilesystemWords.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace quelvano {
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+FilesystemFamily filesystemFamily(std::string_view typeName) {
+    static constexpr std::array<std::pair<std::string_view, FilesystemFamily>, 10> kNames{{
+        {"vfat", FilesystemFamily::Fat},
+        {"msdos", FilesystemFamily::Fat},
+        {"fat", FilesystemFamily::Fat},
+        {"fat12", FilesystemFamily::Fat},
+        {"fat16", FilesystemFamily::Fat},
+        {"fat32", FilesystemFamily::Fat},
+        {"exfat", FilesystemFamily::Exfat},
+        {"ntfs", FilesystemFamily::Ntfs},
+        {"ntfs3", FilesystemFamily::Ntfs},
+        {"ntfs-3g", FilesystemFamily::Ntfs},
+    }};
+    const std::string name = lowered(typeName);
+    for (const auto& [known, family] : kNames)
+        if (name == known)
+            return family;
+    return FilesystemFamily::Posix;
+}
+
+std::string filesystemOptions(FilesystemFamily family) {
+    // These filesystems hold no owner, group or POSIX permissions: asking rsync to keep them fails or,
+    // through Cygwin, turns them into access lists other Windows accounts cannot open.
+    constexpr const char* kNoOwnership = " --no-perms --no-owner --no-group";
+    switch (family) {
+    case FilesystemFamily::Posix:
+        return "";
+    case FilesystemFamily::Fat:
+        // FAT keeps times to two seconds: without the window a file with an odd second is sent every run.
+        return std::string(" --modify-window=1") + kNoOwnership;
+    case FilesystemFamily::Exfat:
+    case FilesystemFamily::Ntfs:
+        return kNoOwnership;
+    }
+    return "";
+}
+
+} // namespace quelvano

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quelvano {
+
+// What rsync must be told about the filesystem a job writes to. Posix keeps owners, permissions and
+// exact times; the others are the drives people carry between systems.
+enum class FilesystemFamily { Posix, Fat, Exfat, Ntfs };
+
+// The family of a filesystem named as Linux (vfat, exfat, ntfs3, fuseblk's probed type) or Windows
+// (FAT32, exFAT, NTFS) names it; any other name, or none, is Posix.
+FilesystemFamily filesystemFamily(std::string_view typeName);
+
+// rsync's words for a destination of this family, each after a blank, as the exclusions are given; empty
+// for Posix, whose jobs keep the words they always had.
+std::string filesystemOptions(FilesystemFamily family);
+
+} // namespace quelvano

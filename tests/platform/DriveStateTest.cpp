@@ -1,0 +1,126 @@
+#include "platform/DriveState.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A destination folder and a settings folder under a fresh temporary folder, and a drive the test sets.
+// std::filesystem alone, as these tests also run as a Windows program.
+class DriveStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_folder = fs::temp_directory_path() / ("quelvano-drives-" + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directories(m_folder / "copia"));
+        destination = (m_folder / "copia").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    DriveState state() {
+        return DriveState(m_folder / "quelvano.discos", [this](const std::string&) { return drive; });
+    }
+    fs::path marker() const { return m_folder / "copia" / kDriveMarkerName; }
+
+    fs::path m_folder;
+    std::string destination;
+    VolumeFacts drive{.type = "ext4", .label = "COPIA", .root = "/media/copia"};
+};
+
+TEST_F(DriveStateTest, AFirstLookTakesTheDriveAsItIsAndKeepingTiesIt) {
+    DriveState drives = state();
+    const DriveLook first = drives.look(destination);
+    EXPECT_EQ(first.kind, DriveLook::Kind::New);
+    EXPECT_EQ(first.found, "COPIA, ext4");
+    EXPECT_EQ(first.filesystem, "ext4");
+    EXPECT_FALSE(fs::exists(marker()));
+
+    ASSERT_TRUE(drives.keep(destination));
+    EXPECT_EQ(contents(marker()).size(), 33u) << "a random name of 32 hex digits and a line end";
+    // Another program start reads what this one kept.
+    const DriveLook again = state().look(destination);
+    EXPECT_EQ(again.kind, DriveLook::Kind::Known);
+    EXPECT_EQ(again.expected, "COPIA, ext4");
+}
+
+TEST_F(DriveStateTest, AnEmptyMountPointOrAnotherDriveAtThePlaceIsAnotherDrive) {
+    DriveState drives = state();
+    ASSERT_TRUE(drives.keep(destination));
+    const std::string tied = contents(marker());
+
+    // The drive unplugged: its mount point is an empty folder on the system disk.
+    fs::remove(marker());
+    drive = {.type = "ext4", .label = "", .root = "/"};
+    DriveLook look = drives.look(destination);
+    EXPECT_EQ(look.kind, DriveLook::Kind::Other);
+    EXPECT_EQ(look.expected, "COPIA, ext4");
+    EXPECT_EQ(look.found, "/, ext4");
+
+    // Another drive of the same kind, with a marker of its own, mounted at the same place.
+    std::ofstream(marker(), std::ios::binary) << "outro-disco\n";
+    drive = {.type = "tmpfs", .label = "", .root = "/media/copia"};
+    look = drives.look(destination);
+    EXPECT_EQ(look.kind, DriveLook::Kind::Other);
+    EXPECT_EQ(look.found, "/media/copia, tmpfs");
+
+    // Taken from now on: its own marker is kept, and the old drive is the other one.
+    ASSERT_TRUE(drives.keep(destination));
+    EXPECT_EQ(contents(marker()), "outro-disco\n");
+    EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::Known);
+    EXPECT_EQ(drives.look(destination).expected, "/media/copia, tmpfs");
+    std::ofstream(marker(), std::ios::binary) << tied;
+    EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::Other);
+}
+
+TEST_F(DriveStateTest, EachDestinationKeepsItsOwnDrive) {
+    ASSERT_TRUE(fs::create_directory(m_folder / "fotos"));
+    const std::string photos = (m_folder / "fotos").string();
+    DriveState drives = state();
+    ASSERT_TRUE(drives.keep(destination));
+    EXPECT_EQ(drives.look(photos).kind, DriveLook::Kind::New);
+    drive.label = "FOTOS";
+    ASSERT_TRUE(drives.keep(photos));
+    EXPECT_EQ(drives.look(destination).expected, "COPIA, ext4");
+    EXPECT_EQ(drives.look(photos).expected, "FOTOS, ext4");
+}
+
+TEST_F(DriveStateTest, AMissingOrDamagedStateFileNeverBlocksARunAndIsRebuilt) {
+    DriveState drives = state();
+    ASSERT_TRUE(drives.keep(destination));
+    for (const std::string& damage :
+         {std::string("\xff\xfe\x00garbage\n[DESTINOS\nmarca1", 22), std::string()}) {
+        std::ofstream(m_folder / "quelvano.discos", std::ios::binary) << damage;
+        EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::New);
+        ASSERT_TRUE(drives.keep(destination));
+        EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::Known);
+    }
+    fs::remove(m_folder / "quelvano.discos");
+    EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::New);
+}
+
+TEST_F(DriveStateTest, AFolderThatCannotHoldTheMarkerIsNotTied) {
+    DriveState drives = state();
+    const std::string gone = (m_folder / "nao-existe").string();
+    EXPECT_FALSE(drives.keep(gone));
+    EXPECT_EQ(drives.look(gone).kind, DriveLook::Kind::New);
+}
+
+TEST(DriveStatePath, SitsBesideTheSettingsFile) {
+    EXPECT_EQ(driveStatePath(fs::path("pasta") / "quelvano.ini"), fs::path("pasta") / "quelvano.discos");
+}
+
+} // namespace
+} // namespace quelvano
