@@ -60,11 +60,12 @@ def read_files(root):
 DRIVE_MARKER = ".quelvano-disco"
 
 
-def read_backup(root):
+def read_backup(root, where=""):
     """read_files() of a destination a job checked out in, less the marker that ties it to its drive, which must
-    be there: a random name of 32 hex digits."""
+    be there (in the folder `where` below root, for a job whose source was a link): a random name of 32 hex
+    digits."""
     found = read_files(root)
-    marker = found.pop(DRIVE_MARKER, None)
+    marker = found.pop(where + DRIVE_MARKER, None)
     if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
         raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
     return found

@@ -13,7 +13,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_command_line  # noqa: E402
-from run_command_line import CommandLineTest, events, read_files, snapshot, write_tree  # noqa: E402
+from run_command_line import CommandLineTest, events, read_backup, read_files, snapshot, write_tree  # noqa: E402
 
 
 class JobPathTest(CommandLineTest):
@@ -52,7 +52,7 @@ class JobPathTest(CommandLineTest):
         result = self.run_job(self.path("bk", "casa", "Docs"), self.path("bk") + "/")
 
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertEqual(read_files(self.path("bk")),
+        self.assertEqual(read_backup(self.path("bk")),
                          {"casa/Docs/a.txt": "a", "vizinho/x.txt": "x", "Docs/a.txt": "a"})
 
     def test_relative_paths_are_refused_so_no_word_reaches_rsync_as_an_option(self):
@@ -91,8 +91,9 @@ class JobPathTest(CommandLineTest):
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
             self.assertIn(" - Tarefa1 conferida", events(result.stdout))
             self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))
-            self.assertEqual(read_files(backup), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",
-                                                  "outro-backup/y.txt": "y"})
+            # The job writes into Docs/, which its drive's marker is in.
+            self.assertEqual(read_backup(backup, where="Docs/"), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",
+                                                                  "outro-backup/y.txt": "y"})
         self.assertEqual(read_files(self.path("dados")), {"docs/carta.txt": "nova", "docs/sub/b.txt": "b"})
 
     def test_a_linked_destination_is_followed(self):
@@ -104,7 +105,7 @@ class JobPathTest(CommandLineTest):
 
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertTrue(os.path.islink(self.path("copias")))
-        self.assertEqual(read_files(self.path("disco", "copias")), {"vizinho.txt": "fica", "origem/a.txt": "a"})
+        self.assertEqual(read_backup(self.path("disco", "copias")), {"vizinho.txt": "fica", "origem/a.txt": "a"})
 
     def test_a_value_the_settings_file_cannot_give_back_whole_is_not_run_on_what_is_left(self):
         # A destination path of more than 2047 bytes: cut there, it named a folder further up, whose other
@@ -149,26 +150,26 @@ class TwentyOneJobsTest(CommandLineTest):
         self.assertEqual(events(result.stdout)[-1], " - 20 de 20 tarefas conferidas")
         self.assertIn(" - " + said, [m.group(1) for m in map(run_command_line.STAMPED.match, self.history()) if m])
         for k in range(1, 21):
-            self.assertEqual(read_files(self.path("destino%d" % k)), {"origem%d/a.txt" % k: str(k)})
+            self.assertEqual(read_backup(self.path("destino%d" % k)), {"origem%d/a.txt" % k: str(k)})
         self.assertEqual(os.listdir(self.path("destino21")), [])
 
 
 class SettingsLockTest(CommandLineTest):
     def test_a_lock_file_nobody_holds_never_keeps_a_run_out(self):
         write_tree(self.path("origem"), {"a.txt": "a"})
-        os.makedirs(self.path("destino"))
-        self.write_settings([(self.path("origem"), self.path("destino") + "/")])
         for name, content in (("empty", b""), ("garbled", b"\\x00\\xff lixo\\n"), ("a live pid", b"1\\ninit\\n")):
             with self.subTest(name):
-                shutil.rmtree(self.path("destino"))
-                os.makedirs(self.path("destino"))
+                # A fresh destination each time, its drive not yet tied.
+                destination = self.path("destino " + name)
+                os.makedirs(destination)
+                self.write_settings([(self.path("origem"), destination + "/")])
                 with open(self.settings + ".lock", "wb") as f:
                     f.write(content)
 
                 result = self.quelvano("--run", "--settings", self.settings)
 
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertEqual(read_files(self.path("destino")), {"origem/a.txt": "a"})
+                self.assertEqual(read_backup(destination), {"origem/a.txt": "a"})
                 self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
 
     def test_a_file_held_through_a_link_is_refused_naming_the_file_and_its_lock(self):

@@ -60,11 +60,12 @@ def read_tree(root):
 DRIVE_MARKER = ".quelvano-disco"
 
 
-def read_backup(root):
-    """read_tree() of a destination a job checked out in: the marker that ties it to its drive must be there,
-    a random name of 32 hex digits, and is left out of what is returned."""
+def read_backup(root, where=""):
+    """read_tree() of a destination a job checked out in: the marker that ties it to its drive must be there
+    (in the folder `where` below root, for a job whose source was a link), a random name of 32 hex digits,
+    and is left out of what is returned."""
     found = read_tree(root)
-    marker = found.pop(DRIVE_MARKER, None)
+    marker = found.pop(where + DRIVE_MARKER, None)
     if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
         raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
     return found

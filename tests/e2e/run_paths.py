@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
-from run_e2e import PATTERNS, read_tree, settings_text, short_date, write_tree  # noqa: E402
+from run_e2e import PATTERNS, read_backup, settings_text, short_date, write_tree  # noqa: E402
 from desktop import wait_until  # noqa: E402
 from run_outcomes import SUMMARY, TITLE, OutcomeTestBase, snapshot  # noqa: E402
 
@@ -50,13 +50,14 @@ class JobPathTest(OutcomeTestBase):
                                 " - processo finalizado", " - 2 de 4 tarefas conferidas", ""], dates)
         self.assertEqual(self.terminal_starts(), [TITLE % 1, TITLE % 2])
         with self.subTest(case="linked source"):
-            self.assertEqual(read_tree(backup), {"Docs/": None, "Docs/carta.txt": "nova", "Docs/sub/": None,
+            # The job writes into Docs/, which its drive's marker is in.
+            self.assertEqual(read_backup(backup, where="Docs/"), {"Docs/": None, "Docs/carta.txt": "nova", "Docs/sub/": None,
                                                  "Docs/sub/b.txt": "b", "outro-backup/": None,
                                                  "outro-backup/y.txt": "y"})
             self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))
         with self.subTest(case="linked destination"):
             self.assertTrue(os.path.islink(linked_destination))
-            self.assertEqual(read_tree(self.path("disco", "copias")), {
+            self.assertEqual(read_backup(self.path("disco", "copias")), {
                 "vizinho.txt": "fica", "Documentos/": None, "Documentos/carta.txt": "olá",
                 "Documentos/fotos/": None, "Documentos/fotos/praia.jpg": "jpg"})
         with self.subTest(case="destination inside the source"):

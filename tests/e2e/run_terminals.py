@@ -183,8 +183,9 @@ class TerminalTest(ProgramTest):
         self.assertEqual(calls, expected)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
-        self.assertEqual(copied, sorted([n for name in names for n in (os.path.basename(name),
-                                                                       os.path.basename(name) + b"/a.txt")]))
+        # Besides the copies, the marker that ties the destination to its drive.
+        self.assertEqual(copied, sorted([b".quelvano-disco"] + [n for name in names for n in (
+            os.path.basename(name), os.path.basename(name) + b"/a.txt")]))
         self.assertEqual(os.listdir(neighbour), [b"outro-backup.txt"])
         for made_by_a_shell in (b"x", b"y"):
             self.assertFalse(os.path.exists(root + b"/" + made_by_a_shell))

@@ -167,7 +167,8 @@ TEST(WinVolumeFacts, NamesTheVolumeOfAPathAsGetVolumeInformationDoes) {
     ASSERT_TRUE(GetVolumePathNameA(windows, root, MAX_PATH));
     char label[MAX_PATH] = {};
     char filesystem[MAX_PATH] = {};
-    ASSERT_TRUE(GetVolumeInformationA(root, label, MAX_PATH, nullptr, nullptr, nullptr, filesystem, MAX_PATH));
+    ASSERT_TRUE(
+        GetVolumeInformationA(root, label, MAX_PATH, nullptr, nullptr, nullptr, filesystem, MAX_PATH));
 
     const VolumeFacts facts = winVolumeFactsOf(std::string(windows) + "\\system32");
     EXPECT_EQ(facts.root, root);
