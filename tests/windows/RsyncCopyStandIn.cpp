@@ -207,6 +207,11 @@ int main() {
             options.excludes.push_back(word.substr(word.find('=') + 1));
         else if (word == "--delete-before")
             options.deleteBefore = true;
+        else if (word == "--no-perms" || word == "--no-owner" || word == "--no-group" ||
+                 word.starts_with("--modify-window="))
+            continue; // owners, rights and times, which this stand-in does not compare
+        else if (word == "--filter" && i + 1 < words.size())
+            ++i; // the rule that keeps the drive's marker, which no test's source mirrors over
         else if (word.starts_with("--")) {
             std::cerr << "rsync stand-in: unknown option " << word << "\n";
             return 1;

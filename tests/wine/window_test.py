@@ -25,6 +25,8 @@ from wine_desktop import Driver, Unavailable, WineDesktop, end_group, wait_until
 
 BUILD = {}
 SKIP = 77
+# rsync's words for a destination on NTFS.
+NTFS_WORDS = ["--no-perms", "--no-owner", "--no-group"]
 ZONE = "America/Sao_Paulo"
 
 RSYNC_NOT_SET = "Caminho rsync não configurado ainda"
@@ -363,16 +365,18 @@ class WindowTest(unittest.TestCase):
         ])
         terminal = self.recorded_words("mintty.txt")
         self.assertEqual(terminal[0].lower(), MINTTY.lower())
+        # Wine's C: drive says it is NTFS: its words follow the exclusions.
         self.assertEqual(terminal[1:], [
             "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
-            "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", SOURCE, DESTINATION,
+            "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", *NTFS_WORDS,
+            SOURCE, DESTINATION,
         ])
         with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
             self.assertEqual(file.read(), "dados\n", "the copy made in the terminal")
         check = self.recorded_words("rsync.txt")
         self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
         self.assertEqual(check[1:], [
-            "--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "--exclude", "it's here",
+            "--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "--exclude", "it's here", *NTFS_WORDS,
             SOURCE, DESTINATION,
         ])
         self.close_and_wait()
