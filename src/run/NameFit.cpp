@@ -11,6 +11,7 @@
 namespace quelvano {
 namespace {
 
+#ifndef _WIN32
 bool isValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -50,6 +51,8 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+#endif
+
 bool nameFits(FilesystemFamily family, std::string_view name, bool symlink) {
     if (symlink && (family == FilesystemFamily::Fat || family == FilesystemFamily::Exfat))
         return false;
@@ -59,7 +62,13 @@ bool nameFits(FilesystemFamily family, std::string_view name, bool symlink) {
         if (static_cast<unsigned char>(c) < 0x20 ||
             std::string_view(":?*\"<>|\\").find(c) != std::string_view::npos)
             return false;
+#ifdef _WIN32
+    // Windows hands names over in its own code page, which Cygwin turns into the drive's own names.
+    return true;
+#else
+    // Linux names are bytes; the FUSE drivers of these filesystems take only UTF-8.
     return isValidUtf8(name);
+#endif
 }
 
 std::string folderOf(const std::string& path) {

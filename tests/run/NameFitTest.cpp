@@ -28,8 +28,11 @@ TEST(NameFit, EachFamilyRefusesTheNamesItCannotHold) {
         {"tab\there", false, false, false, false},
         {"ends in a dot.", false, false, false, false},
         {"ends in a blank ", false, false, false, false},
+#ifndef _WIN32
+        // Not UTF-8: on Linux, bytes the drivers cannot take; Windows reads them in its own code page.
         {"rela\xe7\xe3o.txt", false, false, false, false}, // Latin-1, not UTF-8
         {"over\xc0\xaflong", false, false, false, false},
+#endif
         {"ligacao", true, false, false, true},
     };
     for (const NameCase& c : cases) {

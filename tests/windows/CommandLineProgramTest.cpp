@@ -80,6 +80,18 @@ std::map<std::string, std::string> readTree(const fs::path& root) {
     return found;
 }
 
+// readTree() of a destination a job checked out in, less the marker that ties it to its drive, which must be
+// there: a random name of 32 hex digits and a line end.
+std::map<std::string, std::string> readBackup(const fs::path& root) {
+    std::map<std::string, std::string> found = readTree(root);
+    const auto marker = found.find(".quelvano-disco");
+    EXPECT_TRUE(marker != found.end() && marker->second.size() == 33)
+        << root.string() << " holds no drive marker";
+    if (marker != found.end())
+        found.erase(marker);
+    return found;
+}
+
 std::string cygwin(const fs::path& path, PathVariant variant) {
     return ToCygwinPath(path.string(), variant);
 }
@@ -158,7 +170,7 @@ TEST_F(CommandLineProgramTest, AGoodCopyLandsInTheDestinationWithNoWindowAndGive
     const Ended end = quelvano("--run --settings \"" + m_settings.string() + "\"");
 
     EXPECT_EQ(end.exitCode, 0) << end.errors;
-    EXPECT_EQ(readTree(destination),
+    EXPECT_EQ(readBackup(destination),
               (std::map<std::string, std::string>{{"Documentos/carta.txt", "ol\xe1"},
                                                   {"Documentos/fotos/praia.jpg", "jpg"}}));
     EXPECT_EQ(events(end.output),
@@ -196,7 +208,7 @@ TEST_F(CommandLineProgramTest, ExcludedNamesStayOutAndWhatTheSourceLacksIsDelete
     // The stand-in's record shows what rsync was given, should the outcome be wrong.
     const std::string given = readFile(path("comandos.txt").string()).value_or("");
     EXPECT_EQ(end.exitCode, 0) << end.errors << given;
-    EXPECT_EQ(readTree(destination),
+    EXPECT_EQ(readBackup(destination),
               (std::map<std::string, std::string>{{"outra coisa.txt", "not ours"},
                                                   {"origem/antigo.tmp", "excluded, so kept"},
                                                   {"origem/carta.txt", "nova"},
@@ -226,7 +238,7 @@ TEST_F(CommandLineProgramTest, AJobThatFailsGivesOneAndTheOthersStillRun) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa2 conferida"), shown.end()) << end.output;
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), " - 1 de 2 tarefas conferidas");
-    EXPECT_EQ(readTree(destination), (std::map<std::string, std::string>{{"boa/a.txt", "a"}}));
+    EXPECT_EQ(readBackup(destination), (std::map<std::string, std::string>{{"boa/a.txt", "a"}}));
 }
 
 TEST_F(CommandLineProgramTest, AnRsyncThatIsNotThereStartsNoJobAndGivesOne) {
@@ -272,7 +284,7 @@ TEST_F(CommandLineProgramTest, TheDefaultSettingsAreTheWindowsFileBesideTheProgr
     const Ended end = quelvano("--run", app / "quelvano.exe");
 
     EXPECT_EQ(end.exitCode, 0) << end.errors;
-    EXPECT_EQ(readTree(path("destino")), (std::map<std::string, std::string>{{"origem/x.txt", "x"}}));
+    EXPECT_EQ(readBackup(path("destino")), (std::map<std::string, std::string>{{"origem/x.txt", "x"}}));
     EXPECT_NE(history(app / "quelvano.ini").find(" - 1 de 1 tarefa conferida"), std::string::npos);
 }
 
