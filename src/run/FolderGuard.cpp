@@ -1,7 +1,6 @@
 #include "FolderGuard.h"
 
 namespace quelvano {
-namespace {
 
 // A source without a trailing "/" is copied by name into the destination; with one (a drive root), its
 // contents go straight into the destination.
@@ -14,8 +13,6 @@ std::string folderWrittenInto(const std::string& source, const std::string& dest
         folder += '/';
     return folder + (slash == std::string::npos ? source : source.substr(slash + 1));
 }
-
-} // namespace
 
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
     const FolderState source = folders.state(systemPath(job.source, style));

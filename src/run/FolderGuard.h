@@ -18,6 +18,9 @@ public:
     virtual FolderState state(const std::string& path) = 0;
 };
 
+// The folder rsync writes the job's items into, in rsync's form.
+std::string folderWrittenInto(const std::string& source, const std::string& destination);
+
 // Why a job must not start, since rsync would copy nothing or delete the backup; nothing when it may.
 // The job's paths are in rsync's form for `style`.
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders);

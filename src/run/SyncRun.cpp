@@ -4,6 +4,7 @@
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "JobLook.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
 #include "ShutdownRequest.h"
@@ -121,10 +122,45 @@ void SyncRun::startNextRow() {
         return;
     }
 
+    m_currentRow = row;
+    m_job = job;
+    setPhase(Phase::Looking);
+    const unsigned token = ++m_token;
+    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                        BuildLookParameters(m_excludeOptions, job.source, job.destination),
+                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                            if (!self.expired())
+                                onLooked(token, run);
+                        });
+}
+
+// A look that could not be made leaves the job as it was before looks: rsync's own run tells the rest.
+void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
+    if (m_phase != Phase::Looking || token != m_token)
+        return;
+    const JobLook look = lookOf(run);
+    if (wouldDeleteMostOf(look)) {
+        const bool yes = m_seams.prompter.ask(massDeletionQuestion(m_currentRow, look, m_job));
+        // The question is modal: the run may have been cut short while it was open.
+        if (m_phase != Phase::Looking || token != m_token)
+            return;
+        if (!yes) {
+            log(jobName(m_currentRow) + " não executada: " + massDeletionRefusal(look));
+            setPhase(Phase::Starting);
+            proceed();
+            return;
+        }
+    }
+    startTerminal();
+}
+
+// The job runs as it was looked at, whatever the user changed in its row meanwhile.
+void SyncRun::startTerminal() {
+    const int row = m_currentRow;
+    const Job& job = m_job;
     log(jobName(row) + " iniciada");
     const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
                                                       job.source, job.destination);
-    m_currentRow = row;
     setPhase(Phase::WaitingForTerminal);
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
@@ -149,7 +185,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     log(jobName(m_currentRow) + " finalizada");
 
     // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy.
-    const Job& job = m_model.jobs().job(m_currentRow);
+    const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),

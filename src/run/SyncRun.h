@@ -2,6 +2,7 @@
 
 #include "ProcessStarter.h"
 #include "model/DateTimeText.h"
+#include "model/JobTable.h"
 #include "model/PathForm.h"
 
 #include <functional>
@@ -42,13 +43,15 @@ struct RunSeams {
 // The terminal's parameter text for job row `row` as a run started now would give it.
 std::string jobParameters(const SyncModel& model, int row);
 
-// Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
-// each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
-// job is under way, and the run goes on as each terminal or check reports its end.
+// Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
+// would delete most of its destination runs only when the user says so; then the job runs in its own
+// terminal and is checked with a dry run of rsync. Each step is logged to the window and to the history.
+// Driven by events: RunJobs() returns as soon as the first job is under way, and the run goes on as each
+// terminal or check reports its end.
 class SyncRun {
 public:
     // Starting: looking for the next row to start; the others wait for a report.
-    enum class Phase { Idle, Starting, WaitingForTerminal, Checking, Finishing };
+    enum class Phase { Idle, Starting, Looking, WaitingForTerminal, Checking, Finishing };
 
     SyncRun(SyncModel& model, RunSeams seams);
 
@@ -78,6 +81,8 @@ public:
 private:
     void proceed();
     void startNextRow();
+    void onLooked(unsigned token, const CapturedRun& run);
+    void startTerminal();
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -99,6 +104,7 @@ private:
     bool m_historyFailed = false;
     unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
+    Job m_job; // the current row's cells, as read when its turn came
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;

@@ -114,6 +114,31 @@ protected:
     std::ostringstream errors;
 };
 
+// Nobody can answer the question: the job is not run, the others are, and the status says a job did not.
+TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheStatusIsOne) {
+    std::string lost = ".d          Documentos/\n>f+++++++++ Documentos/novo.txt\n";
+    for (int i = 0; i < 200; ++i)
+        lost += "*deleting   Documentos/f" + std::to_string(i) + "\n";
+    checker.hold = true;
+    UnattendedRun run(model, seams(), false);
+    std::optional<int> told;
+    run.start([&told](int status) { told = status; });
+    checker.hold = false;
+    checker.answerLatest({true, 0, lost, ""});
+
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(programs.starts.size(), 1u);
+    EXPECT_NE(programs.starts[0].parameters.find("Fotos de 2014"), std::string::npos);
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "",
+                               " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                               " - Tarefa2 iniciada", " - Tarefa2 finalizada", " - Tarefa2 conferida",
+                               " - processo finalizado", " - 1 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(
+        errors.str(),
+        "quelvano: A Tarefa1 apagaria 200 de 201 itens em /media/copia/Documentos. Executar mesmo assim? "
+        "Não\n");
+}
+
 TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryKeepsIt) {
     EXPECT_EQ(runToTheEnd(), 0);
 
@@ -256,7 +281,8 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
         programs = {};
         programs.hold = true;
         checker = {};
-        checker.hold = true;
+        // The run's look answers at once, so that its rsync is under way when the end comes.
+        checker.hold = dryRun;
         UnattendedRun run(model, seams(), dryRun);
         std::optional<int> told;
         run.start([&told](int status) { told = status; });

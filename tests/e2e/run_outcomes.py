@@ -239,6 +239,62 @@ class JobOutcomeTest(OutcomeTestBase):
 
 
 
+class MassDeletionTest(OutcomeTestBase):
+    """A source folder that holds 1 file while its backup holds 200: a wrong or half-synced folder."""
+
+    def setUp(self):
+        super().setUp()
+        self.source = self.path("origem", "fotos")
+        self.backup = self.path("copia") + "/"
+        write_tree(self.source, {"nova.jpg": "nova"})
+        write_tree(self.backup, {"fotos/foto%03d.jpg" % i: "foto %d" % i for i in range(200)})
+        self.before = snapshot(self.backup)
+        self.question = ("A Tarefa1 apagaria 200 de 201 itens em %sfotos. Executar mesmo assim?" % self.backup)
+        self.settings_bytes = settings_text("01/01/00", self.terminal, [(self.source, self.backup)], 1, PATTERNS)
+
+    def answer_by_pointer(self, answer):
+        """Clicks "Sincronizar Agora", then the answer in the question box; returns the log once the run ended."""
+        w = self.start_program(self.settings_bytes)
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+        with self.program_output_on_failure():
+            shown = wait_until(lambda: [label.name for label in w.find_all("label")
+                                        if label.name.startswith("A Tarefa1") and w.showing(label)],
+                               30, "the question before the job")
+            self.assertEqual(shown, [self.question])
+            w.click(w.find("push button", answer))
+            wait_until(lambda: SUMMARY.search(w.text(log)), 60,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        return w.text(log).split("\n")
+
+    def test_nao_keeps_all_200_items(self):
+        lines = self.answer_by_pointer("Não")
+        self.assert_log(lines, [" - Iniando processo de sincronismo", "",
+                                " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                                " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
+        self.assertEqual(snapshot(self.backup), self.before, "the backup")
+        self.assertEqual(self.terminal_starts(), [], "no terminal was started")
+        self.assert_log_colour(LIGHT_RED, AQUA)
+
+    def test_sim_runs_the_job_and_deletes_them(self):
+        lines = self.answer_by_pointer("Sim")
+        self.assertIn(" - Tarefa1 iniciada", [line[line.find(" - "):] for line in lines])
+        self.assertEqual(read_tree(self.backup), {"fotos/": None, "fotos/nova.jpg": "nova"})
+        self.assertEqual(self.terminal_starts(), [TITLE % 1])
+
+    def test_an_unattended_run_keeps_them_and_ends_with_status_1(self):
+        with open(self.settings, "wb") as f:
+            f.write(self.settings_bytes)
+        done = subprocess.run([self.program, "--run", "--settings", self.settings], capture_output=True,
+                              timeout=60, env=dict(os.environ, LC_ALL=run_e2e.LOCALE, LANG=run_e2e.LOCALE))
+        out = done.stdout.decode("utf-8").split("\n")[:-1]
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assert_log(out, [" - Iniando processo de sincronismo", "",
+                              " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                              " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
+        self.assertEqual(snapshot(self.backup), self.before, "the backup")
+
+
 class Cp1252NamesTest(OutcomeTestBase):
     """A settings file carried over from the Windows program: a folder name and a pattern in cp1252."""
 

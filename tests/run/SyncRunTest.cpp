@@ -413,15 +413,18 @@ TEST_F(SyncRunTest, EachJobIsCheckedByADryRunOfRsyncBeforeTheNextStarts) {
     model.setPatterns({"*.tmp"});
     checker.hold = true;
     run.RunJobs();
-    starter.end({true, 1}); // a terminal's own status says nothing of rsync's
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end({true, 1});                  // a terminal's own status says nothing of rsync's
 
     EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
     EXPECT_EQ(starter.starts.size(), 1u);
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].parameters,
+    ASSERT_EQ(checker.checks.size(), 2u);
+    EXPECT_EQ(checker.checks[1].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(checker.checks[1].parameters,
               "--delete-before -a -n -i --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
 
+    checker.answerLatest({true, 0, "", ""});
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
     checker.answerLatest({true, 0, "", ""});
     EXPECT_EQ(run.phase(), SyncRun::Phase::WaitingForTerminal);
     ASSERT_EQ(starter.starts.size(), 2u);
@@ -496,6 +499,7 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
     addJobs(2);
     checker.hold = true;
     run.RunJobs();
+    checker.answerLatest({true, 0, "", ""});
     starter.end(kRan);
     run.terminate();
 
@@ -505,6 +509,138 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
                      " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+}
+
+// rsync's -ii list of a job whose source kept `kept` of the destination's items and lost `lost`.
+std::string itemized(int kept, int lost) {
+    std::string text = ".d          Dados1/\n";
+    for (int i = 0; i < kept; ++i)
+        text += ".f          Dados1/k" + std::to_string(i) + "\n";
+    for (int i = 0; i < lost; ++i)
+        text += "*deleting   Dados1/l" + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(SyncRunTest, EachJobIsLookedAtByADryRunBeforeItsTerminalStarts) {
+    addJobs(1);
+    model.setPatterns({"*.tmp"});
+    checker.hold = true;
+    run.RunJobs();
+
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
+    EXPECT_TRUE(starter.starts.empty());
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -ii --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", ""}));
+
+    // The row changes while it is looked at: the job runs as it was looked at.
+    model.blankJob(1);
+    checker.answerLatest({true, 0, itemized(5, 5), ""});
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_NE(starter.starts[0].parameters.find("'/cygdrive/C/Dados1' '/cygdrive/E/Copia/'"),
+              std::string::npos);
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSaysYes) {
+    const struct {
+        const char* name;
+        int kept;
+        int lost;
+        bool answer;
+        Lines questions;
+        Lines firstJobLines;
+    } cases[] = {
+        {"Não keeps the destination",
+         0,
+         200,
+         false,
+         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 200 de 201 itens do destino"}},
+        {"Sim runs the job",
+         0,
+         200,
+         true,
+         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+        {"fewer than ten deletions pass unasked",
+         0,
+         9,
+         false,
+         {},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+        {"less than half of the destination passes unasked",
+         11,
+         10,
+         false,
+         {},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        test::RecordingPrompter freshPrompter;
+        freshPrompter.answerYes = c.answer;
+        test::FakeChecker freshChecker;
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = freshChecker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = freshPrompter,
+                                              .shutdown = shutdown,
+                                              .history = history,
+                                              .pathStyle = PathStyle::Cygwin}};
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+        freshModel.appendJob("/cygdrive/C/Dados2", "/cygdrive/E/Copia/");
+        // The first job's look finds the deletions, every later look and check nothing.
+        freshChecker.hold = true;
+        freshRun.RunJobs();
+        freshChecker.hold = false;
+        freshChecker.answerLatest({true, 0, itemized(c.kept, c.lost), ""});
+
+        EXPECT_EQ(freshPrompter.questions, c.questions);
+        Lines expected{" - Iniando processo de sincronismo", ""};
+        expected.insert(expected.end(), c.firstJobLines.begin(), c.firstJobLines.end());
+        const bool ran = c.firstJobLines.size() > 1;
+        expected.insert(expected.end(),
+                        {" - Tarefa2 iniciada", " - Tarefa2 finalizada", " - Tarefa2 conferida",
+                         " - processo finalizado",
+                         ran ? " - 2 de 2 tarefas conferidas" : " - 1 de 2 tarefas conferidas", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(freshStarter.starts.size(), ran ? 2u : 1u);
+        EXPECT_EQ(freshModel.log().colour(), ran ? LogColour::Aqua : LogColour::Fault);
+    }
+}
+
+TEST_F(SyncRunTest, ARunCutShortWhileTheQuestionIsOpenStartsNothingMore) {
+    struct ClosingPrompter : test::RecordingPrompter {
+        SyncRun* run = nullptr;
+        bool ask(const std::string& question) override {
+            RecordingPrompter::ask(question);
+            run->terminate();
+            return true;
+        }
+    } closing;
+    SyncRun closingRun{model, seams(starter, closing, shutdown)};
+    closing.run = &closingRun;
+    addJobs(2);
+    checker.answer = {true, 0, itemized(0, 50), ""};
+
+    closingRun.RunJobs();
+
+    EXPECT_EQ(closing.questions.size(), 1u);
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado",
+                               " - 0 de 2 tarefas conferidas", ""}));
+    EXPECT_FALSE(closingRun.isRunning());
 }
 
 // Tells each folder's state from a table; any other folder holds entries.
