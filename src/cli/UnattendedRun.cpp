@@ -83,7 +83,8 @@ void UnattendedRun::startRun() {
                                                         .prompter = m_prompter,
                                                         .shutdown = m_noShutdown,
                                                         .history = m_seams.history,
-                                                        .pathStyle = m_seams.pathStyle});
+                                                        .pathStyle = m_seams.pathStyle,
+                                                        .rsyncLogs = m_seams.rsyncLogs});
     m_run->setRunningListener([this](bool running) {
         if (!running)
             end(static_cast<int>(exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));

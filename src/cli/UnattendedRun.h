@@ -6,6 +6,7 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
+#include "run/RsyncLogFiles.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -36,6 +37,7 @@ struct UnattendedSeams {
     std::ostream& out;
     std::ostream& errors;
     PathStyle pathStyle = PathStyle::Native;
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";

@@ -79,7 +79,7 @@ void SyncRun::terminate() {
     }
     // The terminal may still run, or the check: its end is no longer awaited.
     if (m_phase == Phase::WaitingForTerminal)
-        log(jobName(m_currentRow) + " finalizada");
+        log(jobName(m_currentRow) + " interrompida");
     ++m_token;
     setPhase(Phase::Finishing);
     proceed();
@@ -159,8 +159,14 @@ void SyncRun::startTerminal() {
     const int row = m_currentRow;
     const Job& job = m_job;
     log(jobName(row) + " iniciada");
-    const std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
-                                                      job.source, job.destination);
+    m_jobLog = m_seams.rsyncLogs.create();
+    m_jobLogRead = 0;
+    m_jobLogReader = {};
+    std::string parameters = BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_excludeOptions,
+                                                job.source, job.destination);
+    // rsync's own record of what it did; the design's words before it stay as they are.
+    if (!m_jobLog.empty())
+        parameters += rsyncLogOptions(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
@@ -182,9 +188,40 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         proceed();
         return;
     }
-    log(jobName(m_currentRow) + " finalizada");
+    // The terminal's own status says nothing of rsync's: rsync's log tells what it did.
+    readJobLog();
+    m_jobLogReader.finish();
+    if (m_jobLogReader.empty()) {
+        log(jobName(m_currentRow) + " finalizada");
+        checkByDryRun();
+        return;
+    }
+    m_seams.rsyncLogs.remove(m_jobLog);
+    const RsyncOutcome& rsync = m_jobLogReader.outcome();
+    if (!wasCutShort(rsync)) {
+        log(jobName(m_currentRow) + " finalizada");
+        if (rsync.exitCode == 0)
+            ++m_jobsConfirmed;
+    }
+    log(outcomeLine(m_currentRow, rsync));
+    for (const std::string& detail : outcomeDetails(rsync))
+        record(detail);
+    setPhase(Phase::Starting);
+    proceed();
+}
 
-    // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy.
+void SyncRun::readJobLog() {
+    if (m_jobLog.empty())
+        return;
+    if (const auto more = m_seams.rsyncLogs.readFrom(m_jobLog, m_jobLogRead)) {
+        m_jobLogRead += more->size();
+        m_jobLogReader.feed(*more);
+    }
+}
+
+// Where rsync left no log (it never ran, or could not write it), the job is judged by what is left to copy.
+void SyncRun::checkByDryRun() {
+    log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
     const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ProcessStarter.h"
+#include "RsyncLog.h"
+#include "RsyncLogFiles.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -38,6 +40,8 @@ struct RunSeams {
     RunHistory& history;
     // The form the job paths are in: native, or Cygwin's under Windows.
     PathStyle pathStyle = PathStyle::Native;
+    // Where each job's rsync keeps its own log.
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
@@ -45,7 +49,8 @@ std::string jobParameters(const SyncModel& model, int row);
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
-// terminal and is checked with a dry run of rsync. Each step is logged to the window and to the history.
+// terminal, and rsync's own log of that run tells what it did. A run that left no log is checked with a
+// dry run of rsync instead. Each step is logged to the window and to the history.
 // Driven by events: RunJobs() returns as soon as the first job is under way, and the run goes on as each
 // terminal or check reports its end.
 class SyncRun {
@@ -83,6 +88,8 @@ private:
     void startNextRow();
     void onLooked(unsigned token, const CapturedRun& run);
     void startTerminal();
+    void readJobLog();
+    void checkByDryRun();
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -104,7 +111,10 @@ private:
     bool m_historyFailed = false;
     unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
-    Job m_job; // the current row's cells, as read when its turn came
+    Job m_job;            // the current row's cells, as read when its turn came
+    std::string m_jobLog; // the current job's rsync log, native path
+    std::uint64_t m_jobLogRead = 0;
+    RsyncLogReader m_jobLogReader;
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;

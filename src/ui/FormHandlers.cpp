@@ -22,7 +22,8 @@ FormHandlers::FormHandlers(const FormSeams& seams)
                               .prompter = seams.prompter,
                               .shutdown = seams.shutdown,
                               .history = seams.history,
-                              .pathStyle = seams.pathStyle}) {
+                              .pathStyle = seams.pathStyle,
+                              .rsyncLogs = seams.rsyncLogs}) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 

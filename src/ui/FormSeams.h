@@ -3,6 +3,7 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "platform/PickerPathStyle.h"
+#include "run/RsyncLogFiles.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -40,6 +41,8 @@ struct FormSeams {
     // Where the settings now live, when the file they were read from cannot be written; the status line
     // says so once they are loaded.
     std::string settingsMovedTo = {};
+    // Where each job's rsync keeps its own log.
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
 };
 
 } // namespace quelvano

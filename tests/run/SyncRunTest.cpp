@@ -77,7 +77,8 @@ protected:
                 .prompter = asker,
                 .shutdown = power,
                 .history = history,
-                .pathStyle = PathStyle::Cygwin};
+                .pathStyle = PathStyle::Cygwin,
+                .rsyncLogs = logs};
     }
 
     void addJobs(int count) {
@@ -100,6 +101,7 @@ protected:
     test::FakeChecker checker;
     test::FilledFolders folders;
     test::MemoryHistory history;
+    test::MemoryRsyncLogs logs;
     FixedClock clock;
     test::RecordingPrompter prompter;
     CountingShutdown shutdown;
@@ -121,7 +123,10 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
     EXPECT_EQ(
         starter.starts[0].parameters,
         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
-        "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
+        "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' "
+        "'--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+        "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+        "'-M--log-file-format=%i %l %n%L' ");
 
     clock.moment = {2015, 1, 20, 14, 5, 10};
     starter.end({true, 23});
@@ -138,7 +143,7 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
                                        "",
                                        "20/01/2015 14:03:22 - Tarefa1 iniciada",
                                        "20/01/2015 14:05:10 - Tarefa1 finalizada",
-                                       "20/01/2015 14:05:10 - Tarefa1 conferida",
+                                       "20/01/2015 14:05:10 - Tarefa1 conferida: nada a copiar",
                                        "20/01/2015 14:05:10 - Tarefa2 iniciada",
                                        "20/01/2015 14:05:11 - Erro na tarefa2",
                                        "20/01/2015 14:05:11 - processo finalizado",
@@ -193,8 +198,9 @@ TEST_F(SyncRunTest, BlankRowsAreSkippedWithoutALine) {
 
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - Tarefa1 conferida", " - Tarefa3 iniciada", " - Tarefa3 finalizada",
-                     " - Tarefa3 conferida", " - processo finalizado", " - 2 de 2 tarefas conferidas", ""}));
+                     " - Tarefa1 conferida: nada a copiar", " - Tarefa3 iniciada", " - Tarefa3 finalizada",
+                     " - Tarefa3 conferida: nada a copiar", " - processo finalizado",
+                     " - 2 de 2 tarefas conferidas", ""}));
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.title(0), "Tarefa1");
     EXPECT_EQ(starter.title(1), "Tarefa3");
@@ -226,7 +232,7 @@ TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
             EXPECT_TRUE(lines[at + 1].ends_with(outcome.started ? " - Tarefa" + r + " finalizada"
                                                                 : " - Erro na tarefa" + r));
             if (outcome.started) {
-                EXPECT_TRUE(lines[at + 2].ends_with(" - Tarefa" + r + " conferida"));
+                EXPECT_TRUE(lines[at + 2].ends_with(" - Tarefa" + r + " conferida: nada a copiar"));
             }
         }
         EXPECT_TRUE(lines[lines.size() - 3].ends_with(" - processo finalizado"));
@@ -257,7 +263,9 @@ TEST_F(SyncRunTest, EachRowIsReadWhenItsTurnComes) {
     EXPECT_EQ(starter.starts[1].program, "/usr/bin/stterm");
     EXPECT_EQ(starter.starts[1].parameters,
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/local/bin/rsync --delete-before -av "
-              "--exclude '*.tmp'  '/cygdrive/C/Dados3' '/cygdrive/E/Copia/' ");
+              "--exclude '*.tmp'  '/cygdrive/C/Dados3' '/cygdrive/E/Copia/' "
+              "'--log-file=/cygdrive/C/Temp/quelvano/tarefa2.log' "
+              "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa2.log' '-M--log-file-format=%i %l %n%L' ");
     starter.end(kRan);
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(starter.starts.size(), 2u);
@@ -309,9 +317,9 @@ TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRunWithoutShuttingDown) {
 
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(starter.starts.size(), 1u);
-    EXPECT_EQ(events(),
-              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - processo finalizado", " - 0 de 3 tarefas conferidas", ""}));
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                               " - Tarefa1 interrompida", " - processo finalizado",
+                               " - 0 de 3 tarefas conferidas", ""}));
     EXPECT_EQ(model.log().colour(), LogColour::Fault);
     EXPECT_EQ(shutdown.requests, 0);
     EXPECT_TRUE(prompter.countdowns.empty());
@@ -373,7 +381,7 @@ TEST_F(SyncRunTest, ARequestDuringARunIsIgnoredAndALaterRunAppends) {
                           "",
                           " - Tarefa1 iniciada",
                           " - Tarefa1 finalizada",
-                          " - Tarefa1 conferida",
+                          " - Tarefa1 conferida: nada a copiar",
                           " - processo finalizado",
                           " - 1 de 1 tarefa conferida",
                           " - Desligando o computador",
@@ -408,7 +416,8 @@ TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
     EXPECT_EQ(model.log().lines().size(), 3u);
 }
 
-TEST_F(SyncRunTest, EachJobIsCheckedByADryRunOfRsyncBeforeTheNextStarts) {
+TEST_F(SyncRunTest, AJobWhoseRsyncLeftNoLogIsCheckedByADryRunBeforeTheNextStarts) {
+    logs.written = "";
     addJobs(2);
     model.setPatterns({"*.tmp"});
     checker.hold = true;
@@ -467,6 +476,9 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
         freshStarter.answerAtOnce = kRan;
         test::FakeChecker freshChecker;
         freshChecker.answer = c.check;
+        // The terminal ran no rsync that left a log.
+        test::MemoryRsyncLogs noLogs;
+        noLogs.written = "";
         SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
                                               .checker = freshChecker,
                                               .folders = folders,
@@ -475,27 +487,32 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
                                               .prompter = prompter,
                                               .shutdown = shutdown,
                                               .history = freshHistory,
-                                              .pathStyle = PathStyle::Cygwin}};
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = noLogs}};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
 
         freshRun.RunJobs();
 
         const Lines& shown = freshModel.log().lines();
-        ASSERT_EQ(shown.size(), 8u);
-        EXPECT_EQ(shown[4], std::string("20/01/2015 14:03:22") + c.line);
+        ASSERT_EQ(shown.size(), 9u);
+        EXPECT_EQ(shown[3], "20/01/2015 14:03:22 - Tarefa1 finalizada");
+        EXPECT_EQ(shown[4],
+                  "20/01/2015 14:03:22 - Tarefa1: o rsync não deixou registro; conferindo por simulação");
+        EXPECT_EQ(shown[5], std::string("20/01/2015 14:03:22") + c.line);
         const bool confirmed = c.colour == LogColour::Aqua;
-        EXPECT_EQ(shown[6],
+        EXPECT_EQ(shown[7],
                   std::string("20/01/2015 14:03:22 - ") + (confirmed ? "1" : "0") + " de 1 tarefa conferida");
         EXPECT_EQ(freshModel.log().colour(), c.colour);
         // The history holds every shown line, and after the job's line what did not fit the window.
-        Lines expected(shown.begin(), shown.begin() + 5);
+        Lines expected(shown.begin(), shown.begin() + 6);
         expected.insert(expected.end(), c.details.begin(), c.details.end());
-        expected.insert(expected.end(), shown.begin() + 5, shown.end());
+        expected.insert(expected.end(), shown.begin() + 6, shown.end());
         EXPECT_EQ(freshHistory.lines, expected);
     }
 }
 
 TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
+    logs.written = "";
     addJobs(2);
     checker.hold = true;
     run.RunJobs();
@@ -508,7 +525,129 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - Tarefa1: o rsync não deixou registro; conferindo por simulação",
                      " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+}
+
+// One line of rsync's log, as its side `pid` wrote it.
+std::string logLine(int pid, const std::string& text) {
+    return "2015/01/20 14:03:22 [" + std::to_string(pid) + "] " + text + "\n";
+}
+
+TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsErrors) {
+    const std::string start = logLine(7, "receiving file list") + logLine(6, "building file list");
+    const struct {
+        const char* name;
+        std::string log;
+        Lines lines;
+        Lines details;
+        bool confirmed;
+    } cases[] = {
+        {"copied and deleted",
+         start + logLine(6, ">f+++++++++ Dados1/a.jpg") + logLine(7, "*deleting   0 Dados1/velho.txt") +
+             logLine(7, "cd+++++++++ 4096 Dados1/") + logLine(7, ">f+++++++++ 48000000 Dados1/a.jpg") +
+             logLine(7, ">f.st...... 1234 Dados1/b.txt") + logLine(7, ".d..t...... 4096 Dados1/sub/") +
+             logLine(7, "sent 9 bytes  received 48001234 bytes  total size 48001234") +
+             logLine(6, "sent 48001234 bytes  received 9 bytes  total size 48001234"),
+         {" - Tarefa1 finalizada", " - Tarefa1 conferida: 3 copiados, 1 apagado, 48 MB"},
+         {},
+         true},
+        {"names the destination refused",
+         start + logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)") +
+             logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)") +
+             logLine(7, "rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not "
+                        "implemented (38)") +
+             logLine(6, "sent 10 bytes  received 5 bytes  total size 3") +
+             logLine(6,
+                     "rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+                     "main.c(1394) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada", " - Tarefa1 com problema: código 23, transferência parcial por causa de "
+                                   "erro, 3 itens não copiados: "
+                                   "nome inválido no destino (2), link simbólico não suportado (1)"},
+         {"    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)",
+          "    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)",
+          "    rsync: rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not implemented "
+          "(38)",
+          "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+          "main.c(1394) [sender=3.5.0]"},
+         false},
+        {"a full disk",
+         start +
+             logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
+             logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]") +
+             logLine(6, "rsync: [sender] write error: Broken pipe (32)") +
+             logLine(6, "rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada",
+          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não copiado: sem "
+          "espaço no destino (1)"},
+         {"    rsync: rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)",
+          "    rsync: rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]",
+          "    rsync: rsync: [sender] write error: Broken pipe (32)",
+          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"},
+         false},
+        {"told to stop",
+         start + logLine(7, ">f+++++++++ 10 Dados1/a") +
+             logLine(6, "rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
+                        "[sender=3.5.0]"),
+         {" - Tarefa1 interrompida"},
+         {"    rsync: rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
+          "[sender=3.5.0]"},
+         false},
+        {"killed before its end",
+         start + logLine(7, ">f+++++++++ 10 Dados1/a"),
+         {" - Tarefa1 interrompida"},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        test::MemoryHistory freshHistory;
+        test::MemoryRsyncLogs freshLogs;
+        freshLogs.written = c.log;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = checker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = prompter,
+                                              .shutdown = shutdown,
+                                              .history = freshHistory,
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = freshLogs}};
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+        const std::size_t checksBefore = checker.checks.size();
+
+        freshRun.RunJobs();
+
+        // rsync is told to keep its log, after the design's words.
+        ASSERT_EQ(freshStarter.starts.size(), 1u);
+        EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
+            "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+            "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' '-M--log-file-format=%i %l %n%L' "));
+        // The look ran; no check after the job.
+        EXPECT_EQ(checker.checks.size(), checksBefore + 1);
+        Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.insert(expected.end(),
+                        {" - processo finalizado",
+                         c.confirmed ? " - 1 de 1 tarefa conferida" : " - 0 de 1 tarefa conferida", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(freshModel.log().colour(), c.confirmed ? LogColour::Aqua : LogColour::Fault);
+        const std::size_t jobLine = 2 + c.lines.size();
+        Lines kept(freshModel.log().lines().begin(),
+                   freshModel.log().lines().begin() + static_cast<long>(jobLine) + 1);
+        kept.insert(kept.end(), c.details.begin(), c.details.end());
+        kept.insert(kept.end(), freshModel.log().lines().begin() + static_cast<long>(jobLine) + 1,
+                    freshModel.log().lines().end());
+        EXPECT_EQ(freshHistory.lines, kept);
+        EXPECT_EQ(freshLogs.removed, Lines{"C:\\Temp\\quelvano\\tarefa1.log"});
+    }
 }
 
 // rsync's -ii list of a job whose source kept `kept` of the destination's items and lost `lost`.
@@ -564,19 +703,19 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
          200,
          true,
          {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
-         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
         {"fewer than ten deletions pass unasked",
          0,
          9,
          false,
          {},
-         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
         {"less than half of the destination passes unasked",
          11,
          10,
          false,
          {},
-         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida"}},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -594,7 +733,8 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
                                               .prompter = freshPrompter,
                                               .shutdown = shutdown,
                                               .history = history,
-                                              .pathStyle = PathStyle::Cygwin}};
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = logs}};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
         freshModel.appendJob("/cygdrive/C/Dados2", "/cygdrive/E/Copia/");
         // The first job's look finds the deletions, every later look and check nothing.
@@ -608,8 +748,8 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
         expected.insert(expected.end(), c.firstJobLines.begin(), c.firstJobLines.end());
         const bool ran = c.firstJobLines.size() > 1;
         expected.insert(expected.end(),
-                        {" - Tarefa2 iniciada", " - Tarefa2 finalizada", " - Tarefa2 conferida",
-                         " - processo finalizado",
+                        {" - Tarefa2 iniciada", " - Tarefa2 finalizada",
+                         " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
                          ran ? " - 2 de 2 tarefas conferidas" : " - 1 de 2 tarefas conferidas", ""});
         Lines shown;
         for (const std::string& line : freshModel.log().lines())
@@ -667,7 +807,8 @@ TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
                                     .prompter = prompter,
                                     .shutdown = shutdown,
                                     .history = history,
-                                    .pathStyle = PathStyle::Cygwin}};
+                                    .pathStyle = PathStyle::Cygwin,
+                                    .rsyncLogs = logs}};
     addJobs(2);
     guarded.RunJobs();
 
@@ -676,8 +817,8 @@ TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
     starter.end(kRan);
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "",
                                " - Tarefa1 não executada: origem não encontrada", " - Tarefa2 iniciada",
-                               " - Tarefa2 finalizada", " - Tarefa2 conferida", " - processo finalizado",
-                               " - 1 de 2 tarefas conferidas", ""}));
+                               " - Tarefa2 finalizada", " - Tarefa2 conferida: nada a copiar",
+                               " - processo finalizado", " - 1 de 2 tarefas conferidas", ""}));
     EXPECT_EQ(model.log().colour(), LogColour::Fault);
 }
 
