@@ -23,9 +23,7 @@ LIGHT_RED = (255, 160, 160)
 TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
 # The log's colour fills more than this share of its box; its lines of text cover some of the rest.
 MOSTLY = 0.6
-DETAIL = re.compile(r"^    (pendente|rsync): ")
-# An item of rsync's itemized list: its flags, then its name.
-PENDING = re.compile(r"^    pendente: \S+ (.+)$")
+DETAIL = re.compile(r"^    rsync: ")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
 
@@ -112,7 +110,8 @@ class JobOutcomeTest(OutcomeTestBase):
         dates.add(short_date())
 
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                                  " - Tarefa1 conferida: 4 copiados, 0 apagados, 7 bytes",
                                   " - processo finalizado", " - 1 de 1 tarefa conferida", ""], dates)
         wait_until(lambda: len(self.history()) >= len(lines), 5, "the history file to hold the run")
         self.assertEqual(self.history(), lines, "the history file beside the program")
@@ -171,7 +170,8 @@ class JobOutcomeTest(OutcomeTestBase):
 
         self.start_program(settings_text("01/01/00", self.terminal, jobs, len(jobs), PATTERNS))
         expected = [" - Iniando processo de sincronismo", "",
-                    " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                    " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                    " - Tarefa1 conferida: 4 copiados, 0 apagados, 7 bytes",
                     " - Tarefa2 não executada: origem vazia, destino preservado",
                     " - Tarefa3 não executada: origem não encontrada"]
         if mounted:
@@ -209,10 +209,14 @@ class JobOutcomeTest(OutcomeTestBase):
             self.assertEqual(history[:problem + 1] + history[problem + 1 + extra:], lines)
             found = history[problem + 1:problem + 1 + extra]
             self.assertEqual([d for d in found if not DETAIL.match(d)], [], "detail lines: %r" % found)
-            # Nothing reached the destination, so all of the source is still to copy.
-            pending = {m.group(1) for m in map(PENDING.match, found) if m}
-            self.assertEqual(pending,
-                             {"Planilhas/", "Planilhas/a.txt", "Planilhas/sub/", "Planilhas/sub/b.txt"})
+            # rsync's own code and reason, in the window; its error lines in full in the history.
+            self.assertRegex(lines[problem], r" - Tarefa4 com problema: código 23, transferência parcial por causa "
+                                             r"de erro, \d+ ite(m|ns) não copiados?: destino somente leitura "
+                                             r"\(\d+\)$")
+            self.assertTrue(any(d.startswith("    rsync: rsync: ") and d.endswith(": Read-only file system (30)")
+                                for d in found), "detail lines: %r" % found)
+            self.assertTrue(any(d.startswith("    rsync: rsync error: ") and "(code 23)" in d for d in found),
+                            "detail lines: %r" % found)
         if not mounted:
             self.assertEqual(history, lines, "the history file beside the program")
 
@@ -317,7 +321,8 @@ class Cp1252NamesTest(OutcomeTestBase):
         w.click(w.find("page tab", "Sincronismo"))
         lines = self.run_by_pointer()
 
-        self.assertTrue(any(line.endswith(" - Tarefa1 conferida") for line in lines), lines)
+        self.assertTrue(any(line.endswith(" - Tarefa1 conferida: 4 copiados, 0 apagados, 2 bytes")
+                            for line in lines), lines)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
         self.assertEqual(copied, sorted([b"Rela\xe7\xe3o", b"Rela\xe7\xe3o/a\xe7\xe3o.txt", b"Rela\xe7\xe3o/sub",
