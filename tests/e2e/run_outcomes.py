@@ -299,6 +299,48 @@ class MassDeletionTest(OutcomeTestBase):
         self.assertEqual(snapshot(self.backup), self.before, "the backup")
 
 
+class ClosedTerminalTest(OutcomeTestBase):
+    """The user closes a job's terminal while rsync still copies."""
+
+    def test_a_terminal_closed_mid_copy_is_told_as_interrupted(self):
+        source = self.path("origem", "grande")
+        destination = self.path("destino") + "/"
+        os.makedirs(source)
+        os.makedirs(destination)
+        with open(os.path.join(source, "arquivo.bin"), "wb") as f:
+            f.write(os.urandom(4 * 1024 * 1024))
+        # The real rsync, slowed down so that the copy is still under way when the terminal goes.
+        slow = self.path("rsync-lento")
+        with open(slow, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nexec %s --bwlimit=200 "$@"\n' % run_e2e.RSYNC)
+        os.chmod(slow, 0o755)
+        settings = settings_text("01/01/00", self.terminal, [(source, destination)], 1, PATTERNS)
+        w = self.start_program(settings.replace(("rsyncpath=" + run_e2e.RSYNC).encode(),
+                                                ("rsyncpath=" + slow).encode()))
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+
+        def copying():
+            found = subprocess.run(["xdotool", "search", "--name", r"Aguarde \(Tarefa1\)"], capture_output=True, text=True,
+                                   timeout=10)
+            folder = os.path.join(destination, "grande")
+            partial = os.listdir(folder) if os.path.isdir(folder) else []
+            return found.stdout.split() if found.returncode == 0 and partial else None
+
+        with self.program_output_on_failure():
+            terminal = wait_until(copying, 30, "the terminal to copy")
+            self.assertIn("Tarefa1 iniciada", w.text(log))
+            subprocess.run(["xdotool", "windowkill", terminal[0]], check=True, timeout=10)
+            wait_until(lambda: SUMMARY.search(w.text(log)), 30,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        lines = w.text(log).split("\n")
+        self.assert_log(lines, [" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                                " - Tarefa1 interrompida", " - processo finalizado", " - 0 de 1 tarefa conferida",
+                                ""], {short_date()})
+        self.assertFalse(os.path.exists(os.path.join(destination, "grande", "arquivo.bin")), "a whole copy")
+        self.assert_log_colour(LIGHT_RED, AQUA)
+
+
 class Cp1252NamesTest(OutcomeTestBase):
     """A settings file carried over from the Windows program: a folder name and a pattern in cp1252."""
 
