@@ -3,6 +3,8 @@
 // as "--delete-before -a" does: a source without a trailing "/" lands in a folder of its name. With -n
 // it changes nothing and itemizes what still differs (-i); with -v it names each file it copies.
 // File contents are compared, not times. --exclude is not followed.
+// With --log-file=F it keeps rsync's log in F as its receiving side writes it with -M--log-file-format=
+// "%i %l %n%L": each item it changed, then the summary.
 // QUELVANO_RSYNC_WINDOWS names a file to which it appends, once per run that copies, how many top-level
 // windows the program that started it has at that moment: "windows: N".
 #include "model/PathForm.h"
@@ -110,11 +112,14 @@ int main() {
     bool verbose = false;
     bool itemize = false;
     std::vector<std::string> paths;
+    std::string logFile;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--exclude")
             ++i;
-        else if (word.starts_with("--"))
+        else if (word.starts_with("--log-file="))
+            logFile = word.substr(11);
+        else if (word.starts_with("--") || word.starts_with("-M"))
             continue;
         else if (word.starts_with("-")) {
             dryRun |= word.find('n') != std::string::npos;
@@ -146,16 +151,27 @@ int main() {
     }
     if (const char* windows = std::getenv("QUELVANO_RSYNC_WINDOWS"))
         reportWindows(windows);
+    std::ofstream log;
+    if (!logFile.empty())
+        log.open(quelvano::systemPath(logFile, PathStyle::Cygwin), std::ios::app | std::ios::binary);
+    constexpr const char* kReceiver = "2015/01/20 14:03:22 [2] ";
+    log << kReceiver << "receiving file list\n";
+    std::uintmax_t bytes = 0;
     for (const Item& item : items) {
+        std::uintmax_t size = 0;
         if (item.from.empty())
             fs::remove_all(item.to);
         else if (fs::is_directory(item.from))
             fs::create_directories(item.to);
         else {
             fs::copy_file(item.from, item.to, fs::copy_options::overwrite_existing);
+            size = fs::file_size(item.from);
+            bytes += size;
             if (verbose)
                 std::cout << item.line.substr(12) << "\n";
         }
+        log << kReceiver << item.line.substr(0, 12) << size << " " << item.line.substr(12) << "\n";
     }
+    log << kReceiver << "sent 0 bytes  received " << bytes << " bytes  total size " << bytes << "\n";
     return 0;
 }

@@ -350,11 +350,13 @@ class WindowTest(unittest.TestCase):
         self.assert_log_colour(YELLOW, timeout=terminal_ms / 2000)
         wait_until(lambda: "finalizado" in self.driver("text", "MemoLog")["text"], 30, "the run's end")
 
-    def recorded_words(self, name):
+    def recorded_words(self, name, starts=1):
+        """The words of each start a stand-in recorded: of its one start, or a list of `starts` of them."""
         with open(self.run_path(name), "rb") as file:
             lines = file.read().decode("cp1252").splitlines()
-        self.assertEqual(len(lines), 1, f"{name}: started other than once")
-        return cygwin_words.split(lines[0])
+        self.assertEqual(len(lines), starts, f"{name}: started other than {starts} times")
+        words = [cygwin_words.split(line) for line in lines]
+        return words[0] if starts == 1 else words
 
     def test_a_run_passes_exact_words_and_logs_in_colour(self):
         self.run_once(4000)
@@ -363,18 +365,29 @@ class WindowTest(unittest.TestCase):
             " - Iniando processo de sincronismo", "",
             " - Tarefa1 iniciada",
             " - Tarefa1 finalizada",
+            # The stand-in for mintty runs no rsync, so no log of rsync's tells what it did.
+            " - Tarefa1: o rsync n\u00e3o deixou registro; conferindo por simula\u00e7\u00e3o",
             " - Tarefa1 conferida",
             " - processo finalizado",
             " - 1 de 1 tarefa conferida",
         ])
         terminal = self.recorded_words("mintty.txt")
         self.assertEqual(terminal[0].lower(), MINTTY.lower())
-        self.assertEqual(terminal[1:], [
+        self.assertEqual(terminal[1:-3], [
             "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
             "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", SOURCE, DESTINATION,
         ])
-        check = self.recorded_words("rsync.txt")
-        self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
+        # rsync's own log, in Cygwin's form, after the design's words.
+        log = terminal[-3][len("--log-file="):]
+        self.assertRegex(log, r"^/cygdrive/[A-Z]/.+/tarefa1\.log$")
+        self.assertEqual(terminal[-3:], ["--log-file=" + log, "-M--log-file=" + log, "-M--log-file-format=%i %l %n%L"])
+        look, check = self.recorded_words("rsync.txt", starts=2)
+        for words in (look, check):
+            self.assertEqual(words[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
+        self.assertEqual(look[1:], [
+            "--delete-before", "-a", "-n", "-ii", "--exclude", "*.tmp", "--exclude", "it's here",
+            SOURCE, DESTINATION,
+        ])
         self.assertEqual(check[1:], [
             "--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "--exclude", "it's here",
             SOURCE, DESTINATION,
