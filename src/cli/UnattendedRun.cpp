@@ -93,6 +93,7 @@ void UnattendedRun::startRun() {
 }
 
 void UnattendedRun::startPreview() {
+    m_seams.history.beginRun();
     m_previewing = true;
     log(" - Iniciando simulação: nada será alterado");
     previewNextRow();
@@ -166,6 +167,11 @@ void UnattendedRun::terminate() {
 }
 
 void UnattendedRun::end(int exitStatus) {
+    if (!m_seams.history.flush() && !m_historyFailed) {
+        m_historyFailed = true;
+        m_seams.errors << "quelvano: não foi possível gravar o histórico em " << m_seams.history.location()
+                       << std::endl;
+    }
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);
 }

@@ -11,8 +11,12 @@
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
 
+#include <algorithm>
+
 namespace quelvano {
 namespace {
+
+constexpr std::size_t kMostDetailLines = 1000;
 
 constexpr const char* kShutdownWarning =
     "Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra com sucesso "
@@ -58,6 +62,7 @@ void SyncRun::RunJobs() {
     if (m_model.shutdownWhenDone())
         m_seams.prompter.showMessage(kShutdownWarning);
     m_verbosity = verbosityLetter(m_model.silent());
+    m_seams.history.beginRun();
     m_model.setLogColour(LogColour::Yellow);
     log(" - Iniando processo de sincronismo");
     show("");
@@ -204,8 +209,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
             ++m_jobsConfirmed;
     }
     log(outcomeLine(m_currentRow, rsync));
-    for (const std::string& detail : outcomeDetails(rsync))
-        record(detail);
+    recordDetails(outcomeDetails(rsync));
     setPhase(Phase::Starting);
     proceed();
 }
@@ -240,8 +244,7 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (verdict.kind == CheckVerdict::Kind::Matches)
         ++m_jobsConfirmed;
     log(verdictLine(m_currentRow, verdict));
-    for (const std::string& detail : verdictDetails(verdict))
-        record(detail);
+    recordDetails(verdictDetails(verdict));
     setPhase(Phase::Starting);
     proceed();
 }
@@ -258,6 +261,7 @@ void SyncRun::finishRun() {
     if (!m_cutShort && m_model.shutdownWhenDone())
         shutDown();
     show("");
+    flushHistory();
     setPhase(Phase::Idle);
 }
 
@@ -298,8 +302,31 @@ void SyncRun::record(const std::string& line) {
                           " - Não foi possível gravar o histórico em " + m_seams.history.location());
 }
 
+// A job's detail goes to the history up to a bound: a run with a huge list still ends soon, and its
+// history keeps older runs.
+void SyncRun::recordDetails(const std::vector<std::string>& details) {
+    const std::size_t kept = std::min(details.size(), kMostDetailLines);
+    for (std::size_t i = 0; i < kept; ++i)
+        record(details[i]);
+    if (details.size() > kept)
+        record("    … e mais " + groupedCount(details.size() - kept) + " linhas");
+}
+
+// The history reaches the disk once a job, and once at the run's end.
+void SyncRun::flushHistory() {
+    if (m_seams.history.flush() || m_historyFailed)
+        return;
+    m_historyFailed = true;
+    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
+                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
+}
+
 void SyncRun::setPhase(Phase phase) {
     const bool wasRunning = isRunning();
+    // A job is over when the run goes back to looking for the next row.
+    if (phase == Phase::Starting &&
+        (m_phase == Phase::WaitingForTerminal || m_phase == Phase::Checking || m_phase == Phase::Looking))
+        flushHistory();
     m_phase = phase;
     if (wasRunning != isRunning() && m_runningListener)
         m_runningListener(isRunning());

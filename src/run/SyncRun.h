@@ -97,6 +97,8 @@ private:
     void log(const std::string& text);
     void show(const std::string& line);
     void record(const std::string& line);
+    void recordDetails(const std::vector<std::string>& details);
+    void flushHistory();
     void setPhase(Phase phase);
 
     SyncModel& m_model;

@@ -529,6 +529,42 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
                      " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
 }
 
+// 200,000 items still pending after a job: the history keeps the first 1,000 and a count, and reaches the
+// disk once a job and once at the end, never a line at a time.
+TEST_F(SyncRunTest, TheHistoryKeepsABoundedDetailAndIsWrittenOnceAJobAndAtTheEnd) {
+    logs.written = "";
+    std::string pending;
+    for (int i = 0; i < 200000; ++i)
+        pending += ">f+++++++++ Dados1/f" + std::to_string(i) + "\n";
+    addJobs(2);
+    checker.hold = true;
+    run.RunJobs();
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end(kRan);
+    checker.answerLatest({true, 0, pending, ""}); // the check
+    checker.answerLatest({true, 0, "", ""});      // the second job's look
+    starter.end(kRan);
+    checker.answerLatest({true, 0, "", ""}); // its check
+
+    EXPECT_FALSE(run.isRunning());
+    const Lines& kept = history.lines;
+    const auto problem = std::find_if(kept.begin(), kept.end(), [](const std::string& line) {
+        return line.ends_with(
+            " - Tarefa1 com problema: 200000 itens pendentes (Dados1/f0, Dados1/f1, Dados1/f2, …)");
+    });
+    ASSERT_NE(problem, kept.end());
+    ASSERT_GT(kept.end() - problem, 1002);
+    EXPECT_EQ(problem[1], "    pendente: >f+++++++++ Dados1/f0");
+    EXPECT_EQ(problem[1000], "    pendente: >f+++++++++ Dados1/f999");
+    EXPECT_EQ(problem[1001], "    … e mais 199.000 linhas");
+    EXPECT_EQ(problem[1002].substr(19), " - Tarefa2 iniciada");
+    EXPECT_EQ(kept.size(), model.log().lines().size() + 1001);
+    // Flushed when each job was over and at the end; the run began first.
+    const std::size_t firstJobOver = static_cast<std::size_t>(problem - kept.begin()) + 1002;
+    EXPECT_EQ(history.runsBegunAt, std::vector<std::size_t>{0});
+    EXPECT_EQ(history.flushedAt, (std::vector<std::size_t>{firstJobOver, firstJobOver + 4, kept.size()}));
+}
+
 // One line of rsync's log, as its side `pid` wrote it.
 std::string logLine(int pid, const std::string& text) {
     return "2015/01/20 14:03:22 [" + std::to_string(pid) + "] " + text + "\n";

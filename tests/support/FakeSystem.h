@@ -84,9 +84,16 @@ public:
         lines.push_back(line);
         return true;
     }
+    bool flush() override {
+        flushedAt.push_back(lines.size());
+        return !refuse;
+    }
+    void beginRun() override { runsBegunAt.push_back(lines.size()); }
     std::string location() const override { return "/perdido/quelvano.log"; }
 
     std::vector<std::string> lines;
+    std::vector<std::size_t> flushedAt;   // how many lines it held at each flush
+    std::vector<std::size_t> runsBegunAt; // and at each run's beginning
     bool refuse = false;
 };
 
