@@ -30,9 +30,29 @@ UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRu
     , m_starter(m_seams.programs, m_seams.pathStyle) {
     // Every line the window's log would show, as it comes.
     m_model.setListener([this](ModelPart part) {
-        if (part == ModelPart::LogLines)
+        if (part == ModelPart::LogLines) {
+            clearProgress();
             m_seams.out << m_model.log().lines().back() << std::endl;
+        } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
+            showProgress(m_model.statusText());
+        }
     });
+}
+
+// The progress stays on one line of the terminal, rewritten in place, and goes before the log's next line.
+void UnattendedRun::showProgress(const std::string& text) {
+    clearProgress();
+    if (text.empty())
+        return;
+    m_seams.errors << text << std::flush;
+    m_progressShown = true;
+}
+
+void UnattendedRun::clearProgress() {
+    if (!m_progressShown)
+        return;
+    m_seams.errors << "\r\x1b[K" << std::flush;
+    m_progressShown = false;
 }
 
 UnattendedRun::~UnattendedRun() {
@@ -75,16 +95,18 @@ void UnattendedRun::startRun() {
         log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
-    m_run = std::make_unique<SyncRun>(m_model, RunSeams{.terminals = m_starter,
-                                                        .checker = m_seams.checker,
-                                                        .folders = m_seams.folders,
-                                                        .clock = m_seams.clock,
-                                                        .regional = m_seams.regional,
-                                                        .prompter = m_prompter,
-                                                        .shutdown = m_noShutdown,
-                                                        .history = m_seams.history,
-                                                        .pathStyle = m_seams.pathStyle,
-                                                        .rsyncLogs = m_seams.rsyncLogs});
+    m_run = std::make_unique<SyncRun>(
+        m_model, RunSeams{.terminals = m_starter,
+                          .checker = m_seams.checker,
+                          .folders = m_seams.folders,
+                          .clock = m_seams.clock,
+                          .regional = m_seams.regional,
+                          .prompter = m_prompter,
+                          .shutdown = m_noShutdown,
+                          .history = m_seams.history,
+                          .pathStyle = m_seams.pathStyle,
+                          .rsyncLogs = m_seams.rsyncLogs,
+                          .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr});
     m_run->setRunningListener([this](bool running) {
         if (!running)
             end(static_cast<int>(exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));

@@ -7,6 +7,7 @@
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
 #include "run/RsyncLogFiles.h"
+#include "run/Ticker.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -38,6 +39,9 @@ struct UnattendedSeams {
     std::ostream& errors;
     PathStyle pathStyle = PathStyle::Native;
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // With both, each job's progress is written over itself on `errors`, a terminal.
+    Ticker* ticker = nullptr;
+    bool errorsIsTerminal = false;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
@@ -70,6 +74,8 @@ private:
     void end(int exitStatus);
     void log(const std::string& text);
     void say(const std::string& line);
+    void showProgress(const std::string& text);
+    void clearProgress();
 
     SyncModel& m_model;
     UnattendedSeams m_seams;
@@ -85,6 +91,7 @@ private:
     bool m_waiting = false;
     bool m_looping = false;
     bool m_historyFailed = false;
+    bool m_progressShown = false;
     int m_nextRow = 1;
     int m_previewsTried = 0;
     int m_previewsDone = 0;

@@ -17,6 +17,7 @@ namespace quelvano {
 namespace {
 
 constexpr std::size_t kMostDetailLines = 1000;
+constexpr int kProgressMilliseconds = 500;
 
 constexpr const char* kShutdownWarning =
     "Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra com sucesso "
@@ -70,6 +71,12 @@ void SyncRun::RunJobs() {
     // Rows added during the run are not run by it.
     m_lastRow = m_model.jobs().rowCount() - 1;
     m_nextRow = 1;
+    m_jobNumber = 0;
+    m_jobCount = 0;
+    for (int row = 1; row <= m_lastRow; ++row)
+        if (!m_model.jobs().job(row).isBlank())
+            ++m_jobCount;
+    m_statusBefore = m_model.statusText();
     proceed();
 }
 
@@ -121,6 +128,7 @@ void SyncRun::startNextRow() {
     if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
         return;
     ++m_jobsTried;
+    ++m_jobNumber;
     const Job& job = m_model.jobs().job(row);
     if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
         log(jobName(row) + " não executada: " + *refusal);
@@ -173,6 +181,13 @@ void SyncRun::startTerminal() {
     if (!m_jobLog.empty())
         parameters += rsyncLogOptions(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);
+    if (m_seams.ticker) {
+        showProgress();
+        m_seams.ticker->start(kProgressMilliseconds, [this] {
+            if (m_phase == Phase::WaitingForTerminal)
+                showProgress();
+        });
+    }
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
@@ -184,6 +199,8 @@ void SyncRun::startTerminal() {
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     if (m_phase != Phase::WaitingForTerminal || token != m_token)
         return;
+    if (m_seams.ticker)
+        m_seams.ticker->stop();
     m_jobEnds.push_back({m_currentRow, outcome});
     if (!outcome.started) {
         log(" - Erro na tarefa" + std::to_string(m_currentRow));
@@ -212,6 +229,16 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     recordDetails(outcomeDetails(rsync));
     setPhase(Phase::Starting);
     proceed();
+}
+
+// "Tarefa 3 de 12: 1.234 itens, 56 MB", from what rsync has logged so far.
+void SyncRun::showProgress() {
+    readJobLog();
+    const RsyncOutcome& sofar = m_jobLogReader.outcome();
+    const auto items = static_cast<std::uint64_t>(sofar.copied) + static_cast<std::uint64_t>(sofar.deleted);
+    m_model.setStatusText("Tarefa " + std::to_string(m_jobNumber) + " de " + std::to_string(m_jobCount) +
+                          ": " + groupedCount(items) + (items == 1 ? " item, " : " itens, ") +
+                          sizeText(sofar.bytes));
 }
 
 void SyncRun::readJobLog() {
@@ -254,6 +281,10 @@ void SyncRun::finishRun() {
     for (int row = m_nextRow; row <= m_lastRow; ++row)
         if (m_model.jobs().isJobRow(row) && !m_model.jobs().job(row).isBlank())
             ++m_jobsTried;
+    if (m_seams.ticker)
+        m_seams.ticker->stop();
+    if (m_model.statusText() != m_statusBefore)
+        m_model.setStatusText(m_statusBefore);
     log(" - processo finalizado");
     log(summaryLine(m_jobsConfirmed, m_jobsTried));
     m_model.setLogColour(m_jobsConfirmed == m_jobsTried ? LogColour::Aqua : LogColour::Fault);

@@ -3,6 +3,7 @@
 #include "ProcessStarter.h"
 #include "RsyncLog.h"
 #include "RsyncLogFiles.h"
+#include "Ticker.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -42,6 +43,8 @@ struct RunSeams {
     PathStyle pathStyle = PathStyle::Native;
     // Where each job's rsync keeps its own log.
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // Paces the status line's progress while a job runs; none shows no progress.
+    Ticker* ticker = nullptr;
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
@@ -89,6 +92,7 @@ private:
     void onLooked(unsigned token, const CapturedRun& run);
     void startTerminal();
     void readJobLog();
+    void showProgress();
     void checkByDryRun();
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
@@ -121,6 +125,9 @@ private:
     int m_lastRow = 0;
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
+    int m_jobNumber = 0; // the current job's place among the run's jobs
+    int m_jobCount = 0;
+    std::string m_statusBefore;
     std::string m_excludeOptions;
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.

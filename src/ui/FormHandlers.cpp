@@ -23,7 +23,8 @@ FormHandlers::FormHandlers(const FormSeams& seams)
                               .shutdown = seams.shutdown,
                               .history = seams.history,
                               .pathStyle = seams.pathStyle,
-                              .rsyncLogs = seams.rsyncLogs}) {
+                              .rsyncLogs = seams.rsyncLogs,
+                              .ticker = seams.ticker}) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 

@@ -4,6 +4,7 @@
 #include "model/PathForm.h"
 #include "platform/PickerPathStyle.h"
 #include "run/RsyncLogFiles.h"
+#include "run/Ticker.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -43,6 +44,8 @@ struct FormSeams {
     std::string settingsMovedTo = {};
     // Where each job's rsync keeps its own log.
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // Paces the status line's progress during a job; none shows none.
+    Ticker* ticker = nullptr;
 };
 
 } // namespace quelvano

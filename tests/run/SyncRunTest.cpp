@@ -565,6 +565,68 @@ TEST_F(SyncRunTest, TheHistoryKeepsABoundedDetailAndIsWrittenOnceAJobAndAtTheEnd
     EXPECT_EQ(history.flushedAt, (std::vector<std::size_t>{firstJobOver, firstJobOver + 4, kept.size()}));
 }
 
+// Ticks only when the test says so.
+class HandTicker : public Ticker {
+public:
+    void start(int milliseconds, std::function<void()> callback) override {
+        interval = milliseconds;
+        tick = std::move(callback);
+    }
+    void stop() override { tick = nullptr; }
+
+    int interval = 0;
+    std::function<void()> tick;
+};
+
+TEST_F(SyncRunTest, WhileAJobRunsTheStatusLineTellsWhatRsyncHasDoneSoFar) {
+    HandTicker ticker;
+    test::MemoryRsyncLogs growing;
+    growing.written = "";
+    SyncRun paced{model, RunSeams{.terminals = starter,
+                                  .checker = checker,
+                                  .folders = folders,
+                                  .clock = clock,
+                                  .regional = {},
+                                  .prompter = prompter,
+                                  .shutdown = shutdown,
+                                  .history = history,
+                                  .pathStyle = PathStyle::Cygwin,
+                                  .rsyncLogs = growing,
+                                  .ticker = &ticker}};
+    model.setStatusText("Configurações salvas em /home/ana/.config/quelvano.ini");
+    addJobs(3);
+    model.blankJob(1);
+    std::vector<std::string> shown;
+    model.setListener([&](ModelPart part) {
+        if (part == ModelPart::Status)
+            shown.push_back(model.statusText());
+    });
+    paced.RunJobs();
+
+    ASSERT_TRUE(ticker.tick);
+    EXPECT_LE(ticker.interval, 1000);
+    std::string& log = growing.files.begin()->second;
+    log = "2015/01/20 14:03:22 [7] receiving file list\n2015/01/20 14:03:22 [7] cd+++++++++ 4096 Dados2/\n";
+    for (int i = 0; i < 1233; ++i)
+        log += "2015/01/20 14:03:22 [7] >f+++++++++ 45415 Dados2/f" + std::to_string(i) + "\n";
+    log += "2015/01/20 14:03:22 [7] >f+++++++++ 1";
+    ticker.tick();
+    log += "000 Dados2/ultimo\n2015/01/20 14:03:23 [6] >f+++++++++ Dados2/ultimo\n"; // the sender's line
+                                                                                     // counts not
+    ticker.tick();
+    starter.end(kRan);
+
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Tarefa 1 de 2: 0 itens, 0 bytes");
+    EXPECT_EQ(shown[1], "Tarefa 1 de 2: 1.234 itens, 56 MB");
+    EXPECT_EQ(shown[2], "Tarefa 1 de 2: 1.235 itens, 56 MB");
+    EXPECT_EQ(shown[3], "Tarefa 2 de 2: 0 itens, 0 bytes");
+    starter.end(kRan);
+    // The run's end gives the status line back.
+    EXPECT_EQ(model.statusText(), "Configurações salvas em /home/ana/.config/quelvano.ini");
+    EXPECT_FALSE(ticker.tick);
+}
+
 // One line of rsync's log, as its side `pid` wrote it.
 std::string logLine(int pid, const std::string& text) {
     return "2015/01/20 14:03:22 [" + std::to_string(pid) + "] " + text + "\n";
