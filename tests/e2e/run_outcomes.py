@@ -300,7 +300,7 @@ class MassDeletionTest(OutcomeTestBase):
 
 
 class ClosedTerminalTest(OutcomeTestBase):
-    """The user closes a job's terminal while rsync still copies."""
+    """A slow job: its progress in the status line, then the user closes its terminal while rsync copies."""
 
     def test_a_terminal_closed_mid_copy_is_told_as_interrupted(self):
         source = self.path("origem", "grande")
@@ -330,6 +330,14 @@ class ClosedTerminalTest(OutcomeTestBase):
         with self.program_output_on_failure():
             terminal = wait_until(copying, 30, "the terminal to copy")
             self.assertIn("Tarefa1 iniciada", w.text(log))
+            # The status line follows what rsync has done so far, at least once a second.
+            status = w.find("status bar", "Barra de status")
+            progress = re.compile(r"^Tarefa 1 de 1: [\d.]+ ite(m|ns), [\d.,]+ (bytes?|KB|MB)$")
+            first = wait_until(lambda: progress.match(status.description) and status.description, 5,
+                               lambda: "progress in the status line; it reads %r" % status.description)
+            later = wait_until(lambda: status.description != first and status.description, 5,
+                               lambda: "the progress to change from %r" % first)
+            self.assertRegex(later, progress)
             subprocess.run(["xdotool", "windowkill", terminal[0]], check=True, timeout=10)
             wait_until(lambda: SUMMARY.search(w.text(log)), 30,
                        lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
