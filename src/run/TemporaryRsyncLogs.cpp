@@ -16,12 +16,11 @@ namespace fs = std::filesystem;
 class TemporaryRsyncLogs : public RsyncLogFiles {
 public:
     std::string create() override {
-        std::error_code error;
         if (m_folder.empty() && !makeFolder())
             return {};
         const fs::path file = m_folder / ("tarefa" + std::to_string(++m_count) + ".log");
-        std::ofstream(file, std::ios::binary | std::ios::trunc);
-        return fs::exists(file, error) ? file.string() : std::string();
+        const std::ofstream created(file, std::ios::binary | std::ios::trunc);
+        return created.is_open() ? file.string() : std::string();
     }
 
     std::optional<std::string> readFrom(const std::string& path, std::uint64_t offset) override {
