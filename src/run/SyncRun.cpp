@@ -213,12 +213,13 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     // The terminal's own status says nothing of rsync's: rsync's log tells what it did.
     readJobLog();
     m_jobLogReader.finish();
+    if (!m_jobLog.empty())
+        m_seams.rsyncLogs.remove(m_jobLog);
     if (m_jobLogReader.empty()) {
         log(jobName(m_currentRow) + " finalizada");
         checkByDryRun();
         return;
     }
-    m_seams.rsyncLogs.remove(m_jobLog);
     const RsyncOutcome& rsync = m_jobLogReader.outcome();
     if (!wasCutShort(rsync)) {
         log(jobName(m_currentRow) + " finalizada");

@@ -15,6 +15,17 @@ namespace fs = std::filesystem;
 // so a file planted in a shared temporary folder must not become a job's log.
 class TemporaryRsyncLogs : public RsyncLogFiles {
 public:
+    TemporaryRsyncLogs() = default;
+    TemporaryRsyncLogs(const TemporaryRsyncLogs&) = delete;
+    TemporaryRsyncLogs& operator=(const TemporaryRsyncLogs&) = delete;
+
+    // The folder goes with the program when no log of a job cut short is still in it.
+    ~TemporaryRsyncLogs() override {
+        std::error_code error;
+        if (!m_folder.empty())
+            fs::remove(m_folder, error);
+    }
+
     std::string create() override {
         if (m_folder.empty() && !makeFolder())
             return {};
