@@ -276,8 +276,10 @@ class Session:
         missing = [line for line in expected if line not in text]
         if missing:
             raise StepFailed(f"the log lacks {missing}; it reads:\n{text}")
+        # Besides the copies, the marker that ties the destination to its drive.
         wanted = {os.path.join(os.path.basename(source), path) for source, _ in JOBS
                   for path, text in SOURCES[source].items() if not text.startswith("not copied")}
+        wanted.add(".quelvano-disco")
         if copied_files() != wanted:
             raise StepFailed(f"the destination holds {sorted(copied_files())}, not {sorted(wanted)}")
         # The terminals of the run close by themselves once rsync ends.

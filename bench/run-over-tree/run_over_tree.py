@@ -147,7 +147,8 @@ def script_run(desktop, script):
 
 
 def check_copy(destination, way):
-    copied = sum(len(files) for _, _, files in os.walk(destination))
+    # The program also leaves the marker that ties each destination to its drive.
+    copied = sum(len([f for f in files if f != ".quelvano-disco"]) for _, _, files in os.walk(destination))
     if copied != JOBS * FILES_PER_JOB:
         raise RuntimeError(f"{way} copied {copied} files, not {JOBS * FILES_PER_JOB}")
 
