@@ -88,6 +88,13 @@ def write_script(path, sources, destination, through_terminal, checked=False):
     os.chmod(path, 0o755)
 
 
+def forget_drives(app):
+    try:
+        os.remove(os.path.join(app, "quelvano.discos"))
+    except FileNotFoundError:
+        pass
+
+
 def empty(folder):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -199,6 +206,9 @@ def main():
                     figures["checked"].append(script_run(desktop, checked))
                     check_copy(destination, "the script through the terminal with the checks")
                     empty(destination)
+                    # Each run copies into a fresh destination folder: a new one, not the tied one whose
+                    # marker went with the old folder, which the program would ask about.
+                    forget_drives(app)
                     wall, cpu = program_run(screen, process, button, log, timeout=600)
                     figures["program"].append(wall)
                     figures["cpu"].append(cpu)
