@@ -30,9 +30,29 @@ UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRu
     , m_starter(m_seams.programs, m_seams.pathStyle) {
     // Every line the window's log would show, as it comes.
     m_model.setListener([this](ModelPart part) {
-        if (part == ModelPart::LogLines)
+        if (part == ModelPart::LogLines) {
+            clearProgress();
             m_seams.out << m_model.log().lines().back() << std::endl;
+        } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
+            showProgress(m_model.statusText());
+        }
     });
+}
+
+// The progress stays on one line of the terminal, rewritten in place, and goes before the log's next line.
+void UnattendedRun::showProgress(const std::string& text) {
+    clearProgress();
+    if (text.empty())
+        return;
+    m_seams.errors << text << std::flush;
+    m_progressShown = true;
+}
+
+void UnattendedRun::clearProgress() {
+    if (!m_progressShown)
+        return;
+    m_seams.errors << "\r\x1b[K" << std::flush;
+    m_progressShown = false;
 }
 
 UnattendedRun::~UnattendedRun() {
@@ -79,16 +99,19 @@ void UnattendedRun::startRun() {
         log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
-    m_run = std::make_unique<SyncRun>(m_model, RunSeams{.terminals = m_starter,
-                                                        .checker = m_seams.checker,
-                                                        .folders = m_seams.folders,
-                                                        .clock = m_seams.clock,
-                                                        .regional = m_seams.regional,
-                                                        .prompter = m_prompter,
-                                                        .shutdown = m_noShutdown,
-                                                        .history = m_seams.history,
-                                                        .pathStyle = m_seams.pathStyle,
-                                                        .drives = m_seams.drives});
+    m_run = std::make_unique<SyncRun>(
+        m_model, RunSeams{.terminals = m_starter,
+                          .checker = m_seams.checker,
+                          .folders = m_seams.folders,
+                          .clock = m_seams.clock,
+                          .regional = m_seams.regional,
+                          .prompter = m_prompter,
+                          .shutdown = m_noShutdown,
+                          .history = m_seams.history,
+                          .pathStyle = m_seams.pathStyle,
+                          .drives = m_seams.drives,
+                          .rsyncLogs = m_seams.rsyncLogs,
+                          .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr});
     m_run->setRunningListener([this](bool running) {
         // Jobs the table could not take never ran: not every job of the file checked out.
         if (!running)
@@ -99,6 +122,7 @@ void UnattendedRun::startRun() {
 }
 
 void UnattendedRun::startPreview() {
+    m_seams.history.beginRun();
     m_previewing = true;
     log(" - Iniciando simulação: nada será alterado");
     previewNextRow();
@@ -176,6 +200,11 @@ void UnattendedRun::terminate() {
 }
 
 void UnattendedRun::end(int exitStatus) {
+    if (!m_seams.history.flush() && !m_historyFailed) {
+        m_historyFailed = true;
+        m_seams.errors << "quelvano: não foi possível gravar o histórico em " << m_seams.history.location()
+                       << std::endl;
+    }
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);
 }

@@ -6,6 +6,8 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
+#include "run/RsyncLogFiles.h"
+#include "run/Ticker.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -39,6 +41,10 @@ struct UnattendedSeams {
     PathStyle pathStyle = PathStyle::Native;
     // Ties each job's destination to its drive; none: every drive is taken as it is.
     DestinationDrives* drives = nullptr;
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // With both, each job's progress is written over itself on `errors`, a terminal.
+    Ticker* ticker = nullptr;
+    bool errorsIsTerminal = false;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
@@ -71,6 +77,8 @@ private:
     void end(int exitStatus);
     void log(const std::string& text);
     void say(const std::string& line);
+    void showProgress(const std::string& text);
+    void clearProgress();
 
     SyncModel& m_model;
     UnattendedSeams m_seams;
@@ -87,6 +95,7 @@ private:
     bool m_looping = false;
     bool m_historyFailed = false;
     bool m_jobsLeftOut = false; // the file held more jobs than the table takes
+    bool m_progressShown = false;
     int m_nextRow = 1;
     int m_previewsTried = 0;
     int m_previewsDone = 0;

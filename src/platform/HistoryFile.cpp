@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -50,35 +51,60 @@ void syncFolder([[maybe_unused]] const fs::path& folder) {
 
 } // namespace
 
+// Lines kept in memory beyond this are written at once, so that a long list cannot fill the memory.
+constexpr std::size_t kMostPendingBytes = std::size_t{1024} * 1024;
+
 HistoryFile::HistoryFile(fs::path path, std::uintmax_t limitBytes)
     : m_path(std::move(path))
-    , m_olderPath(fs::path(m_path) += ".1")
     , m_folder(m_path.has_parent_path() ? m_path.parent_path() : fs::path("."))
     , m_limitBytes(limitBytes) {}
 
-// Nothing here allocates or throws: the paths are made in the constructor and the filesystem calls take
-// an error code.
-bool HistoryFile::append(const std::string& line) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(m_path, error);
-    bool isNew = static_cast<bool>(error);
-    if (!error && size > 0 && size + line.size() + 1 > m_limitBytes) {
-        // When the rename fails the line still goes into the current file: the bound gives way before a
-        // record is lost.
-        fs::rename(m_path, m_olderPath, error);
-        isNew = !error;
-    }
+HistoryFile::~HistoryFile() {
+    flush();
+}
 
+bool HistoryFile::append(const std::string& line) {
+    m_pending += line;
+    m_pending += '\n';
+    return m_pending.size() < kMostPendingBytes || flush();
+}
+
+// Nothing here throws: the filesystem calls take an error code. Lines that could not be written are
+// dropped, said once by the caller, rather than kept to grow without end.
+bool HistoryFile::flush() {
+    if (m_pending.empty())
+        return true;
+    const std::string batch = std::exchange(m_pending, {});
+    std::error_code error;
+    const bool isNew = !fs::exists(m_path, error);
     std::FILE* file = openForAppend(m_path);
     if (!file)
         return false;
-    bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    written = written && std::fputc('\n', file) != EOF;
+    bool written = std::fwrite(batch.data(), 1, batch.size(), file) == batch.size();
     written = written && std::fflush(file) == 0 && syncToDisk(file);
     written = std::fclose(file) == 0 && written;
     if (written && isNew)
         syncFolder(m_folder);
     return written;
+}
+
+void HistoryFile::beginRun() {
+    flush();
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(m_path, error);
+    if (error || size < m_limitBytes || size == 0)
+        return;
+    // When a rename fails the run still writes into the current file: the bound gives way before a record
+    // is lost.
+    for (int older = kOlderGenerations; older > 1; --older)
+        if (fs::exists(generation(older - 1), error))
+            fs::rename(generation(older - 1), generation(older), error);
+    fs::rename(m_path, generation(1), error);
+    syncFolder(m_folder);
+}
+
+fs::path HistoryFile::generation(int number) const {
+    return fs::path(m_path) += "." + std::to_string(number);
 }
 
 std::string HistoryFile::location() const {

@@ -7,21 +7,33 @@
 
 namespace quelvano {
 
-// The run history as a file of lines, each written as given with "\n" after it, on every platform. It
-// stays under a size: when a line would take it past the limit, the file is renamed to its name with
-// ".1" appended (replacing the one before) and the line starts a fresh file.
+// The run history as a file of lines, each written as given with "\n" after it, on every platform. Lines
+// wait in memory until a flush, which writes them and syncs them to the disk at once. The file is kept
+// near a size: when a run begins on a file that has reached the limit, the file becomes the older
+// generation ".1", ".1" becomes ".2" and so on, and the oldest is dropped. A run's lines are never moved
+// away while it goes on.
 class HistoryFile : public RunHistory {
 public:
+    static constexpr int kOlderGenerations = 3;
+
     explicit HistoryFile(std::filesystem::path path, std::uintmax_t limitBytes = std::uintmax_t{1024} * 1024);
+    ~HistoryFile() override;
+
+    HistoryFile(const HistoryFile&) = delete;
+    HistoryFile& operator=(const HistoryFile&) = delete;
 
     bool append(const std::string& line) override;
+    bool flush() override;
+    void beginRun() override;
     std::string location() const override;
 
 private:
+    std::filesystem::path generation(int number) const;
+
     std::filesystem::path m_path;
-    std::filesystem::path m_olderPath;
     std::filesystem::path m_folder;
     std::uintmax_t m_limitBytes;
+    std::string m_pending;
 };
 
 // The history file beside the settings file: the same folder and name, with the extension ".log".

@@ -4,7 +4,6 @@
 #include <cctype>
 
 namespace quelvano {
-namespace {
 
 // A source without a trailing "/" is copied by name into the destination; with one (a drive root), its
 // contents go straight into the destination.
@@ -17,6 +16,8 @@ std::string folderWrittenInto(const std::string& source, const std::string& dest
         folder += '/';
     return folder + (slash == std::string::npos ? source : source.substr(slash + 1));
 }
+
+namespace {
 
 // Only a hand-edited file holds a relative path; rsync would read one against whatever folder it started
 // in, and a word starting with "-" as an option.

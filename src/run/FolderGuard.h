@@ -26,6 +26,9 @@ public:
     virtual std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) { return {}; }
 };
 
+// The folder rsync writes the job's items into, in rsync's form.
+std::string folderWrittenInto(const std::string& source, const std::string& destination);
+
 // The job as rsync is to be given it. A source that is a link to a folder would be copied as the link
 // itself, in place of last week's copy of the folder; it is given as the folder's contents, with a
 // trailing "/", into the folder of the link's name in the destination, as a real folder is copied.

@@ -63,6 +63,97 @@ std::vector<std::string> verdictDetails(const CheckVerdict& verdict) {
     return details;
 }
 
+bool wasCutShort(const RsyncOutcome& outcome) {
+    constexpr int kSignalled = 20;
+    return !outcome.ended || outcome.exitCode == kSignalled;
+}
+
+namespace {
+
+std::string counted(std::uint64_t count, const char* one, const char* many) {
+    return groupedCount(count) + " " + (count == 1 ? one : many);
+}
+
+// Each reason once, in the order first met, with the number of error lines that gave it. A broken pipe
+// is only the sending side hearing that the receiving side gave up; it is named when nothing else is.
+std::vector<std::pair<std::string, int>> reasonsOf(const std::vector<std::string>& errorLines) {
+    std::vector<std::pair<std::string, int>> reasons;
+    std::vector<std::pair<std::string, int>> pipes;
+    for (const std::string& line : errorLines) {
+        if (!line.starts_with("rsync: ") || !line.ends_with(")") || line.ends_with("(0)"))
+            continue;
+        const bool pipe = line.ends_with("(32)");
+        auto& list = pipe ? pipes : reasons;
+        const std::string reason = errorReason(line);
+        auto known = list.begin();
+        while (known != list.end() && known->first != reason)
+            ++known;
+        if (known == list.end())
+            list.emplace_back(reason, 1);
+        else
+            ++known->second;
+    }
+    return reasons.empty() ? pipes : reasons;
+}
+
+} // namespace
+
+std::string outcomeLine(int row, const RsyncOutcome& outcome) {
+    const std::string job = " - Tarefa" + std::to_string(row);
+    if (wasCutShort(outcome))
+        return job + " interrompida";
+    if (outcome.exitCode == 0) {
+        if (outcome.copied == 0 && outcome.deleted == 0)
+            return job + " conferida: nada a copiar";
+        return job + " conferida: " + counted(outcome.copied, "copiado", "copiados") + ", " +
+               counted(outcome.deleted, "apagado", "apagados") + ", " + sizeText(outcome.bytes);
+    }
+    std::string line = job + " com problema: código " + std::to_string(outcome.exitCode) + ", " +
+                       rsyncExitMeaning(outcome.exitCode);
+    const auto reasons = reasonsOf(outcome.errorLines);
+    int items = 0;
+    for (const auto& reason : reasons)
+        items += reason.second;
+    if (items == 0)
+        return line;
+    line +=
+        ", " + counted(static_cast<std::uint64_t>(items), "item não copiado", "itens não copiados") + ": ";
+    for (std::size_t i = 0; i < reasons.size(); ++i)
+        line += (i > 0 ? ", " : "") + reasons[i].first + " (" + std::to_string(reasons[i].second) + ")";
+    return line;
+}
+
+std::vector<std::string> outcomeDetails(const RsyncOutcome& outcome) {
+    std::vector<std::string> details;
+    details.reserve(outcome.errorLines.size());
+    for (const std::string& error : outcome.errorLines)
+        details.push_back("    rsync: " + error);
+    return details;
+}
+
+std::string groupedCount(std::uint64_t count) {
+    const std::string digits = std::to_string(count);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKilo = 1000;
+    if (bytes < kKilo)
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    if (bytes < kKilo * kKilo)
+        return groupedCount((bytes + kKilo / 2) / kKilo) + " KB";
+    if (bytes < kKilo * kKilo * kKilo)
+        return groupedCount((bytes + kKilo * kKilo / 2) / (kKilo * kKilo)) + " MB";
+    const std::uint64_t tenths = (bytes + kKilo * kKilo * kKilo / 20) / (kKilo * kKilo * kKilo / 10);
+    return groupedCount(tenths / 10) + "," + std::to_string(tenths % 10) + " GB";
+}
+
 std::string rsyncExitMeaning(int exitCode) {
     static constexpr std::array<std::pair<int, const char*>, 21> kMeanings{{
         {1, "erro de sintaxe ou de uso"},

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "OutputRunner.h"
+#include "RsyncLog.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,22 @@ std::string verdictLine(int row, const CheckVerdict& verdict);
 
 // What does not fit the window: every pending item and every error line, in full.
 std::vector<std::string> verdictDetails(const CheckVerdict& verdict);
+
+// rsync stopped before its end: the terminal was closed, rsync was killed, or it was told to stop.
+bool wasCutShort(const RsyncOutcome& outcome);
+
+// The log's line for what rsync's own log says of the run of row `row`, after " - TarefaN finalizada":
+// " - Tarefa1 conferida: 12 copiados, 3 apagados, 48 MB", or its code, the code's meaning and each
+// reason with the number of items it hit.
+std::string outcomeLine(int row, const RsyncOutcome& outcome);
+
+// rsync's error lines for the history, in full.
+std::vector<std::string> outcomeDetails(const RsyncOutcome& outcome);
+
+// 1234567 -> "1.234.567".
+std::string groupedCount(std::uint64_t count);
+// A size as a person reads it: "512 bytes", "48 KB", "56 MB", "1,5 GB".
+std::string sizeText(std::uint64_t bytes);
 
 // rsync's exit codes in words.
 std::string rsyncExitMeaning(int exitCode);

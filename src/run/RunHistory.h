@@ -5,12 +5,19 @@
 namespace quelvano {
 
 // The lasting record of the runs: every line the log shows, and the details that do not fit the window.
+// Lines are kept as they come and put on the disk in batches: a line at a time would cost a sync each.
 class RunHistory {
 public:
     virtual ~RunHistory() = default;
 
-    // Appends one line and flushes it to the disk; false when it could not be written.
+    // Keeps one line for the next flush; false when it could not be kept.
     virtual bool append(const std::string& line) = 0;
+
+    // Puts the lines kept so far on the disk; false when they could not be written.
+    virtual bool flush() { return true; }
+
+    // A run begins. Only here may the history make room, so that a run's own lines stay in one file.
+    virtual void beginRun() {}
 
     // Where the history is kept, to name it when it cannot be written.
     virtual std::string location() const = 0;

@@ -7,6 +7,7 @@
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "JobLook.h"
 #include "NameFit.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
@@ -14,8 +15,13 @@
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
 
+#include <algorithm>
+
 namespace quelvano {
 namespace {
+
+constexpr std::size_t kMostDetailLines = 1000;
+constexpr int kProgressMilliseconds = 500;
 
 constexpr const char* kShutdownWarning =
     "Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra com sucesso "
@@ -61,6 +67,7 @@ void SyncRun::RunJobs() {
     if (m_model.shutdownWhenDone())
         m_seams.prompter.showMessage(kShutdownWarning);
     m_verbosity = verbosityLetter(m_model.silent());
+    m_seams.history.beginRun();
     m_model.setLogColour(LogColour::Yellow);
     log(" - Iniando processo de sincronismo");
     show("");
@@ -68,6 +75,12 @@ void SyncRun::RunJobs() {
     // Rows added during the run are not run by it.
     m_lastRow = m_model.jobs().rowCount() - 1;
     m_nextRow = 1;
+    m_jobNumber = 0;
+    m_jobCount = 0;
+    for (int row = 1; row <= m_lastRow; ++row)
+        if (!m_model.jobs().job(row).isBlank())
+            ++m_jobCount;
+    m_statusBefore = m_model.statusText();
     proceed();
 }
 
@@ -82,7 +95,7 @@ void SyncRun::terminate() {
     }
     // The terminal may still run, or the check: its end is no longer awaited.
     if (m_phase == Phase::WaitingForTerminal)
-        log(jobName(m_currentRow) + " finalizada");
+        log(jobName(m_currentRow) + " interrompida");
     ++m_token;
     setPhase(Phase::Finishing);
     proceed();
@@ -119,6 +132,7 @@ void SyncRun::startNextRow() {
     if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
         return;
     ++m_jobsTried;
+    ++m_jobNumber;
     if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
                                                    m_model.rsyncPath(), m_model.minttyPath())) {
         log(jobName(row) + " não executada: " + *refusal);
@@ -136,12 +150,59 @@ void SyncRun::startNextRow() {
     if (m_seams.drives && !useDestinationDrive(row, job))
         return;
 
-    log(jobName(row) + " iniciada");
-    const std::string parameters =
-        BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
     m_currentRow = row;
-    m_currentJob = job;
+    m_job = job;
+    setPhase(Phase::Looking);
+    const unsigned token = ++m_token;
+    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                        BuildLookParameters(m_jobOptions, job.source, job.destination),
+                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                            if (!self.expired())
+                                onLooked(token, run);
+                        });
+}
+
+// A look that could not be made leaves the job as it was before looks: rsync's own run tells the rest.
+void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
+    if (m_phase != Phase::Looking || token != m_token)
+        return;
+    const JobLook look = lookOf(run);
+    if (wouldDeleteMostOf(look)) {
+        const bool yes = m_seams.prompter.ask(massDeletionQuestion(m_currentRow, look, m_job));
+        // The question is modal: the run may have been cut short while it was open.
+        if (m_phase != Phase::Looking || token != m_token)
+            return;
+        if (!yes) {
+            log(jobName(m_currentRow) + " não executada: " + massDeletionRefusal(look));
+            setPhase(Phase::Starting);
+            proceed();
+            return;
+        }
+    }
+    startTerminal();
+}
+
+// The job runs as it was looked at, whatever the user changed in its row meanwhile.
+void SyncRun::startTerminal() {
+    const int row = m_currentRow;
+    const Job& job = m_job;
+    log(jobName(row) + " iniciada");
+    m_jobLog = m_seams.rsyncLogs.create();
+    m_jobLogRead = 0;
+    m_jobLogReader = {};
+    std::string parameters =
+        BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
+    // rsync's own record of what it did; the design's words before it stay as they are.
+    if (!m_jobLog.empty())
+        parameters += rsyncLogOptions(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);
+    if (m_seams.ticker) {
+        showProgress();
+        m_seams.ticker->start(kProgressMilliseconds, [this] {
+            if (m_phase == Phase::WaitingForTerminal)
+                showProgress();
+        });
+    }
     const unsigned token = ++m_token;
     m_seams.terminals.start(m_model.minttyPath(), parameters,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
@@ -198,6 +259,8 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     if (m_phase != Phase::WaitingForTerminal || token != m_token)
         return;
+    if (m_seams.ticker)
+        m_seams.ticker->stop();
     m_jobEnds.push_back({m_currentRow, outcome});
     if (!outcome.started) {
         log(" - Erro na tarefa" + std::to_string(m_currentRow));
@@ -207,11 +270,51 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         proceed();
         return;
     }
-    log(jobName(m_currentRow) + " finalizada");
+    // The terminal's own status says nothing of rsync's: rsync's log tells what it did.
+    readJobLog();
+    m_jobLogReader.finish();
+    if (!m_jobLog.empty())
+        m_seams.rsyncLogs.remove(m_jobLog);
+    if (m_jobLogReader.empty()) {
+        log(jobName(m_currentRow) + " finalizada");
+        checkByDryRun();
+        return;
+    }
+    const RsyncOutcome& rsync = m_jobLogReader.outcome();
+    const bool checkedOut = !wasCutShort(rsync) && rsync.exitCode == 0;
+    if (!wasCutShort(rsync))
+        log(jobName(m_currentRow) + " finalizada");
+    if (checkedOut)
+        jobCheckedOut();
+    log(withLeftOutNames(outcomeLine(m_currentRow, rsync), checkedOut));
+    recordDetails(outcomeDetails(rsync));
+    setPhase(Phase::Starting);
+    proceed();
+}
 
-    // The terminal's own status says nothing of rsync's: the job is judged by what is left to copy, with
-    // the words it ran with, also when its row was changed or removed meanwhile.
-    const Job& job = m_currentJob;
+// "Tarefa 3 de 12: 1.234 itens, 56 MB", from what rsync has logged so far.
+void SyncRun::showProgress() {
+    readJobLog();
+    const RsyncOutcome& sofar = m_jobLogReader.outcome();
+    const auto items = static_cast<std::uint64_t>(sofar.copied) + static_cast<std::uint64_t>(sofar.deleted);
+    m_model.setStatusText("Tarefa " + std::to_string(m_jobNumber) + " de " + std::to_string(m_jobCount) +
+                          ": " + groupedCount(items) + (items == 1 ? " item, " : " itens, ") +
+                          sizeText(sofar.bytes));
+}
+
+void SyncRun::readJobLog() {
+    if (m_jobLog.empty())
+        return;
+    if (const auto more = m_seams.rsyncLogs.readFrom(m_jobLog, m_jobLogRead)) {
+        m_jobLogRead += more->size();
+        m_jobLogReader.feed(*more);
+    }
+}
+
+// Where rsync left no log (it never ran, or could not write it), the job is judged by what is left to copy.
+void SyncRun::checkByDryRun() {
+    log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
+    const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
@@ -226,21 +329,27 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Checking || token != m_token)
         return;
     const CheckVerdict verdict = judgeCheck(run);
-    if (verdict.kind == CheckVerdict::Kind::Matches) {
-        ++m_jobsConfirmed;
-        // The first run that checks out ties the destination to the drive it is on.
-        if (m_driveIsNew)
-            m_seams.drives->keep(systemPath(m_currentJob.destination, m_seams.pathStyle));
-    }
-    std::string line = verdictLine(m_currentRow, verdict);
-    if (verdict.kind == CheckVerdict::Kind::Matches && !m_misfits.empty())
-        line += ", " + std::to_string(m_misfits.size()) +
-                (m_misfits.size() == 1 ? " nome não copiado" : " nomes não copiados");
-    log(line);
-    for (const std::string& detail : verdictDetails(verdict))
-        record(detail);
+    if (verdict.kind == CheckVerdict::Kind::Matches)
+        jobCheckedOut();
+    log(withLeftOutNames(verdictLine(m_currentRow, verdict), verdict.kind == CheckVerdict::Kind::Matches));
+    recordDetails(verdictDetails(verdict));
     setPhase(Phase::Starting);
     proceed();
+}
+
+// The first run that checks out ties the destination to the drive it is on.
+void SyncRun::jobCheckedOut() {
+    ++m_jobsConfirmed;
+    if (m_driveIsNew)
+        m_seams.drives->keep(systemPath(m_job.destination, m_seams.pathStyle));
+}
+
+// A job that checked out with names its drive cannot hold left out says how many.
+std::string SyncRun::withLeftOutNames(std::string line, bool checkedOut) const {
+    if (checkedOut && !m_misfits.empty())
+        line += ", " + std::to_string(m_misfits.size()) +
+                (m_misfits.size() == 1 ? " nome não copiado" : " nomes não copiados");
+    return line;
 }
 
 void SyncRun::finishRun() {
@@ -248,6 +357,10 @@ void SyncRun::finishRun() {
     for (int row = m_nextRow; row <= m_lastRow; ++row)
         if (m_model.jobs().isJobRow(row) && !m_model.jobs().job(row).isBlank())
             ++m_jobsTried;
+    if (m_seams.ticker)
+        m_seams.ticker->stop();
+    if (m_model.statusText() != m_statusBefore)
+        m_model.setStatusText(m_statusBefore);
     log(" - processo finalizado");
     log(summaryLine(m_jobsConfirmed, m_jobsTried));
     m_model.setLogColour(m_jobsConfirmed == m_jobsTried ? LogColour::Aqua : LogColour::Fault);
@@ -255,6 +368,7 @@ void SyncRun::finishRun() {
     if (!m_cutShort && m_model.shutdownWhenDone())
         shutDown();
     show("");
+    flushHistory();
     setPhase(Phase::Idle);
 }
 
@@ -295,8 +409,31 @@ void SyncRun::record(const std::string& line) {
                           " - Não foi possível gravar o histórico em " + m_seams.history.location());
 }
 
+// A job's detail goes to the history up to a bound: a run with a huge list still ends soon, and its
+// history keeps older runs.
+void SyncRun::recordDetails(const std::vector<std::string>& details) {
+    const std::size_t kept = std::min(details.size(), kMostDetailLines);
+    for (std::size_t i = 0; i < kept; ++i)
+        record(details[i]);
+    if (details.size() > kept)
+        record("    … e mais " + groupedCount(details.size() - kept) + " linhas");
+}
+
+// The history reaches the disk once a job, and once at the run's end.
+void SyncRun::flushHistory() {
+    if (m_seams.history.flush() || m_historyFailed)
+        return;
+    m_historyFailed = true;
+    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
+                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
+}
+
 void SyncRun::setPhase(Phase phase) {
     const bool wasRunning = isRunning();
+    // A job is over when the run goes back to looking for the next row.
+    if (phase == Phase::Starting &&
+        (m_phase == Phase::WaitingForTerminal || m_phase == Phase::Checking || m_phase == Phase::Looking))
+        flushHistory();
     m_phase = phase;
     if (wasRunning != isRunning() && m_runningListener)
         m_runningListener(isRunning());

@@ -2,6 +2,9 @@
 
 #include "FilesystemWords.h"
 #include "ProcessStarter.h"
+#include "RsyncLog.h"
+#include "RsyncLogFiles.h"
+#include "Ticker.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -43,18 +46,25 @@ struct RunSeams {
     PathStyle pathStyle = PathStyle::Native;
     // Ties each destination to its drive and tells its filesystem; none: every drive is taken as it is.
     DestinationDrives* drives = nullptr;
+    // Where each job's rsync keeps its own log.
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // Paces the status line's progress while a job runs; none shows no progress.
+    Ticker* ticker = nullptr;
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
 std::string jobParameters(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
 
-// Runs every job row in turn, each in its own terminal, then checks it with a dry run of rsync, logging
-// each step to the window and to the history. Driven by events: RunJobs() returns as soon as the first
-// job is under way, and the run goes on as each terminal or check reports its end.
+// Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
+// would delete most of its destination runs only when the user says so; then the job runs in its own
+// terminal, and rsync's own log of that run tells what it did. A run that left no log is checked with a
+// dry run of rsync instead. Each step is logged to the window and to the history.
+// Driven by events: RunJobs() returns as soon as the first job is under way, and the run goes on as each
+// terminal or check reports its end.
 class SyncRun {
 public:
     // Starting: looking for the next row to start; the others wait for a report.
-    enum class Phase { Idle, Starting, WaitingForTerminal, Checking, Finishing };
+    enum class Phase { Idle, Starting, Looking, WaitingForTerminal, Checking, Finishing };
 
     SyncRun(SyncModel& model, RunSeams seams);
 
@@ -86,6 +96,13 @@ private:
     void startNextRow();
     bool useDestinationDrive(int row, const Job& job);
     void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
+    void onLooked(unsigned token, const CapturedRun& run);
+    void startTerminal();
+    void readJobLog();
+    void showProgress();
+    void checkByDryRun();
+    void jobCheckedOut();
+    std::string withLeftOutNames(std::string line, bool checkedOut) const;
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
@@ -93,6 +110,8 @@ private:
     void log(const std::string& text);
     void show(const std::string& line);
     void record(const std::string& line);
+    void recordDetails(const std::vector<std::string>& details);
+    void flushHistory();
     void setPhase(Phase phase);
 
     SyncModel& m_model;
@@ -107,11 +126,17 @@ private:
     bool m_historyFailed = false;
     unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
-    Job m_currentJob; // as rsync was given it
+    Job m_job;            // the current job as rsync is given it, as read when its turn came
+    std::string m_jobLog; // the current job's rsync log, native path
+    std::uint64_t m_jobLogRead = 0;
+    RsyncLogReader m_jobLogReader;
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
+    int m_jobNumber = 0; // the current job's place among the run's jobs
+    int m_jobCount = 0;
+    std::string m_statusBefore;
     std::string m_excludeOptions;
     std::string m_jobOptions; // the current job's exclusions and its filesystem's words
     bool m_driveIsNew = false;

@@ -25,7 +25,9 @@ FormHandlers::FormHandlers(const FormSeams& seams)
                               .shutdown = seams.shutdown,
                               .history = seams.history,
                               .pathStyle = seams.pathStyle,
-                              .drives = seams.drives}) {
+                              .drives = seams.drives,
+                              .rsyncLogs = seams.rsyncLogs,
+                              .ticker = seams.ticker}) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 

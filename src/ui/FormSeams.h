@@ -3,6 +3,8 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "platform/PickerPathStyle.h"
+#include "run/RsyncLogFiles.h"
+#include "run/Ticker.h"
 #include "settings/Settings.h"
 
 #include <functional>
@@ -43,6 +45,10 @@ struct FormSeams {
     std::string settingsMovedTo = {};
     // Ties each job's destination to its drive; none: every drive is taken as it is.
     DestinationDrives* drives = nullptr;
+    // Where each job's rsync keeps its own log.
+    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
+    // Paces the status line's progress during a job; none shows none.
+    Ticker* ticker = nullptr;
 };
 
 } // namespace quelvano

@@ -90,7 +90,8 @@ protected:
                 .regional = {},
                 .history = history,
                 .out = out,
-                .errors = errors};
+                .errors = errors,
+                .rsyncLogs = logs};
     }
 
     // The printed lines without their timestamps.
@@ -110,9 +111,36 @@ protected:
     TableFolders folders;
     test::FixedClock clock;
     test::MemoryHistory history;
+    test::MemoryRsyncLogs logs;
     std::ostringstream out;
     std::ostringstream errors;
 };
+
+// Nobody can answer the question: the job is not run, the others are, and the status says a job did not.
+TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheStatusIsOne) {
+    std::string lost = ".d          Documentos/\n>f+++++++++ Documentos/novo.txt\n";
+    for (int i = 0; i < 200; ++i)
+        lost += "*deleting   Documentos/f" + std::to_string(i) + "\n";
+    checker.hold = true;
+    UnattendedRun run(model, seams(), false);
+    std::optional<int> told;
+    run.start([&told](int status) { told = status; });
+    checker.hold = false;
+    checker.answerLatest({true, 0, lost, ""});
+
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(programs.starts.size(), 1u);
+    EXPECT_NE(programs.starts[0].parameters.find("Fotos de 2014"), std::string::npos);
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "",
+                     " - Tarefa1 não executada: apagaria 200 de 201 itens do destino", " - Tarefa2 iniciada",
+                     " - Tarefa2 finalizada", " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
+                     " - 1 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(
+        errors.str(),
+        "quelvano: A Tarefa1 apagaria 200 de 201 itens em /media/copia/Documentos. Executar mesmo assim? "
+        "Não\n");
+}
 
 TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryKeepsIt) {
     EXPECT_EQ(runToTheEnd(), 0);
@@ -126,17 +154,21 @@ TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryK
             BuildJobParameters(row, "/usr/bin/rsync", "v", excludes, model.jobs().job(row).source,
                                model.jobs().job(row).destination));
         EXPECT_EQ(start.program, "/usr/bin/rsync");
-        EXPECT_EQ(cygwin_words::split(start.parameters),
-                  Lines(terminalWords.begin() + 4, terminalWords.end()));
+        Lines words = cygwin_words::split(start.parameters);
+        ASSERT_GT(words.size(), 3u);
+        words.resize(words.size() - 3); // rsync's log, which the next test looks at
+        EXPECT_EQ(words, Lines(terminalWords.begin() + 4, terminalWords.end()));
     }
-    EXPECT_EQ(
-        cygwin_words::split(programs.starts[1].parameters),
-        (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014", "/media/copia/"}));
+    EXPECT_EQ(cygwin_words::split(programs.starts[1].parameters),
+              (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014",
+                     "/media/copia/", "--log-file=C:\\Temp\\quelvano\\tarefa2.log",
+                     "-M--log-file=C:\\Temp\\quelvano\\tarefa2.log", "-M--log-file-format=%i %l %n%L"}));
 
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - Tarefa1 conferida", " - Tarefa2 iniciada", " - Tarefa2 finalizada",
-                     " - Tarefa2 conferida", " - processo finalizado", " - 2 de 2 tarefas conferidas", ""}));
+                     " - Tarefa1 conferida: nada a copiar", " - Tarefa2 iniciada", " - Tarefa2 finalizada",
+                     " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
+                     " - 2 de 2 tarefas conferidas", ""}));
     EXPECT_EQ(linesOf(out.str()), history.lines);
     EXPECT_EQ(linesOf(out.str())[2], "20/01/2015 14:03:22 - Tarefa1 iniciada");
     EXPECT_EQ(errors.str(), "");
@@ -151,11 +183,12 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
         const char* line;
         const char* summary;
     } cases[] = {
-        {"something left to copy",
-         {true, 0},
-         {true, 0, ">f+++++++++ a.txt\n", ""},
+        {"rsync ended with its own code",
+         {true, 23},
+         {true, 0, "", ""},
          {},
-         " - Tarefa1 com problema: 1 item pendente (a.txt)",
+         " - Tarefa1 com problema: código 23, transferência parcial por causa de erro, 1 item não copiado: "
+         "permissão negada (1)",
          " - 0 de 2 tarefas conferidas"},
         {"rsync missing",
          {false, 0, "rsync não encontrado (/usr/bin/rsync)"},
@@ -179,6 +212,12 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
         checker.answer = c.check;
         folders.states = c.folders;
         history.lines.clear();
+        logs.written =
+            c.rsync.exitCode == 0
+                ? test::kQuietRsyncLog
+                : "2015/01/20 14:03:22 [6] rsync: [sender] send_files failed to open \"/home/ana/a\": "
+                  "Permission denied (13)\n2015/01/20 14:03:22 [6] rsync error: some files/attrs were "
+                  "not transferred (see previous errors) (code 23) at main.c(1394) [sender=3.5.0]\n";
         EXPECT_EQ(runToTheEnd(), 1);
         const Lines shown = events();
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end());
@@ -257,7 +296,8 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
         programs = {};
         programs.hold = true;
         checker = {};
-        checker.hold = true;
+        // The run's look answers at once, so that its rsync is under way when the end comes.
+        checker.hold = dryRun;
         UnattendedRun run(model, seams(), dryRun);
         std::optional<int> told;
         run.start([&told](int status) { told = status; });

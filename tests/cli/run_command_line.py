@@ -127,7 +127,8 @@ class RunTest(CommandLineTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_backup(destination), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
         self.assertEqual(events(result.stdout), [" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
-                                                 " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                                 " - Tarefa1 finalizada",
+                                                 " - Tarefa1 conferida: 4 copiados, 0 apagados, 7 bytes",
                                                  " - processo finalizado", " - 1 de 1 tarefa conferida"])
         # rsync's own verbose list reaches standard output between the job's lines.
         output = result.stdout.splitlines()
@@ -154,7 +155,7 @@ class RunTest(CommandLineTest):
         self.assertEqual(result.returncode, 1)
         shown = events(result.stdout)
         self.assertIn(" - Tarefa1 não executada: origem não encontrada", shown)
-        self.assertIn(" - Tarefa2 conferida", shown)
+        self.assertIn(" - Tarefa2 conferida: 2 copiados, 0 apagados, 1 byte", shown)
         self.assertEqual(shown[-1], f" - 1 de {len(jobs)} tarefas conferidas")
         self.assertEqual(read_files(os.path.join(destination, "boa")), {"a.txt": "a"})
         self.assertIn(" - Tarefa1 não executada: origem não encontrada", "\n".join(self.history()))
@@ -214,11 +215,13 @@ class RunTest(CommandLineTest):
         source = self.path("origem")
         write_tree(source, {"a.txt": "a"})
         os.makedirs(self.path("destino"))
-        # An rsync that takes its time: it notes its pid and waits.
+        # An rsync whose look before the job answers at once, and whose run takes its time: it notes its
+        # pid and waits.
         pid_file = self.path("rsync.pid")
         slow = self.path("rsync-lento")
         with open(slow, "w", encoding="utf-8") as f:
-            f.write(f'#!/bin/sh\necho $$ > "{pid_file}"\nexec sleep 60\n')
+            f.write(f'#!/bin/sh\nfor word; do [ "$word" = -n ] && exit 0; done\n'
+                    f'echo $$ > "{pid_file}"\nexec sleep 60\n')
         os.chmod(slow, 0o755)
         self.write_settings([(source, self.path("destino") + "/")], rsync=slow)
         environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
@@ -236,7 +239,8 @@ class RunTest(CommandLineTest):
         output, _ = run.communicate(timeout=20)
 
         self.assertEqual(run.returncode, 1)
-        self.assertEqual(events(output)[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+        # Cut short, the job is never told as ended.
+        self.assertEqual(events(output)[-3:], [" - Tarefa1 interrompida", " - processo finalizado",
                                                " - 0 de 1 tarefa conferida"])
         # The history a user reads afterwards says the same.
         history = self.history()

@@ -224,8 +224,8 @@ class SyncRunTest(ProgramTest):
         lines = self.run_jobs()
         dates.add(short_date())
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
-                                " - Tarefa3 iniciada", " - Tarefa3 finalizada", " - Tarefa3 conferida",
+                                " - Tarefa1 iniciada", " - Tarefa1 finalizada", Prefix(" - Tarefa1 conferida: "),
+                                " - Tarefa3 iniciada", " - Tarefa3 finalizada", Prefix(" - Tarefa3 conferida: "),
                                 " - processo finalizado", " - 2 de 2 tarefas conferidas", ""], dates)
 
         self.assertEqual(read_backup(destination), {

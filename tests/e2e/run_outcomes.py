@@ -24,9 +24,7 @@ LIGHT_RED = (255, 160, 160)
 TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
 # The log's colour fills more than this share of its box; its lines of text cover some of the rest.
 MOSTLY = 0.6
-DETAIL = re.compile(r"^    (pendente|rsync): ")
-# An item of rsync's itemized list: its flags, then its name.
-PENDING = re.compile(r"^    pendente: \S+ (.+)$")
+DETAIL = re.compile(r"^    rsync: ")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
 
@@ -113,7 +111,8 @@ class JobOutcomeTest(OutcomeTestBase):
         dates.add(short_date())
 
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                  " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                                  " - Tarefa1 conferida: 4 copiados, 0 apagados, 7 bytes",
                                   " - processo finalizado", " - 1 de 1 tarefa conferida", ""], dates)
         wait_until(lambda: len(self.history()) >= len(lines), 5, "the history file to hold the run")
         self.assertEqual(self.history(), lines, "the history file beside the program")
@@ -172,7 +171,8 @@ class JobOutcomeTest(OutcomeTestBase):
 
         self.start_program(settings_text("01/01/00", self.terminal, jobs, len(jobs), PATTERNS))
         expected = [" - Iniando processo de sincronismo", "",
-                    " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                    " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                    " - Tarefa1 conferida: 4 copiados, 0 apagados, 7 bytes",
                     " - Tarefa2 não executada: origem vazia, destino preservado",
                     " - Tarefa3 não executada: origem não encontrada"]
         if mounted:
@@ -210,10 +210,14 @@ class JobOutcomeTest(OutcomeTestBase):
             self.assertEqual(history[:problem + 1] + history[problem + 1 + extra:], lines)
             found = history[problem + 1:problem + 1 + extra]
             self.assertEqual([d for d in found if not DETAIL.match(d)], [], "detail lines: %r" % found)
-            # Nothing reached the destination, so all of the source is still to copy.
-            pending = {m.group(1) for m in map(PENDING.match, found) if m}
-            self.assertEqual(pending,
-                             {"Planilhas/", "Planilhas/a.txt", "Planilhas/sub/", "Planilhas/sub/b.txt"})
+            # rsync's own code and reason, in the window; its error lines in full in the history.
+            self.assertRegex(lines[problem], r" - Tarefa4 com problema: código 23, transferência parcial por causa "
+                                             r"de erro, \d+ ite(m|ns) não copiados?: destino somente leitura "
+                                             r"\(\d+\)$")
+            self.assertTrue(any(d.startswith("    rsync: rsync: ") and d.endswith(": Read-only file system (30)")
+                                for d in found), "detail lines: %r" % found)
+            self.assertTrue(any(d.startswith("    rsync: rsync error: ") and "(code 23)" in d for d in found),
+                            "detail lines: %r" % found)
         if not mounted:
             self.assertEqual(history, lines, "the history file beside the program")
 
@@ -240,6 +244,112 @@ class JobOutcomeTest(OutcomeTestBase):
 
 
 
+class MassDeletionTest(OutcomeTestBase):
+    """A source folder that holds 1 file while its backup holds 200: a wrong or half-synced folder."""
+
+    def setUp(self):
+        super().setUp()
+        self.source = self.path("origem", "fotos")
+        self.backup = self.path("copia") + "/"
+        write_tree(self.source, {"nova.jpg": "nova"})
+        write_tree(self.backup, {"fotos/foto%03d.jpg" % i: "foto %d" % i for i in range(200)})
+        self.before = snapshot(self.backup)
+        self.question = ("A Tarefa1 apagaria 200 de 201 itens em %sfotos. Executar mesmo assim?" % self.backup)
+        self.settings_bytes = settings_text("01/01/00", self.terminal, [(self.source, self.backup)], 1, PATTERNS)
+
+    def answer_by_pointer(self, answer):
+        """Clicks "Sincronizar Agora", then the answer in the question box; returns the log once the run ended."""
+        w = self.start_program(self.settings_bytes)
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+        with self.program_output_on_failure():
+            shown = wait_until(lambda: [label.name for label in w.find_all("label")
+                                        if label.name.startswith("A Tarefa1") and w.showing(label)],
+                               30, "the question before the job")
+            self.assertEqual(shown, [self.question])
+            w.click(w.find("push button", answer))
+            wait_until(lambda: SUMMARY.search(w.text(log)), 60,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        return w.text(log).split("\n")
+
+    def test_nao_keeps_all_200_items(self):
+        lines = self.answer_by_pointer("Não")
+        self.assert_log(lines, [" - Iniando processo de sincronismo", "",
+                                " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                                " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
+        self.assertEqual(snapshot(self.backup), self.before, "the backup")
+        self.assertEqual(self.terminal_starts(), [], "no terminal was started")
+        self.assert_log_colour(LIGHT_RED, AQUA)
+
+    def test_sim_runs_the_job_and_deletes_them(self):
+        lines = self.answer_by_pointer("Sim")
+        self.assertIn(" - Tarefa1 iniciada", [line[line.find(" - "):] for line in lines])
+        self.assertEqual(read_tree(self.backup), {"fotos/": None, "fotos/nova.jpg": "nova"})
+        self.assertEqual(self.terminal_starts(), [TITLE % 1])
+
+    def test_an_unattended_run_keeps_them_and_ends_with_status_1(self):
+        with open(self.settings, "wb") as f:
+            f.write(self.settings_bytes)
+        done = subprocess.run([self.program, "--run", "--settings", self.settings], capture_output=True,
+                              timeout=60, env=dict(os.environ, LC_ALL=run_e2e.LOCALE, LANG=run_e2e.LOCALE))
+        out = done.stdout.decode("utf-8").split("\n")[:-1]
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assert_log(out, [" - Iniando processo de sincronismo", "",
+                              " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                              " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
+        self.assertEqual(snapshot(self.backup), self.before, "the backup")
+
+
+class ClosedTerminalTest(OutcomeTestBase):
+    """A slow job: its progress in the status line, then the user closes its terminal while rsync copies."""
+
+    def test_a_terminal_closed_mid_copy_is_told_as_interrupted(self):
+        source = self.path("origem", "grande")
+        destination = self.path("destino") + "/"
+        os.makedirs(source)
+        os.makedirs(destination)
+        with open(os.path.join(source, "arquivo.bin"), "wb") as f:
+            f.write(os.urandom(4 * 1024 * 1024))
+        # The real rsync, slowed down so that the copy is still under way when the terminal goes.
+        slow = self.path("rsync-lento")
+        with open(slow, "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nexec %s --bwlimit=200 "$@"\n' % run_e2e.RSYNC)
+        os.chmod(slow, 0o755)
+        settings = settings_text("01/01/00", self.terminal, [(source, destination)], 1, PATTERNS)
+        w = self.start_program(settings.replace(("rsyncpath=" + run_e2e.RSYNC).encode(),
+                                                ("rsyncpath=" + slow).encode()))
+        log = w.find("text", "Registro de Atividades")
+        w.click(w.find("push button", "Sincronizar Agora"))
+
+        def copying():
+            found = subprocess.run(["xdotool", "search", "--name", r"Aguarde \(Tarefa1\)"], capture_output=True, text=True,
+                                   timeout=10)
+            folder = os.path.join(destination, "grande")
+            partial = os.listdir(folder) if os.path.isdir(folder) else []
+            return found.stdout.split() if found.returncode == 0 and partial else None
+
+        with self.program_output_on_failure():
+            terminal = wait_until(copying, 30, "the terminal to copy")
+            self.assertIn("Tarefa1 iniciada", w.text(log))
+            # The status line follows what rsync has done so far, at least once a second.
+            status = w.find("status bar", "Barra de status")
+            progress = re.compile(r"^Tarefa 1 de 1: [\d.]+ ite(m|ns), [\d.,]+ (bytes?|KB|MB)$")
+            first = wait_until(lambda: progress.match(status.description) and status.description, 5,
+                               lambda: "progress in the status line; it reads %r" % status.description)
+            later = wait_until(lambda: status.description != first and status.description, 5,
+                               lambda: "the progress to change from %r" % first)
+            self.assertRegex(later, progress)
+            subprocess.run(["xdotool", "windowkill", terminal[0]], check=True, timeout=10)
+            wait_until(lambda: SUMMARY.search(w.text(log)), 30,
+                       lambda: "the run to end with its summary; the log reads:\n" + w.text(log))
+        lines = w.text(log).split("\n")
+        self.assert_log(lines, [" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                                " - Tarefa1 interrompida", " - processo finalizado", " - 0 de 1 tarefa conferida",
+                                ""], {short_date()})
+        self.assertFalse(os.path.exists(os.path.join(destination, "grande", "arquivo.bin")), "a whole copy")
+        self.assert_log_colour(LIGHT_RED, AQUA)
+
+
 class Cp1252NamesTest(OutcomeTestBase):
     """A settings file carried over from the Windows program: a folder name and a pattern in cp1252."""
 
@@ -262,7 +372,8 @@ class Cp1252NamesTest(OutcomeTestBase):
         w.click(w.find("page tab", "Sincronismo"))
         lines = self.run_by_pointer()
 
-        self.assertTrue(any(line.endswith(" - Tarefa1 conferida") for line in lines), lines)
+        self.assertTrue(any(line.endswith(" - Tarefa1 conferida: 4 copiados, 0 apagados, 2 bytes")
+                            for line in lines), lines)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
         # The destination that checked out is tied to its drive by a marker, also under a name that is not UTF-8.

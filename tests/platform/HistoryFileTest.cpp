@@ -47,7 +47,7 @@ protected:
     fs::path m_folder;
 };
 
-TEST_F(HistoryFileTest, LinesLandInOrderOnDiskAsEachAppendReturns) {
+TEST_F(HistoryFileTest, LinesReachTheDiskInOrderAtEachFlush) {
     const fs::path path = m_folder / "quelvano.log";
     std::string expected;
     {
@@ -57,13 +57,21 @@ TEST_F(HistoryFileTest, LinesLandInOrderOnDiskAsEachAppendReturns) {
                                        "20/01/2015 10:00:09 - Fim: /dados -> /copia (código 0)"}) {
             ASSERT_TRUE(history.append(line)) << line;
             expected += line + '\n';
-            // Read while the history object is still alive: nothing may wait in a buffer.
-            EXPECT_EQ(contents(path), expected);
         }
+        // Kept in memory until the flush: one write and one sync for the batch.
+        EXPECT_EQ(contents(path), std::nullopt);
+        ASSERT_TRUE(history.flush());
+        EXPECT_EQ(contents(path), expected);
+        ASSERT_TRUE(history.append("20/01/2015 10:00:10 - processo finalizado"));
     }
+    // What was left at the end is written when the history goes.
+    expected += "20/01/2015 10:00:10 - processo finalizado\n";
+    EXPECT_EQ(contents(path), expected);
     // A later run (a new object on the same file) adds to what is there.
     HistoryFile later(path);
+    later.beginRun();
     ASSERT_TRUE(later.append("21/01/2015 08:30:00 - Início"));
+    ASSERT_TRUE(later.flush());
     EXPECT_EQ(contents(path), expected + "21/01/2015 08:30:00 - Início\n");
     EXPECT_FALSE(fs::exists(m_folder / "quelvano.log.1"));
 }
@@ -80,6 +88,7 @@ TEST_F(HistoryFileTest, BytesAreWrittenAsGivenWithoutCarriageReturnsOrConversion
     HistoryFile history(path);
     for (const auto& line : lines)
         ASSERT_TRUE(history.append(line));
+    ASSERT_TRUE(history.flush());
 
     std::string expected;
     for (const auto& line : lines)
@@ -87,90 +96,61 @@ TEST_F(HistoryFileTest, BytesAreWrittenAsGivenWithoutCarriageReturnsOrConversion
     EXPECT_EQ(contents(path), expected);
 }
 
-TEST_F(HistoryFileTest, RollsOverWhenALineWouldPassTheLimit) {
-    struct Line {
-        char fill;
-        std::size_t length;
+// A run's own lines all stay in one file however long it gets; a full file is moved to the older
+// generations only when the next run begins, and the oldest of three is dropped.
+TEST_F(HistoryFileTest, AFullHistoryMovesToOlderGenerationsOnlyWhenARunBegins) {
+    const fs::path path = m_folder / "quelvano.log";
+    const auto older = [&](int n) {
+        return contents(fs::path(path) += "." + std::to_string(n));
     };
-    const struct {
-        const char* name;
-        std::vector<Line> appended;
-        std::vector<int> current; // indexes into appended
-        std::optional<std::vector<int>> older;
-    } cases[] = {
-        {"two lines fill the limit exactly", {{'a', 49}, {'b', 49}}, {0, 1}, std::nullopt},
-        {"the line ending counts", {{'a', 50}, {'b', 49}}, {1}, {{0}}},
-        {"a second rollover replaces the older file",
-         {{'a', 49}, {'b', 49}, {'c', 49}, {'d', 49}, {'e', 9}},
-         {4},
-         {{2, 3}}},
-        {"a line larger than the limit after others", {{'a', 10}, {'b', 150}}, {1}, {{0}}},
-        {"a line larger than the limit is followed by a fresh file",
-         {{'a', 10}, {'b', 150}, {'c', 10}},
-         {2},
-         {{1}}},
-        {"a line larger than the limit into a new file", {{'b', 150}}, {0}, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path folder = m_folder / c.name;
-        fs::create_directory(folder);
-        const fs::path path = folder / "quelvano.log";
-        HistoryFile history(path, 100);
-        std::vector<std::string> lines;
-        for (const auto& line : c.appended) {
-            lines.emplace_back(line.length, line.fill);
-            ASSERT_TRUE(history.append(lines.back()));
+    HistoryFile history(path, 100);
+    std::vector<std::string> runs;
+    for (char fill : {'a', 'b', 'c', 'd', 'e'}) {
+        history.beginRun();
+        std::string run;
+        // Each run writes 300 bytes, three times the limit, in three flushes.
+        for (int line = 0; line < 3; ++line) {
+            ASSERT_TRUE(history.append(std::string(99, fill)));
+            ASSERT_TRUE(history.flush());
+            run += std::string(99, fill) + '\n';
         }
+        runs.push_back(run);
+        EXPECT_EQ(contents(path), run);
+    }
+    EXPECT_EQ(older(1), runs[3]);
+    EXPECT_EQ(older(2), runs[2]);
+    EXPECT_EQ(older(3), runs[1]);
+    EXPECT_FALSE(fs::exists(fs::path(path) += ".4"));
+}
 
-        const auto text = [&](const std::vector<int>& indexes) {
-            std::string result;
-            for (int i : indexes)
-                result += lines[static_cast<std::size_t>(i)] + '\n';
-            return result;
-        };
-        EXPECT_EQ(contents(path), text(c.current));
-        if (c.older)
-            EXPECT_EQ(contents(fs::path(path) += ".1"), text(*c.older));
-        else
-            EXPECT_FALSE(fs::exists(fs::path(path) += ".1"));
+TEST_F(HistoryFileTest, AHistoryUnderTheLimitOrEmptyStaysWhereItIs) {
+    const fs::path path = m_folder / "quelvano.log";
+    for (const std::string& earlier : {std::string(), std::string(98, 'x') + '\n'}) {
+        SCOPED_TRACE(earlier.size());
+        put(path, earlier);
+        put(m_folder / "quelvano.log.1", "kept\n");
+        HistoryFile history(path, 100);
+        history.beginRun();
+        ASSERT_TRUE(history.append(std::string(150, 'b')));
+        ASSERT_TRUE(history.flush());
+        EXPECT_EQ(contents(path), earlier + std::string(150, 'b') + '\n');
+        EXPECT_EQ(contents(m_folder / "quelvano.log.1"), "kept\n");
     }
 }
 
-TEST_F(HistoryFileTest, AnExistingFileCountsTowardsTheLimitAndItsOlderFileIsReplaced) {
+TEST_F(HistoryFileTest, WhenTheOlderNameIsTakenTheRunStillGoesIntoTheFile) {
     const fs::path path = m_folder / "quelvano.log";
-    const std::string earlier = std::string(89, 'x') + '\n';
-    put(path, earlier);
-    put(m_folder / "quelvano.log.1", "from an earlier rollover\n");
-
-    HistoryFile history(path, 100);
-    ASSERT_TRUE(history.append(std::string(9, 'y')));
-    EXPECT_EQ(contents(path), earlier + std::string(9, 'y') + '\n');
-    ASSERT_TRUE(history.append(std::string(9, 'z')));
-    EXPECT_EQ(contents(path), std::string(9, 'z') + '\n');
-    EXPECT_EQ(contents(m_folder / "quelvano.log.1"), earlier + std::string(9, 'y') + '\n');
-}
-
-TEST_F(HistoryFileTest, AnEmptyFileIsNotRolledOverTheOlderOne) {
-    const fs::path path = m_folder / "quelvano.log";
-    put(path, "");
-    put(m_folder / "quelvano.log.1", "kept\n");
-
-    HistoryFile history(path, 100);
-    ASSERT_TRUE(history.append(std::string(150, 'b')));
-    EXPECT_EQ(contents(path), std::string(150, 'b') + '\n');
-    EXPECT_EQ(contents(m_folder / "quelvano.log.1"), "kept\n");
-}
-
-TEST_F(HistoryFileTest, WhenTheOlderNameIsTakenTheLineStillGoesIntoTheFile) {
-    const fs::path path = m_folder / "quelvano.log";
+    // Folders hold every older name, so no file can be moved there.
     const fs::path older = m_folder / "quelvano.log.1";
-    fs::create_directories(older / "inside");
-    put(path, std::string(60, 'a') + '\n');
+    for (const char* name : {"quelvano.log.1", "quelvano.log.2", "quelvano.log.3"})
+        fs::create_directories(m_folder / name / "inside");
+    put(path, std::string(120, 'a') + '\n');
 
     HistoryFile history(path, 100);
+    history.beginRun();
     ASSERT_TRUE(history.append(std::string(60, 'b')));
-    EXPECT_EQ(contents(path), std::string(60, 'a') + '\n' + std::string(60, 'b') + '\n');
+    ASSERT_TRUE(history.flush());
+    EXPECT_EQ(contents(path), std::string(120, 'a') + '\n' + std::string(60, 'b') + '\n');
     EXPECT_TRUE(fs::is_directory(older / "inside"));
 }
 
@@ -188,12 +168,13 @@ TEST_F(HistoryFileTest, APlaceThatCannotBeWrittenGivesFalseWithoutAnException) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A limit of 1 makes every append try a rollover first.
+        // A limit of 1 makes the run's beginning try a rollover first.
         for (const std::uintmax_t limit : {std::uintmax_t{1024} * 1024, std::uintmax_t{1}}) {
             HistoryFile history(c.path, limit);
-            bool appended = true;
-            EXPECT_NO_THROW(appended = history.append("20/01/2015 10:00:01 - Início"));
-            EXPECT_FALSE(appended);
+            bool written = true;
+            EXPECT_NO_THROW(history.beginRun());
+            EXPECT_NO_THROW(written = history.append("20/01/2015 10:00:01 - Início") && history.flush());
+            EXPECT_FALSE(written);
             EXPECT_EQ(history.location(), c.path.string());
         }
     }

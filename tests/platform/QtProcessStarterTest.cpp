@@ -199,6 +199,7 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     test::FakeChecker checker;
     test::FilledFolders folders;
     test::MemoryHistory history;
+    test::MemoryRsyncLogs logs;
     SyncRun run(model, RunSeams{.terminals = starter,
                                 .checker = checker,
                                 .folders = folders,
@@ -206,7 +207,8 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
                                 .regional = {},
                                 .prompter = prompter,
                                 .shutdown = shutdown,
-                                .history = history});
+                                .history = history,
+                                .rsyncLogs = logs});
 
     for (const bool startable : {true, false}) {
         SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
@@ -221,10 +223,10 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
                                                  "",
                                                  "20/01/2015 14:03:22 - Tarefa1 iniciada",
                                                  "20/01/2015 14:03:22 - Tarefa1 finalizada",
-                                                 "20/01/2015 14:03:22 - Tarefa1 conferida",
+                                                 "20/01/2015 14:03:22 - Tarefa1 conferida: nada a copiar",
                                                  "20/01/2015 14:03:22 - Tarefa3 iniciada",
                                                  "20/01/2015 14:03:22 - Tarefa3 finalizada",
-                                                 "20/01/2015 14:03:22 - Tarefa3 conferida",
+                                                 "20/01/2015 14:03:22 - Tarefa3 conferida: nada a copiar",
                                                  "20/01/2015 14:03:22 - processo finalizado",
                                                  "20/01/2015 14:03:22 - 2 de 2 tarefas conferidas",
                                                  "20/01/2015 14:03:22 - Desligando o computador",
@@ -262,9 +264,18 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
 
     const auto starts = recordedStarts();
     ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0], rsyncWords(1, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/a b", "/backup/"));
+    // rsync's own log follows the design's words.
+    auto withLog = [](std::vector<std::string> words, const std::string& log) {
+        for (std::string& word : rsyncLogWords(log))
+            words.push_back(std::move(word));
+        return words;
+    };
+    EXPECT_EQ(starts[0],
+              withLog(rsyncWords(1, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/a b", "/backup/"),
+                      "C:\\Temp\\quelvano\\tarefa1.log"));
     EXPECT_EQ(starts[1],
-              rsyncWords(3, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/C:\\it's", "/backup/"));
+              withLog(rsyncWords(3, "/usr/bin/rsync", false, {"*.tmp", "it's"}, "/srv/C:\\it's", "/backup/"),
+                      "C:\\Temp\\quelvano\\tarefa2.log"));
 }
 
 } // namespace

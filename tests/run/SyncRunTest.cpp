@@ -78,7 +78,8 @@ protected:
                 .prompter = asker,
                 .shutdown = power,
                 .history = history,
-                .pathStyle = PathStyle::Cygwin};
+                .pathStyle = PathStyle::Cygwin,
+                .rsyncLogs = logs};
     }
 
     void addJobs(int count) {
@@ -101,6 +102,7 @@ protected:
     test::FakeChecker checker;
     test::FilledFolders folders;
     test::MemoryHistory history;
+    test::MemoryRsyncLogs logs;
     FixedClock clock;
     test::RecordingPrompter prompter;
     CountingShutdown shutdown;
@@ -122,7 +124,10 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
     EXPECT_EQ(
         starter.starts[0].parameters,
         " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
-        "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
+        "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' "
+        "'--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+        "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+        "'-M--log-file-format=%i %l %n%L' ");
 
     clock.moment = {2015, 1, 20, 14, 5, 10};
     starter.end({true, 23});
@@ -139,7 +144,7 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
                                        "",
                                        "20/01/2015 14:03:22 - Tarefa1 iniciada",
                                        "20/01/2015 14:05:10 - Tarefa1 finalizada",
-                                       "20/01/2015 14:05:10 - Tarefa1 conferida",
+                                       "20/01/2015 14:05:10 - Tarefa1 conferida: nada a copiar",
                                        "20/01/2015 14:05:10 - Tarefa2 iniciada",
                                        "20/01/2015 14:05:11 - Erro na tarefa2",
                                        "20/01/2015 14:05:11 - processo finalizado",
@@ -194,8 +199,9 @@ TEST_F(SyncRunTest, BlankRowsAreSkippedWithoutALine) {
 
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - Tarefa1 conferida", " - Tarefa3 iniciada", " - Tarefa3 finalizada",
-                     " - Tarefa3 conferida", " - processo finalizado", " - 2 de 2 tarefas conferidas", ""}));
+                     " - Tarefa1 conferida: nada a copiar", " - Tarefa3 iniciada", " - Tarefa3 finalizada",
+                     " - Tarefa3 conferida: nada a copiar", " - processo finalizado",
+                     " - 2 de 2 tarefas conferidas", ""}));
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.title(0), "Tarefa1");
     EXPECT_EQ(starter.title(1), "Tarefa3");
@@ -227,7 +233,7 @@ TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
             EXPECT_TRUE(lines[at + 1].ends_with(outcome.started ? " - Tarefa" + r + " finalizada"
                                                                 : " - Erro na tarefa" + r));
             if (outcome.started) {
-                EXPECT_TRUE(lines[at + 2].ends_with(" - Tarefa" + r + " conferida"));
+                EXPECT_TRUE(lines[at + 2].ends_with(" - Tarefa" + r + " conferida: nada a copiar"));
             }
         }
         EXPECT_TRUE(lines[lines.size() - 3].ends_with(" - processo finalizado"));
@@ -258,7 +264,9 @@ TEST_F(SyncRunTest, EachRowIsReadWhenItsTurnComes) {
     EXPECT_EQ(starter.starts[1].program, "/usr/bin/stterm");
     EXPECT_EQ(starter.starts[1].parameters,
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/local/bin/rsync --delete-before -av "
-              "--exclude '*.tmp'  '/cygdrive/C/Dados3' '/cygdrive/E/Copia/' ");
+              "--exclude '*.tmp'  '/cygdrive/C/Dados3' '/cygdrive/E/Copia/' "
+              "'--log-file=/cygdrive/C/Temp/quelvano/tarefa2.log' "
+              "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa2.log' '-M--log-file-format=%i %l %n%L' ");
     starter.end(kRan);
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(starter.starts.size(), 2u);
@@ -310,9 +318,9 @@ TEST_F(SyncRunTest, TerminatingEndsTheWaitAndClosesTheRunWithoutShuttingDown) {
 
     EXPECT_FALSE(run.isRunning());
     EXPECT_EQ(starter.starts.size(), 1u);
-    EXPECT_EQ(events(),
-              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                     " - processo finalizado", " - 0 de 3 tarefas conferidas", ""}));
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                               " - Tarefa1 interrompida", " - processo finalizado",
+                               " - 0 de 3 tarefas conferidas", ""}));
     EXPECT_EQ(model.log().colour(), LogColour::Fault);
     EXPECT_EQ(shutdown.requests, 0);
     EXPECT_TRUE(prompter.countdowns.empty());
@@ -374,7 +382,7 @@ TEST_F(SyncRunTest, ARequestDuringARunIsIgnoredAndALaterRunAppends) {
                           "",
                           " - Tarefa1 iniciada",
                           " - Tarefa1 finalizada",
-                          " - Tarefa1 conferida",
+                          " - Tarefa1 conferida: nada a copiar",
                           " - processo finalizado",
                           " - 1 de 1 tarefa conferida",
                           " - Desligando o computador",
@@ -409,35 +417,42 @@ TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
     EXPECT_EQ(model.log().lines().size(), 3u);
 }
 
-// "Remover Trabalho" during a run empties the row; the check must not run rsync on empty words.
+// "Remover Trabalho" during a run empties the row; what follows the job must not run rsync on empty words.
 TEST_F(SyncRunTest, ARowRemovedDuringItsJobIsCheckedWithTheFoldersItStartedWith) {
+    logs.written = "";
     addJobs(2);
     checker.hold = true;
     run.RunJobs();
+    checker.answerLatest({true, 0, "", ""}); // the look
     model.blankJob(1);
     starter.end(kRan);
 
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].parameters,
+    ASSERT_EQ(checker.checks.size(), 2u);
+    EXPECT_EQ(checker.checks[1].parameters,
               "--delete-before -a -n -i '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
     checker.answerLatest({true, 0, "", ""});
-    EXPECT_EQ(events().at(4), " - Tarefa1 conferida");
+    const Lines shown = events();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa1 conferida"), shown.end());
 }
 
-TEST_F(SyncRunTest, EachJobIsCheckedByADryRunOfRsyncBeforeTheNextStarts) {
+TEST_F(SyncRunTest, AJobWhoseRsyncLeftNoLogIsCheckedByADryRunBeforeTheNextStarts) {
+    logs.written = "";
     addJobs(2);
     model.setPatterns({"*.tmp"});
     checker.hold = true;
     run.RunJobs();
-    starter.end({true, 1}); // a terminal's own status says nothing of rsync's
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end({true, 1});                  // a terminal's own status says nothing of rsync's
 
     EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
     EXPECT_EQ(starter.starts.size(), 1u);
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].parameters,
+    ASSERT_EQ(checker.checks.size(), 2u);
+    EXPECT_EQ(checker.checks[1].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(checker.checks[1].parameters,
               "--delete-before -a -n -i --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
 
+    checker.answerLatest({true, 0, "", ""});
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
     checker.answerLatest({true, 0, "", ""});
     EXPECT_EQ(run.phase(), SyncRun::Phase::WaitingForTerminal);
     ASSERT_EQ(starter.starts.size(), 2u);
@@ -480,6 +495,9 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
         freshStarter.answerAtOnce = kRan;
         test::FakeChecker freshChecker;
         freshChecker.answer = c.check;
+        // The terminal ran no rsync that left a log.
+        test::MemoryRsyncLogs noLogs;
+        noLogs.written = "";
         SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
                                               .checker = freshChecker,
                                               .folders = folders,
@@ -488,30 +506,36 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
                                               .prompter = prompter,
                                               .shutdown = shutdown,
                                               .history = freshHistory,
-                                              .pathStyle = PathStyle::Cygwin}};
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = noLogs}};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
 
         freshRun.RunJobs();
 
         const Lines& shown = freshModel.log().lines();
-        ASSERT_EQ(shown.size(), 8u);
-        EXPECT_EQ(shown[4], std::string("20/01/2015 14:03:22") + c.line);
+        ASSERT_EQ(shown.size(), 9u);
+        EXPECT_EQ(shown[3], "20/01/2015 14:03:22 - Tarefa1 finalizada");
+        EXPECT_EQ(shown[4],
+                  "20/01/2015 14:03:22 - Tarefa1: o rsync não deixou registro; conferindo por simulação");
+        EXPECT_EQ(shown[5], std::string("20/01/2015 14:03:22") + c.line);
         const bool confirmed = c.colour == LogColour::Aqua;
-        EXPECT_EQ(shown[6],
+        EXPECT_EQ(shown[7],
                   std::string("20/01/2015 14:03:22 - ") + (confirmed ? "1" : "0") + " de 1 tarefa conferida");
         EXPECT_EQ(freshModel.log().colour(), c.colour);
         // The history holds every shown line, and after the job's line what did not fit the window.
-        Lines expected(shown.begin(), shown.begin() + 5);
+        Lines expected(shown.begin(), shown.begin() + 6);
         expected.insert(expected.end(), c.details.begin(), c.details.end());
-        expected.insert(expected.end(), shown.begin() + 5, shown.end());
+        expected.insert(expected.end(), shown.begin() + 6, shown.end());
         EXPECT_EQ(freshHistory.lines, expected);
     }
 }
 
 TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
+    logs.written = "";
     addJobs(2);
     checker.hold = true;
     run.RunJobs();
+    checker.answerLatest({true, 0, "", ""});
     starter.end(kRan);
     run.terminate();
 
@@ -520,7 +544,360 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     " - Tarefa1: o rsync não deixou registro; conferindo por simulação",
                      " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+}
+
+// 200,000 items still pending after a job: the history keeps the first 1,000 and a count, and reaches the
+// disk once a job and once at the end, never a line at a time.
+TEST_F(SyncRunTest, TheHistoryKeepsABoundedDetailAndIsWrittenOnceAJobAndAtTheEnd) {
+    logs.written = "";
+    std::string pending;
+    for (int i = 0; i < 200000; ++i)
+        pending += ">f+++++++++ Dados1/f" + std::to_string(i) + "\n";
+    addJobs(2);
+    checker.hold = true;
+    run.RunJobs();
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end(kRan);
+    checker.answerLatest({true, 0, pending, ""}); // the check
+    checker.answerLatest({true, 0, "", ""});      // the second job's look
+    starter.end(kRan);
+    checker.answerLatest({true, 0, "", ""}); // its check
+
+    EXPECT_FALSE(run.isRunning());
+    const Lines& kept = history.lines;
+    const auto problem = std::find_if(kept.begin(), kept.end(), [](const std::string& line) {
+        return line.ends_with(
+            " - Tarefa1 com problema: 200000 itens pendentes (Dados1/f0, Dados1/f1, Dados1/f2, …)");
+    });
+    ASSERT_NE(problem, kept.end());
+    ASSERT_GT(kept.end() - problem, 1002);
+    EXPECT_EQ(problem[1], "    pendente: >f+++++++++ Dados1/f0");
+    EXPECT_EQ(problem[1000], "    pendente: >f+++++++++ Dados1/f999");
+    EXPECT_EQ(problem[1001], "    … e mais 199.000 linhas");
+    EXPECT_EQ(problem[1002].substr(19), " - Tarefa2 iniciada");
+    EXPECT_EQ(kept.size(), model.log().lines().size() + 1001);
+    // Flushed when each job was over and at the end; the run began first.
+    const std::size_t firstJobOver = static_cast<std::size_t>(problem - kept.begin()) + 1002;
+    EXPECT_EQ(history.runsBegunAt, std::vector<std::size_t>{0});
+    EXPECT_EQ(history.flushedAt, (std::vector<std::size_t>{firstJobOver, firstJobOver + 4, kept.size()}));
+}
+
+// Ticks only when the test says so.
+class HandTicker : public Ticker {
+public:
+    void start(int milliseconds, std::function<void()> callback) override {
+        interval = milliseconds;
+        tick = std::move(callback);
+    }
+    void stop() override { tick = nullptr; }
+
+    int interval = 0;
+    std::function<void()> tick;
+};
+
+TEST_F(SyncRunTest, WhileAJobRunsTheStatusLineTellsWhatRsyncHasDoneSoFar) {
+    HandTicker ticker;
+    test::MemoryRsyncLogs growing;
+    growing.written = "";
+    SyncRun paced{model, RunSeams{.terminals = starter,
+                                  .checker = checker,
+                                  .folders = folders,
+                                  .clock = clock,
+                                  .regional = {},
+                                  .prompter = prompter,
+                                  .shutdown = shutdown,
+                                  .history = history,
+                                  .pathStyle = PathStyle::Cygwin,
+                                  .rsyncLogs = growing,
+                                  .ticker = &ticker}};
+    model.setStatusText("Configurações salvas em /home/ana/.config/quelvano.ini");
+    addJobs(3);
+    model.blankJob(1);
+    std::vector<std::string> shown;
+    model.setListener([&](ModelPart part) {
+        if (part == ModelPart::Status)
+            shown.push_back(model.statusText());
+    });
+    paced.RunJobs();
+
+    ASSERT_TRUE(ticker.tick);
+    EXPECT_LE(ticker.interval, 1000);
+    std::string& log = growing.files.begin()->second;
+    log = "2015/01/20 14:03:22 [7] receiving file list\n2015/01/20 14:03:22 [7] cd+++++++++ 4096 Dados2/\n";
+    for (int i = 0; i < 1233; ++i)
+        log += "2015/01/20 14:03:22 [7] >f+++++++++ 45415 Dados2/f" + std::to_string(i) + "\n";
+    log += "2015/01/20 14:03:22 [7] >f+++++++++ 1";
+    ticker.tick();
+    log += "000 Dados2/ultimo\n2015/01/20 14:03:23 [6] >f+++++++++ Dados2/ultimo\n"; // the sender's line
+                                                                                     // counts not
+    ticker.tick();
+    starter.end(kRan);
+
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Tarefa 1 de 2: 0 itens, 0 bytes");
+    EXPECT_EQ(shown[1], "Tarefa 1 de 2: 1.234 itens, 56 MB");
+    EXPECT_EQ(shown[2], "Tarefa 1 de 2: 1.235 itens, 56 MB");
+    EXPECT_EQ(shown[3], "Tarefa 2 de 2: 0 itens, 0 bytes");
+    starter.end(kRan);
+    // The run's end gives the status line back.
+    EXPECT_EQ(model.statusText(), "Configurações salvas em /home/ana/.config/quelvano.ini");
+    EXPECT_FALSE(ticker.tick);
+}
+
+// One line of rsync's log, as its side `pid` wrote it.
+std::string logLine(int pid, const std::string& text) {
+    return "2015/01/20 14:03:22 [" + std::to_string(pid) + "] " + text + "\n";
+}
+
+TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsErrors) {
+    const std::string start = logLine(7, "receiving file list") + logLine(6, "building file list");
+    const struct {
+        const char* name;
+        std::string log;
+        Lines lines;
+        Lines details;
+        bool confirmed;
+    } cases[] = {
+        {"copied and deleted",
+         start + logLine(6, ">f+++++++++ Dados1/a.jpg") + logLine(7, "*deleting   0 Dados1/velho.txt") +
+             logLine(7, "cd+++++++++ 4096 Dados1/") + logLine(7, ">f+++++++++ 48000000 Dados1/a.jpg") +
+             logLine(7, ">f.st...... 1234 Dados1/b.txt") + logLine(7, ".d..t...... 4096 Dados1/sub/") +
+             logLine(7, "sent 9 bytes  received 48001234 bytes  total size 48001234") +
+             logLine(6, "sent 48001234 bytes  received 9 bytes  total size 48001234"),
+         {" - Tarefa1 finalizada", " - Tarefa1 conferida: 3 copiados, 1 apagado, 48 MB"},
+         {},
+         true},
+        {"names the destination refused",
+         start + logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)") +
+             logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)") +
+             logLine(7, "rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not "
+                        "implemented (38)") +
+             logLine(6, "sent 10 bytes  received 5 bytes  total size 3") +
+             logLine(6,
+                     "rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+                     "main.c(1394) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada", " - Tarefa1 com problema: código 23, transferência parcial por causa de "
+                                   "erro, 3 itens não copiados: "
+                                   "nome inválido no destino (2), link simbólico não suportado (1)"},
+         {"    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)",
+          "    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)",
+          "    rsync: rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not implemented "
+          "(38)",
+          "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+          "main.c(1394) [sender=3.5.0]"},
+         false},
+        {"a full disk",
+         start +
+             logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
+             logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]") +
+             logLine(6, "rsync: [sender] write error: Broken pipe (32)") +
+             logLine(6, "rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada",
+          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não copiado: sem "
+          "espaço no destino (1)"},
+         {"    rsync: rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)",
+          "    rsync: rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]",
+          "    rsync: rsync: [sender] write error: Broken pipe (32)",
+          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"},
+         false},
+        {"told to stop",
+         start + logLine(7, ">f+++++++++ 10 Dados1/a") +
+             logLine(6, "rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
+                        "[sender=3.5.0]"),
+         {" - Tarefa1 interrompida"},
+         {"    rsync: rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
+          "[sender=3.5.0]"},
+         false},
+        {"killed before its end",
+         start + logLine(7, ">f+++++++++ 10 Dados1/a"),
+         {" - Tarefa1 interrompida"},
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        test::MemoryHistory freshHistory;
+        test::MemoryRsyncLogs freshLogs;
+        freshLogs.written = c.log;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = checker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = prompter,
+                                              .shutdown = shutdown,
+                                              .history = freshHistory,
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = freshLogs}};
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+        const std::size_t checksBefore = checker.checks.size();
+
+        freshRun.RunJobs();
+
+        // rsync is told to keep its log, after the design's words.
+        ASSERT_EQ(freshStarter.starts.size(), 1u);
+        EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
+            "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
+            "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' '-M--log-file-format=%i %l %n%L' "));
+        // The look ran; no check after the job.
+        EXPECT_EQ(checker.checks.size(), checksBefore + 1);
+        Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.insert(expected.end(),
+                        {" - processo finalizado",
+                         c.confirmed ? " - 1 de 1 tarefa conferida" : " - 0 de 1 tarefa conferida", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(freshModel.log().colour(), c.confirmed ? LogColour::Aqua : LogColour::Fault);
+        const std::size_t jobLine = 2 + c.lines.size();
+        Lines kept(freshModel.log().lines().begin(),
+                   freshModel.log().lines().begin() + static_cast<long>(jobLine) + 1);
+        kept.insert(kept.end(), c.details.begin(), c.details.end());
+        kept.insert(kept.end(), freshModel.log().lines().begin() + static_cast<long>(jobLine) + 1,
+                    freshModel.log().lines().end());
+        EXPECT_EQ(freshHistory.lines, kept);
+        EXPECT_EQ(freshLogs.removed, Lines{"C:\\Temp\\quelvano\\tarefa1.log"});
+    }
+}
+
+// rsync's -ii list of a job whose source kept `kept` of the destination's items and lost `lost`.
+std::string itemized(int kept, int lost) {
+    std::string text = ".d          Dados1/\n";
+    for (int i = 0; i < kept; ++i)
+        text += ".f          Dados1/k" + std::to_string(i) + "\n";
+    for (int i = 0; i < lost; ++i)
+        text += "*deleting   Dados1/l" + std::to_string(i) + "\n";
+    return text;
+}
+
+TEST_F(SyncRunTest, EachJobIsLookedAtByADryRunBeforeItsTerminalStarts) {
+    addJobs(1);
+    model.setPatterns({"*.tmp"});
+    checker.hold = true;
+    run.RunJobs();
+
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
+    EXPECT_TRUE(starter.starts.empty());
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(checker.checks[0].parameters,
+              "--delete-before -a -n -ii --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", ""}));
+
+    // The row changes while it is looked at: the job runs as it was looked at.
+    model.blankJob(1);
+    checker.answerLatest({true, 0, itemized(5, 5), ""});
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_NE(starter.starts[0].parameters.find("'/cygdrive/C/Dados1' '/cygdrive/E/Copia/'"),
+              std::string::npos);
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSaysYes) {
+    const struct {
+        const char* name;
+        int kept;
+        int lost;
+        bool answer;
+        Lines questions;
+        Lines firstJobLines;
+    } cases[] = {
+        {"Não keeps the destination",
+         0,
+         200,
+         false,
+         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 200 de 201 itens do destino"}},
+        {"Sim runs the job",
+         0,
+         200,
+         true,
+         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
+        {"fewer than ten deletions pass unasked",
+         0,
+         9,
+         false,
+         {},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
+        {"less than half of the destination passes unasked",
+         11,
+         10,
+         false,
+         {},
+         {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        test::RecordingPrompter freshPrompter;
+        freshPrompter.answerYes = c.answer;
+        test::FakeChecker freshChecker;
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = freshChecker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = freshPrompter,
+                                              .shutdown = shutdown,
+                                              .history = history,
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = logs}};
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+        freshModel.appendJob("/cygdrive/C/Dados2", "/cygdrive/E/Copia/");
+        // The first job's look finds the deletions, every later look and check nothing.
+        freshChecker.hold = true;
+        freshRun.RunJobs();
+        freshChecker.hold = false;
+        freshChecker.answerLatest({true, 0, itemized(c.kept, c.lost), ""});
+
+        EXPECT_EQ(freshPrompter.questions, c.questions);
+        Lines expected{" - Iniando processo de sincronismo", ""};
+        expected.insert(expected.end(), c.firstJobLines.begin(), c.firstJobLines.end());
+        const bool ran = c.firstJobLines.size() > 1;
+        expected.insert(expected.end(),
+                        {" - Tarefa2 iniciada", " - Tarefa2 finalizada",
+                         " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
+                         ran ? " - 2 de 2 tarefas conferidas" : " - 1 de 2 tarefas conferidas", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(freshStarter.starts.size(), ran ? 2u : 1u);
+        EXPECT_EQ(freshModel.log().colour(), ran ? LogColour::Aqua : LogColour::Fault);
+    }
+}
+
+TEST_F(SyncRunTest, ARunCutShortWhileTheQuestionIsOpenStartsNothingMore) {
+    struct ClosingPrompter : test::RecordingPrompter {
+        SyncRun* run = nullptr;
+        bool ask(const std::string& question) override {
+            RecordingPrompter::ask(question);
+            run->terminate();
+            return true;
+        }
+    } closing;
+    SyncRun closingRun{model, seams(starter, closing, shutdown)};
+    closing.run = &closingRun;
+    addJobs(2);
+    checker.answer = {true, 0, itemized(0, 50), ""};
+
+    closingRun.RunJobs();
+
+    EXPECT_EQ(closing.questions.size(), 1u);
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", " - processo finalizado",
+                               " - 0 de 2 tarefas conferidas", ""}));
+    EXPECT_FALSE(closingRun.isRunning());
 }
 
 // Tells each folder's state from a table; any other folder holds entries.
@@ -547,7 +924,8 @@ TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
                                     .prompter = prompter,
                                     .shutdown = shutdown,
                                     .history = history,
-                                    .pathStyle = PathStyle::Cygwin}};
+                                    .pathStyle = PathStyle::Cygwin,
+                                    .rsyncLogs = logs}};
     addJobs(2);
     guarded.RunJobs();
 
@@ -556,8 +934,8 @@ TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
     starter.end(kRan);
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "",
                                " - Tarefa1 não executada: origem não encontrada", " - Tarefa2 iniciada",
-                               " - Tarefa2 finalizada", " - Tarefa2 conferida", " - processo finalizado",
-                               " - 1 de 2 tarefas conferidas", ""}));
+                               " - Tarefa2 finalizada", " - Tarefa2 conferida: nada a copiar",
+                               " - processo finalizado", " - 1 de 2 tarefas conferidas", ""}));
     EXPECT_EQ(model.log().colour(), LogColour::Fault);
 }
 
@@ -689,11 +1067,14 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
 TEST_F(SyncRunDriveTest, AFirstRunThatChecksOutTiesTheDestinationToItsDrive) {
     drives.answer = {
         .kind = DriveLook::Kind::New, .expected = "", .found = "COPIA, ext4", .filesystem = "ext4"};
+    // rsync left no log, and the dry run after it finds an item still to copy.
+    logs.written = "";
     checker.answer = {true, 0, ">f+++++++++ novo.txt\n", ""};
     guardedRun->RunJobs();
     starter.end(kRan);
     EXPECT_TRUE(drives.kept.empty()) << "a job that did not check out ties nothing";
 
+    logs.written = test::kQuietRsyncLog;
     checker.answer = {true, 0, "", ""};
     guardedRun->RunJobs();
     starter.end(kRan);
@@ -701,7 +1082,7 @@ TEST_F(SyncRunDriveTest, AFirstRunThatChecksOutTiesTheDestinationToItsDrive) {
     EXPECT_TRUE(prompter.questions.empty());
 }
 
-TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheJobAndItsCheck) {
+TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob) {
     struct Case {
         std::string filesystem;
         std::string words;
@@ -718,17 +1099,17 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheJobAndItsChec
         starter.starts.clear();
         checker.checks.clear();
         guardedRun->RunJobs();
-        ASSERT_EQ(starter.starts.size(), 1u);
-        EXPECT_EQ(starter.starts[0].parameters,
-                  " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
-                  "--delete-before -av" +
-                      c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ")
-            << c.filesystem;
-        starter.end(kRan);
         ASSERT_EQ(checker.checks.size(), 1u);
         EXPECT_EQ(checker.checks[0].parameters,
-                  "--delete-before -a -n -i" + c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'")
+                  "--delete-before -a -n -ii" + c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'")
             << c.filesystem;
+        ASSERT_EQ(starter.starts.size(), 1u);
+        const std::string job =
+            " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
+            "--delete-before -av" +
+            c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
+        EXPECT_EQ(starter.starts[0].parameters.substr(0, job.size()), job) << c.filesystem;
+        starter.end(kRan);
     }
 }
 
@@ -738,12 +1119,14 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationLeavesTheDrivesMarkerT
     guardedRun->RunJobs();
     starter.end(kRan);
     ASSERT_EQ(starter.starts.size(), 2u);
-    EXPECT_EQ(starter.starts[0].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e "
-                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
-                                            "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ");
-    EXPECT_EQ(starter.starts[1].parameters, " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
-                                            "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
-                                            "'P /.quelvano-disco'  '/cygdrive/D/' '/cygdrive/E/Copia/' ");
+    const std::string plain = " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e "
+                              "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
+                              "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
+    const std::string whole = " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
+                              "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
+                              "'P /.quelvano-disco'  '/cygdrive/D/' '/cygdrive/E/Copia/' ";
+    EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
+    EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "run/Clock.h"
 #include "run/FolderGuard.h"
 #include "run/OutputRunner.h"
+#include "run/RsyncLogFiles.h"
 #include "run/RunHistory.h"
 #include "run/ShutdownRequest.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,10 +84,45 @@ public:
         lines.push_back(line);
         return true;
     }
+    bool flush() override {
+        flushedAt.push_back(lines.size());
+        return !refuse;
+    }
+    void beginRun() override { runsBegunAt.push_back(lines.size()); }
     std::string location() const override { return "/perdido/quelvano.log"; }
 
     std::vector<std::string> lines;
+    std::vector<std::size_t> flushedAt;   // how many lines it held at each flush
+    std::vector<std::size_t> runsBegunAt; // and at each run's beginning
     bool refuse = false;
+};
+
+// A run of rsync that ended well and changed nothing, as its own log tells it.
+inline constexpr const char* kQuietRsyncLog = "2015/01/20 14:03:22 [101] receiving file list\n"
+                                              "2015/01/20 14:03:22 [100] building file list\n"
+                                              "2015/01/20 14:03:22 [101] sent 40 bytes  received 80 bytes  "
+                                              "total size 0\n";
+
+// Keeps each job's rsync log in memory. A new log holds `written` at once, as if rsync had run already;
+// a test sets it empty for a run that left no log.
+class MemoryRsyncLogs : public RsyncLogFiles {
+public:
+    std::string create() override {
+        const std::string path = "C:\\Temp\\quelvano\\tarefa" + std::to_string(files.size() + 1) + ".log";
+        files[path] = written;
+        return path;
+    }
+    std::optional<std::string> readFrom(const std::string& path, std::uint64_t offset) override {
+        const auto file = files.find(path);
+        if (file == files.end())
+            return std::nullopt;
+        return offset < file->second.size() ? file->second.substr(offset) : std::string();
+    }
+    void remove(const std::string& path) override { removed.push_back(path); }
+
+    std::map<std::string, std::string> files;
+    std::vector<std::string> removed;
+    std::string written = kQuietRsyncLog;
 };
 
 } // namespace quelvano::test

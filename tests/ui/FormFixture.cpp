@@ -98,7 +98,8 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .history = history,
                                               .pathStyle = pathStyle,
                                               .findTools = findTools,
-                                              .settingsMovedTo = settingsMovedTo});
+                                              .settingsMovedTo = settingsMovedTo,
+                                              .rsyncLogs = rsyncLogs});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

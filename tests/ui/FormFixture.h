@@ -102,6 +102,7 @@ protected:
     FakeChecker checker;
     FilledFolders folders;
     MemoryHistory history;
+    MemoryRsyncLogs rsyncLogs;
     FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
     CountingShutdown shutdown;
     // What a first start finds on the system; nothing looks unless a test sets it.

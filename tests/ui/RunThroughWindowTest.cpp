@@ -1,5 +1,6 @@
 #include "FormFixture.h"
 #include "platform/posix/QtProcessStarter.h"
+#include "run/RsyncLog.h"
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>
@@ -56,10 +57,10 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
                                             "",
                                             stamped(" - Tarefa1 iniciada"),
                                             stamped(" - Tarefa1 finalizada"),
-                                            stamped(" - Tarefa1 conferida"),
+                                            stamped(" - Tarefa1 conferida: nada a copiar"),
                                             stamped(" - Tarefa3 iniciada"),
                                             stamped(" - Tarefa3 finalizada"),
-                                            stamped(" - Tarefa3 conferida"),
+                                            stamped(" - Tarefa3 conferida: nada a copiar"),
                                             stamped(" - processo finalizado"),
                                             stamped(" - 2 de 2 tarefas conferidas"),
                                             ""};
@@ -72,10 +73,12 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
     EXPECT_EQ(starter.starts[0].program, "/usr/bin/terminal");
     EXPECT_EQ(starter.starts[0].parameters,
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /usr/bin/rsync "
-              "--delete-before -av --exclude '*.tmp'  '/dados/a' '/copia/' ");
+              "--delete-before -av --exclude '*.tmp'  '/dados/a' '/copia/' " +
+                  rsyncLogOptions("C:\\Temp\\quelvano\\tarefa1.log"));
     EXPECT_EQ(starter.starts[1].parameters,
               " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
-              "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' ");
+              "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' " +
+                  rsyncLogOptions("C:\\Temp\\quelvano\\tarefa2.log"));
     EXPECT_EQ(shutdown.requests, 0);
 }
 
@@ -190,7 +193,7 @@ TEST_F(RunThroughWindowTest, ClosingDuringARunSavesEndsTheWaitAndClosesTheRun) {
     EXPECT_FALSE(form->run().isRunning());
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_TRUE(log()->toPlainText().endsWith(
-        joined({stamped(" - Tarefa1 finalizada"), stamped(" - processo finalizado"),
+        joined({stamped(" - Tarefa1 interrompida"), stamped(" - processo finalizado"),
                 stamped(" - 0 de 2 tarefas conferidas"), ""})));
     EXPECT_EQ(logColour(), QColor(255, 160, 160));
     // A run cut short by closing never shuts the computer down.
@@ -272,7 +275,8 @@ protected:
                                                   .regional = RegionalSettings{},
                                                   .shutdown = shutdown,
                                                   .history = history,
-                                                  .pathStyle = PathStyle::Native});
+                                                  .pathStyle = PathStyle::Native,
+                                                  .rsyncLogs = rsyncLogs});
         form->show();
     }
 
@@ -289,16 +293,18 @@ TEST_F(StandInRunTest, EveryJobRunsInTheTerminalWithItsWordsAndIsLogged) {
 
     const std::vector<std::vector<std::string>> starts = recordedStarts();
     ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0], (std::vector<std::string>{"-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e",
-                                                   "/usr/bin/rsync", "--delete-before", "-av", "--exclude",
-                                                   "*.tmp", "--exclude", "Temporary Internet Files/*",
-                                                   "/dados/o'brien", "/copia com espaço/"}));
+    EXPECT_EQ(starts[0],
+              (std::vector<std::string>{
+                  "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", "/usr/bin/rsync", "--delete-before",
+                  "-av", "--exclude", "*.tmp", "--exclude", "Temporary Internet Files/*", "/dados/o'brien",
+                  "/copia com espaço/", "--log-file=C:\\Temp\\quelvano\\tarefa1.log",
+                  "-M--log-file=C:\\Temp\\quelvano\\tarefa1.log", "-M--log-file-format=%i %l %n%L"}));
     EXPECT_EQ(starts[1].at(1), "Sincronismo Iniciado - Aguarde (Tarefa2)");
     EXPECT_EQ(find<QPlainTextEdit>("MemoLog")->toPlainText(),
               joined({stamped(" - Iniando processo de sincronismo"), "", stamped(" - Tarefa1 iniciada"),
-                      stamped(" - Tarefa1 finalizada"), stamped(" - Tarefa1 conferida"),
+                      stamped(" - Tarefa1 finalizada"), stamped(" - Tarefa1 conferida: nada a copiar"),
                       stamped(" - Tarefa2 iniciada"), stamped(" - Tarefa2 finalizada"),
-                      stamped(" - Tarefa2 conferida"), stamped(" - processo finalizado"),
+                      stamped(" - Tarefa2 conferida: nada a copiar"), stamped(" - processo finalizado"),
                       stamped(" - 2 de 2 tarefas conferidas"), ""}));
 }
 

@@ -175,7 +175,8 @@ TEST_F(CommandLineProgramTest, AGoodCopyLandsInTheDestinationWithNoWindowAndGive
                                                   {"Documentos/fotos/praia.jpg", "jpg"}}));
     EXPECT_EQ(events(end.output),
               (std::vector<std::string>{" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
-                                        " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                        " - Tarefa1 finalizada",
+                                        " - Tarefa1 conferida: 4 copiados, 0 apagados, 6 bytes",
                                         " - processo finalizado", " - 1 de 1 tarefa conferida"}));
     // rsync's own list reaches standard output between the job's lines.
     const std::vector<std::string> output = linesOf(end.output);
@@ -235,7 +236,9 @@ TEST_F(CommandLineProgramTest, AJobThatFailsGivesOneAndTheOthersStillRun) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa1 n\xe3o executada: origem n\xe3o encontrada"),
               shown.end())
         << end.output;
-    EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa2 conferida"), shown.end()) << end.output;
+    EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa2 conferida: 2 copiados, 0 apagados, 1 byte"),
+              shown.end())
+        << end.output;
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), " - 1 de 2 tarefas conferidas");
     EXPECT_EQ(readBackup(destination), (std::map<std::string, std::string>{{"boa/a.txt", "a"}}));

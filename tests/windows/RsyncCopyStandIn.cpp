@@ -6,6 +6,8 @@
 // itemizes what still differs (-i); with -v it names each file it copies. File contents are compared, not
 // times.
 // QUELVANO_RSYNC_COMMANDS names a file to which it appends its raw parameter text, one line a run.
+// With --log-file=F it keeps rsync's log in F as its receiving side writes it with -M--log-file-format=
+// "%i %l %n%L": each item it changed, then the summary.
 // QUELVANO_RSYNC_WINDOWS names a file to which it appends, once per run that copies, how many top-level
 // windows the program that started it has at that moment: "windows: N".
 #include "CygwinWords.h"
@@ -199,6 +201,7 @@ int main() {
     const std::vector<std::string> words = quelvano::cygwin_words::split(parameters);
     Options options;
     std::vector<std::string> paths;
+    std::string logFile;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--exclude" && i + 1 < words.size())
@@ -212,6 +215,10 @@ int main() {
             continue; // owners, rights and times, which this stand-in does not compare
         else if (word == "--filter" && i + 1 < words.size())
             ++i; // the rule that keeps the drive's marker, which no test's source mirrors over
+        else if (word.starts_with("--log-file="))
+            logFile = word.substr(11);
+        else if (word.starts_with("-M"))
+            continue; // words for the receiving side, which this stand-in is as well
         else if (word.starts_with("--")) {
             std::cerr << "rsync stand-in: unknown option " << word << "\n";
             return 1;
@@ -250,16 +257,27 @@ int main() {
     }
     if (const char* windows = std::getenv("QUELVANO_RSYNC_WINDOWS"))
         reportWindows(windows);
+    std::ofstream log;
+    if (const std::optional<fs::path> logPath = windowsPath(logFile))
+        log.open(*logPath, std::ios::app | std::ios::binary);
+    constexpr const char* kReceiver = "2015/01/20 14:03:22 [2] ";
+    log << kReceiver << "receiving file list\n";
+    std::uintmax_t bytes = 0;
     for (const Item& item : items) {
+        std::uintmax_t size = 0;
         if (item.from.empty())
             fs::remove_all(item.to);
         else if (fs::is_directory(item.from))
             fs::create_directories(item.to);
         else {
             fs::copy_file(item.from, item.to, fs::copy_options::overwrite_existing);
+            size = fs::file_size(item.from);
+            bytes += size;
             if (options.verbose)
                 std::cout << item.line.substr(12) << "\n";
         }
+        log << kReceiver << item.line.substr(0, 12) << size << " " << item.line.substr(12) << "\n";
     }
+    log << kReceiver << "sent 0 bytes  received " << bytes << " bytes  total size " << bytes << "\n";
     return 0;
 }

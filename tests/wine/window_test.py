@@ -327,12 +327,13 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.driver("text", "EditDestino")["text"], DESTINATION)
         self.close_and_wait()
 
-    def run_once(self, terminal_ms, **rsync_env):
+    def run_once(self, terminal_ms, copy=True, **rsync_env):
         """Starts the program with one job and two patterns, clicks "Sincronizar Agora" with the pointer,
         and waits for the run's end; the log is yellow while the terminal runs, in which a stand-in for rsync
-        copies on the words after "-e"."""
+        copies on the words after "-e", keeping rsync's log (unless `copy` is false: then nothing runs there
+        and no log is left)."""
         patterns = ["*.tmp", "it's here"]
-        env = dict(QUELVANO_STANDIN_RUN="C:\\tools\\copiador.exe",
+        env = dict(QUELVANO_STANDIN_RUN="C:\\tools\\copiador.exe" if copy else "",
                    QUELVANO_STANDIN_RECORD=self.windows_run_path("mintty.txt"),
                    QUELVANO_STANDIN_SLEEP_MS=str(terminal_ms),
                    QUELVANO_STANDIN_DONE=self.windows_run_path("mintty-done"),
@@ -346,11 +347,13 @@ class WindowTest(unittest.TestCase):
         self.assert_log_colour(YELLOW, timeout=terminal_ms / 2000)
         wait_until(lambda: "finalizado" in self.driver("text", "MemoLog")["text"], 30, "the run's end")
 
-    def recorded_words(self, name):
+    def recorded_words(self, name, starts=1):
+        """The words of each start a stand-in recorded: of its one start, or a list of `starts` of them."""
         with open(self.run_path(name), "rb") as file:
             lines = file.read().decode("cp1252").splitlines()
-        self.assertEqual(len(lines), 1, f"{name}: started other than once")
-        return cygwin_words.split(lines[0])
+        self.assertEqual(len(lines), starts, f"{name}: started other than {starts} times")
+        words = [cygwin_words.split(line) for line in lines]
+        return words[0] if starts == 1 else words
 
     def test_a_run_passes_exact_words_and_logs_in_colour(self):
         self.run_once(4000)
@@ -359,22 +362,40 @@ class WindowTest(unittest.TestCase):
             " - Iniando processo de sincronismo", "",
             " - Tarefa1 iniciada",
             " - Tarefa1 finalizada",
-            " - Tarefa1 conferida",
+            # The copying stand-in's own log: the folder and its one file of 6 bytes.
+            " - Tarefa1 conferida: 2 copiados, 0 apagados, 6 bytes",
             " - processo finalizado",
             " - 1 de 1 tarefa conferida",
         ])
         terminal = self.recorded_words("mintty.txt")
         self.assertEqual(terminal[0].lower(), MINTTY.lower())
         # Wine's C: drive says it is NTFS: its words follow the exclusions.
-        self.assertEqual(terminal[1:], [
+        self.assertEqual(terminal[1:-3], [
             "-t", "Sincronismo Iniciado - Aguarde (Tarefa1)", "-e", RSYNC,
             "--delete-before", "-av", "--exclude", "*.tmp", "--exclude", "it's here", *NTFS_WORDS,
             SOURCE, DESTINATION,
         ])
         with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
             self.assertEqual(file.read(), "dados\n", "the copy made in the terminal")
-        check = self.recorded_words("rsync.txt")
-        self.assertEqual(check[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
+        # rsync's own log, in Cygwin's form, after the design's words.
+        log = terminal[-3][len("--log-file="):]
+        self.assertRegex(log, r"^/cygdrive/[A-Z]/.+/tarefa1\.log$")
+        self.assertEqual(terminal[-3:], ["--log-file=" + log, "-M--log-file=" + log, "-M--log-file-format=%i %l %n%L"])
+        # Only the look ran rsync outside the terminal: its log told the job's outcome.
+        look = self.recorded_words("rsync.txt")
+        self.assertEqual(look[0].lower().replace("\\", "/"), "c:/tools/rsync.exe")
+        self.assertEqual(look[1:], [
+            "--delete-before", "-a", "-n", "-ii", "--exclude", "*.tmp", "--exclude", "it's here", *NTFS_WORDS,
+            SOURCE, DESTINATION,
+        ])
+        self.close_and_wait()
+
+    def test_a_run_whose_rsync_left_no_log_is_checked_by_a_dry_run(self):
+        self.run_once(2000, copy=False)
+        self.assert_log_colour(AQUA)
+        self.assertIn(" - Tarefa1: o rsync n\u00e3o deixou registro; conferindo por simula\u00e7\u00e3o",
+                      self.log_texts())
+        look, check = self.recorded_words("rsync.txt", starts=2)
         self.assertEqual(check[1:], [
             "--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "--exclude", "it's here", *NTFS_WORDS,
             SOURCE, DESTINATION,
@@ -382,7 +403,7 @@ class WindowTest(unittest.TestCase):
         self.close_and_wait()
 
     def test_a_run_whose_check_finds_pending_items_ends_in_the_fault_colour(self):
-        self.run_once(2000, QUELVANO_RSYNC_OUTPUT=">f+++++++++ novo.txt\n")
+        self.run_once(2000, copy=False, QUELVANO_RSYNC_OUTPUT=">f+++++++++ novo.txt\n")
         self.assert_log_colour(FAULT)
         texts = self.log_texts()
         self.assertIn(" - Tarefa1 com problema: 1 item pendente (novo.txt)", texts)

@@ -6,6 +6,7 @@
 #include "LockFileClaim.h"
 #include "QtForwardingStarter.h"
 #include "QtOutputRunner.h"
+#include "QtTicker.h"
 #include "SettingsLocation.h"
 #include "SystemClock.h"
 #include "ToolFinder.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QTimer>
 #include <iostream>
+#include <unistd.h>
 
 namespace quelvano {
 namespace {
@@ -63,6 +65,7 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
     QtOutputRunner checker;
     FileSystemFolders folders;
     SystemClock clock;
+    QtTicker ticker;
     SyncModel model;
     UnattendedRun run(model,
                       UnattendedSeams{.settings = settings,
@@ -75,7 +78,9 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
                                       .history = history,
                                       .out = std::cout,
                                       .errors = std::cerr,
-                                      .drives = &drives},
+                                      .drives = &drives,
+                                      .ticker = &ticker,
+                                      .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1},
                       commandLine.dryRun);
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
     EndSignals endSignals([&run](int) { run.terminate(); });

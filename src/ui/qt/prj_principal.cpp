@@ -2,6 +2,7 @@
 #include "platform/SystemServices.h"
 #include "platform/posix/CommandLineProgram.h"
 #include "settings/SettingsFile.h"
+#include "platform/posix/QtTicker.h"
 #include "ui/SystemFormSeams.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
@@ -35,7 +36,10 @@ int main(int argc, char* argv[]) {
     QtPickers pickers;
 
     // Creating the window loads the settings, so a message about them shows before the window.
-    TForm1 form(systemFormSeams(system, prompter, pickers));
+    QtTicker ticker;
+    FormSeams seams = systemFormSeams(system, prompter, pickers);
+    seams.ticker = &ticker;
+    TForm1 form(seams);
     system.setMainWindow(form.winId());
     system.onEndRequest([&form] { form.endUnattended(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,

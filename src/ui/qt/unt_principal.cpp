@@ -369,6 +369,8 @@ void TForm1::showPart(ModelPart part) {
     }
     case ModelPart::Status:
         statusBar()->showMessage(QString::fromStdString(model().statusText()));
+        // A message is painted, not a child: a screen reader reads it here.
+        statusBar()->setAccessibleDescription(QString::fromStdString(model().statusText()));
         break;
     case ModelPart::LogLines:
         appendNewLogLines();

@@ -2,6 +2,7 @@
 #include "platform/SystemServices.h"
 #include "platform/win32/WinCommandLineProgram.h"
 #include "settings/SettingsFile.h"
+#include "platform/win32/WinTicker.h"
 #include "ui/SystemFormSeams.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
@@ -42,7 +43,10 @@ int runProgram(int showCommand) {
         Win32Pickers pickers;
 
         // Creating the window loads the settings, so a message about them shows before the window.
-        TForm1 form(systemFormSeams(system, prompter, pickers));
+        WinTicker ticker;
+        FormSeams seams = systemFormSeams(system, prompter, pickers);
+        seams.ticker = &ticker;
+        TForm1 form(seams);
         prompter.setOwner(form.handle());
         system.setMainWindow(reinterpret_cast<std::uintptr_t>(form.handle()));
         ShowWindow(form.handle(), showCommand);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelvano {
+
+// What a job's rsync wrote in its own log file (--log-file), both its sides in one file: each line is a
+// date, a time, "[PID]" and the text. The receiving side lists what it really wrote and deleted; both
+// sides write their errors and, at the end, a summary or the exit code.
+struct RsyncOutcome {
+    bool ended = false; // rsync wrote its end; without it rsync was cut short, or still runs
+    int exitCode = 0;
+    int copied = 0;
+    int deleted = 0;
+    std::uint64_t bytes = 0;             // the size of the files copied
+    std::vector<std::string> errorLines; // each "rsync: …" and "rsync error: …" line, in full
+};
+
+// Reads the log as it grows: each new piece is given as it comes, and the counts follow.
+class RsyncLogReader {
+public:
+    void feed(std::string_view bytes);
+    // The last line, even without its line end.
+    void finish();
+
+    // Nothing at all was written: rsync never ran, or could not write the file.
+    bool empty() const { return !m_readAnything; }
+    const RsyncOutcome& outcome() const { return m_outcome; }
+
+private:
+    void readLine(std::string_view line);
+
+    RsyncOutcome m_outcome;
+    std::string m_partial;
+    std::string m_receiver; // the receiving side's "[PID]"
+    bool m_readAnything = false;
+};
+
+// The words that make a job's rsync keep that log at `path` (in rsync's form): the sending side's
+// --log-file, and the same handed to the receiving side (-M), whose lines also carry each file's size.
+std::vector<std::string> rsyncLogWords(const std::string& path);
+
+// The words as one text, each quoted, to follow the job's parameter text.
+std::string rsyncLogOptions(const std::string& path);
+
+// The reason rsync gave at the end of an error line, in Portuguese where it is known:
+// "... failed: Read-only file system (30)" -> "sistema de arquivos somente leitura".
+std::string errorReason(std::string_view line);
+
+} // namespace quelvano
