@@ -178,7 +178,7 @@ class RunTest(CommandLineTest):
             os.chmod(os.path.join(source, "segredo.txt"), 0)
             self.addCleanup(os.chmod, os.path.join(source, "segredo.txt"), 0o644)
             return (source, self.path("destino") + "/",
-                    " - Tarefa3 com problema: 1 item pendente (planilhas/segredo.txt)", "segredo.txt")
+                    " - Tarefa3 com problema: código 23, ", "segredo.txt")
         read_only = self.path("somente leitura")
         os.makedirs(read_only)
         try:
@@ -191,8 +191,7 @@ class RunTest(CommandLineTest):
             self.failure_refusal = done.stderr.strip() or f"mount exited with {done.returncode}"
             return None
         self.addCleanup(subprocess.run, ["umount", read_only], check=True, timeout=10)
-        return (source, read_only + "/", " - Tarefa3 com problema: 3 itens pendentes (planilhas/, "
-                "planilhas/livre.txt, planilhas/segredo.txt)", "Read-only file system (30)")
+        return (source, read_only + "/", " - Tarefa3 com problema: código 23, ", "Read-only file system (30)")
 
     def test_the_default_settings_are_the_windows_file_beside_the_program(self):
         app = self.path("app")
@@ -246,7 +245,7 @@ class RunTest(CommandLineTest):
         history = self.history()
         self.assertEqual([line for line in history if line], [line for line in output.splitlines()
                                                                if STAMPED.match(line)])
-        self.assertEqual(events("\n".join(history))[-3:], [" - Tarefa1 finalizada", " - processo finalizado",
+        self.assertEqual(events("\n".join(history))[-3:], [" - Tarefa1 interrompida", " - processo finalizado",
                                                             " - 0 de 1 tarefa conferida"])
         with self.assertRaises(ProcessLookupError):
             os.kill(rsync_pid, 0)
@@ -343,7 +342,9 @@ class DestinationDriveTest(CommandLineTest):
                     self.assertEqual(len(told), 1, shown)
                     self.assertTrue(told[0].startswith(f" - Tarefa1: {len(misfits)} nomes não cabem em {name}: "),
                                     told[0])
-                    self.assertIn(f" - Tarefa1 conferida, {len(misfits)} nomes não copiados", shown)
+                    outcome = [line for line in shown if line.startswith(" - Tarefa1 conferida: ")]
+                    self.assertEqual(len(outcome), 1, shown)
+                    self.assertTrue(outcome[0].endswith(f", {len(misfits)} nomes não copiados"), outcome[0])
                     self.assertEqual(result.stderr, "", "rsync met no name it could not write")
                 history = self.history(settings)
                 self.assertEqual({line[len("    não cabe: "):] for line in history

@@ -89,7 +89,7 @@ class JobPathTest(CommandLineTest):
         for _ in range(2):
             result = self.run_job(self.path("casa", "Docs"), backup)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-            self.assertIn(" - Tarefa1 conferida", events(result.stdout))
+            self.assertIn(" - 1 de 1 tarefa conferida", events(result.stdout))
             self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))
             # The job writes into Docs/, which its drive's marker is in.
             self.assertEqual(read_backup(backup, where="Docs/"), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",

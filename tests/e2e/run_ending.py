@@ -179,7 +179,7 @@ class EndSignalTest(EndingTest):
                 # The history tells the run was cut short and nothing was checked.
                 self.assert_log(self.history()[earlier:],
                                 [" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
-                                 " - Tarefa1 finalizada", " - processo finalizado", " - 0 de 1 tarefa conferida",
+                                 " - Tarefa1 interrompida", " - processo finalizado", " - 0 de 1 tarefa conferida",
                                  ""], dates)
                 self.restart_clean()
 

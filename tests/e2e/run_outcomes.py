@@ -284,7 +284,7 @@ class MassDeletionTest(OutcomeTestBase):
     def test_sim_runs_the_job_and_deletes_them(self):
         lines = self.answer_by_pointer("Sim")
         self.assertIn(" - Tarefa1 iniciada", [line[line.find(" - "):] for line in lines])
-        self.assertEqual(read_tree(self.backup), {"fotos/": None, "fotos/nova.jpg": "nova"})
+        self.assertEqual(read_backup(self.backup), {"fotos/": None, "fotos/nova.jpg": "nova"})
         self.assertEqual(self.terminal_starts(), [TITLE % 1])
 
     def test_an_unattended_run_keeps_them_and_ends_with_status_1(self):

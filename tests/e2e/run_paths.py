@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
-from run_e2e import PATTERNS, read_backup, settings_text, short_date, write_tree  # noqa: E402
+from run_e2e import PATTERNS, Prefix, read_backup, settings_text, short_date, write_tree  # noqa: E402
 from desktop import wait_until  # noqa: E402
 from run_outcomes import SUMMARY, TITLE, OutcomeTestBase, snapshot  # noqa: E402
 
@@ -43,8 +43,8 @@ class JobPathTest(OutcomeTestBase):
         dates.add(short_date())
 
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
-                                " - Tarefa2 iniciada", " - Tarefa2 finalizada", " - Tarefa2 conferida",
+                                " - Tarefa1 iniciada", " - Tarefa1 finalizada", Prefix(" - Tarefa1 conferida: "),
+                                " - Tarefa2 iniciada", " - Tarefa2 finalizada", Prefix(" - Tarefa2 conferida: "),
                                 " - Tarefa3 não executada: o destino fica dentro da origem",
                                 " - Tarefa4 não executada: destino não é um caminho absoluto",
                                 " - processo finalizado", " - 2 de 4 tarefas conferidas", ""], dates)
@@ -95,7 +95,7 @@ class RemovedRowTest(OutcomeTestBase):
 
         self.assert_log(w.text(log).split("\n"), [" - Iniando processo de sincronismo", "",
                                                   " - Tarefa1 iniciada", " - Tarefa1 finalizada",
-                                                  " - Tarefa1 conferida", " - processo finalizado",
+                                                  Prefix(" - Tarefa1 conferida: "), " - processo finalizado",
                                                   " - 1 de 1 tarefa conferida", ""], dates)
         self.assert_good_copy()
 

@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (CAPTION, PATTERNS, RSYNC, TERMINAL, ProgramTest, read_backup,  # noqa: E402
+from run_e2e import (CAPTION, PATTERNS, RSYNC, TERMINAL, Prefix, ProgramTest, read_backup,  # noqa: E402
                      settings_text, short_date, write_tree)
 
 AQUA = (0, 255, 255)
@@ -170,7 +170,7 @@ class ShutdownTest(ByHandTest):
         self.assertEqual(calls, ["poweroff"])
         self.assert_log(w.text(log).split("\n"),
                         [" - Iniando processo de sincronismo", "",
-                         " - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                         " - Tarefa1 iniciada", " - Tarefa1 finalizada", Prefix(" - Tarefa1 conferida: "),
                          " - processo finalizado", " - 1 de 1 tarefa conferida", " - Desligando o computador",
                          ""], dates)
         self.assertEqual(read_backup(self.destination), {

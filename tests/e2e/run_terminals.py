@@ -176,10 +176,16 @@ class TerminalTest(ProgramTest):
 
         with open(record, "rb") as f:
             calls = [c.split(b"\0")[:-1] for c in f.read().split(b"CHAMADA\0")[1:]]
+        # Each job: the look before it, then the copy in the terminal, which ends with rsync's own log.
         expected = []
         for source in sources:
+            expected.append([b"--delete-before", b"-a", b"-n", b"-ii", b"--exclude", pattern, source, destination])
             expected.append([b"--delete-before", b"-av", b"--exclude", pattern, source, destination])
-            expected.append([b"--delete-before", b"-a", b"-n", b"-i", b"--exclude", pattern, source, destination])
+        for copy in calls[1::2]:
+            log = copy[-3][len(b"--log-file="):]
+            self.assertEqual(copy[-3:], [b"--log-file=" + log, b"-M--log-file=" + log,
+                                         b"-M--log-file-format=%i %l %n%L"])
+            del copy[-3:]
         self.assertEqual(calls, expected)
         copied = sorted(os.path.relpath(os.path.join(d, n), destination)
                         for d, folders, files in os.walk(destination) for n in folders + files)
