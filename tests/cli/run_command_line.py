@@ -210,6 +210,26 @@ class RunTest(CommandLineTest):
         self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
 
 
+    def test_a_file_the_user_saves_while_its_job_copies_is_no_false_problem(self):
+        source = self.path("planilhas")
+        write_tree(source, {"caixa.ods": "janeiro", "fixo.txt": "f"})
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        # rsync copies; the user saves the sheet again just after rsync read it, before the job ends.
+        saving = self.path("rsync-e-usuario")
+        with open(saving, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\nfor word; do [ "$word" = -n ] && exec "{RSYNC}" "$@"; done\n'
+                    f'"{RSYNC}" "$@"; code=$?\nprintf fevereiro > "{source}/caixa.ods"\nexit $code\n')
+        os.chmod(saving, 0o755)
+        self.write_settings([(source, destination)], rsync=saving)
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(" - Tarefa1 conferida: 3 copiados, 0 apagados, 8 bytes", events(result.stdout))
+        self.assertEqual(read_backup(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
+        self.assertEqual(read_files(source), {"caixa.ods": "fevereiro", "fixo.txt": "f"})
+
     def test_ended_by_a_signal_the_run_closes_its_log_and_leaves_no_rsync_behind(self):
         source = self.path("origem")
         write_tree(source, {"a.txt": "a"})
