@@ -216,9 +216,11 @@ TEST_F(CommandLineProgramTest, ExcludedNamesStayOutAndWhatTheSourceLacksIsDelete
                                                   {"origem/notas O'Brien.txt", "copied"}}))
         << given;
     EXPECT_EQ(events(end.output),
-              (std::vector<std::string>{" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
-                                        " - Tarefa1 finalizada", " - Tarefa1 conferida",
-                                        " - processo finalizado", " - 1 de 1 tarefa conferida"}))
+              (std::vector<std::string>{
+                  " - Iniando processo de sincronismo", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                  // The folder and its two files kept, 4 and 6 bytes; velho.txt deleted.
+                  " - Tarefa1 conferida: 3 copiados, 1 apagado, 10 bytes", " - processo finalizado",
+                  " - 1 de 1 tarefa conferida"}))
         << end.output << given;
 }
 
