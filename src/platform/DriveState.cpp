@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <random>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace quelvano {
@@ -70,6 +71,19 @@ std::size_t recordCount(const IniDocument& state) {
     return count;
 }
 
+std::string_view withoutEndSeparators(std::string_view path) {
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+        path.remove_suffix(1);
+    return path;
+}
+
+bool liesIn(std::string_view path, std::string_view folder) {
+    path = withoutEndSeparators(path);
+    folder = withoutEndSeparators(folder);
+    return path.starts_with(folder) &&
+           (path.size() == folder.size() || path[folder.size()] == '/' || path[folder.size()] == '\\');
+}
+
 } // namespace
 
 DriveState::DriveState(fs::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
@@ -110,6 +124,23 @@ bool DriveState::keep(const std::string& destination) {
         return false;
     }
     return replaceFile(m_stateFile, state.bytes());
+}
+
+void DriveState::forget(const std::string& folder) {
+    const IniDocument state(readFile(m_stateFile));
+    IniDocument kept;
+    const std::size_t count = recordCount(state);
+    std::size_t keptCount = 0;
+    for (std::size_t index = 1; index <= count; ++index) {
+        const std::string destination = state.read(kSection, key("destino", index)).value_or("");
+        if (liesIn(destination, folder))
+            continue;
+        ++keptCount;
+        for (const char* name : {"destino", "marca", "disco"})
+            kept.write(kSection, key(name, keptCount), state.read(kSection, key(name, index)).value_or(""));
+    }
+    if (keptCount < count)
+        replaceFile(m_stateFile, kept.bytes());
 }
 
 std::string DriveState::describe(const VolumeFacts& facts) {

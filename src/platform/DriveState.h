@@ -26,6 +26,7 @@ public:
 
     DriveLook look(const std::string& destination) override;
     bool keep(const std::string& destination) override;
+    void forget(const std::string& folder) override;
 
 private:
     struct Record {

@@ -31,6 +31,9 @@ public:
 
     // Ties the destination to the drive it is on now; false when that could not be recorded.
     virtual bool keep(const std::string& destination) = 0;
+
+    // A folder picked again as a destination: every destination in it is taken as it is at its next run.
+    virtual void forget(const std::string& folder) = 0;
 };
 
 } // namespace quelvano

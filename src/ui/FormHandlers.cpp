@@ -3,6 +3,7 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/DestinationDrives.h"
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
 #include "run/ProcessStarter.h"
@@ -149,8 +150,12 @@ void FormHandlers::sourcePicked(const std::string& path) {
 
 void FormHandlers::destinationPicked(const std::string& path) {
     guarded([&] {
-        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Destination))
+        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Destination)) {
             m_model.setPendingDestination(std::move(*folder));
+            // Picking a destination again is how a job moves to a new drive.
+            if (m_seams.drives)
+                m_seams.drives->forget(path);
+        }
     });
 }
 

@@ -111,6 +111,22 @@ TEST_F(DriveStateTest, AMissingOrDamagedStateFileNeverBlocksARunAndIsRebuilt) {
     EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::New);
 }
 
+TEST_F(DriveStateTest, AFolderPickedAgainTakesItsDestinationsAsTheyAreAndKeepsTheOthers) {
+    for (const char* folder : {"copia/fotos", "copia/fotos/2026", "copias", "outra"})
+        ASSERT_TRUE(fs::create_directories(m_folder / folder));
+    DriveState drives = state();
+    for (const char* folder : {"copia", "copia/fotos", "copia/fotos/2026", "copias", "outra"})
+        ASSERT_TRUE(drives.keep((m_folder / folder).string()));
+
+    // A new drive mounted where the old one was, picked again for the job.
+    drives.forget((m_folder / "copia").string() + "/");
+
+    for (const char* folder : {"copia", "copia/fotos", "copia/fotos/2026"})
+        EXPECT_EQ(drives.look((m_folder / folder).string()).kind, DriveLook::Kind::New) << folder;
+    for (const char* folder : {"copias", "outra"})
+        EXPECT_EQ(state().look((m_folder / folder).string()).kind, DriveLook::Kind::Known) << folder;
+}
+
 TEST_F(DriveStateTest, AFolderThatCannotHoldTheMarkerIsNotTied) {
     DriveState drives = state();
     const std::string gone = (m_folder / "nao-existe").string();

@@ -17,6 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 using test::CountingShutdown;
+using test::FakeDrives;
 using test::FixedClock;
 
 // Keeps each start; the test ends it later, or it is answered at once inside start().
@@ -1010,23 +1011,6 @@ TEST_F(SyncRunTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
     EXPECT_EQ(shown.back(), "");
     EXPECT_EQ(shown[shown.size() - 2], " - 2 de 2 tarefas conferidas");
 }
-
-// Answers each destination with the drive a test sets, and keeps what the run ties.
-class FakeDrives : public DestinationDrives {
-public:
-    DriveLook look(const std::string& destination) override {
-        looked.push_back(destination);
-        return answer;
-    }
-    bool keep(const std::string& destination) override {
-        kept.push_back(destination);
-        return true;
-    }
-
-    DriveLook answer;
-    Lines looked;
-    Lines kept;
-};
 
 class SyncRunDriveTest : public SyncRunTest {
 protected:

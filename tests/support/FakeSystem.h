@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/Clock.h"
+#include "run/DestinationDrives.h"
 #include "run/FolderGuard.h"
 #include "run/OutputRunner.h"
 #include "run/RsyncLogFiles.h"
@@ -123,6 +124,25 @@ public:
     std::map<std::string, std::string> files;
     std::vector<std::string> removed;
     std::string written = kQuietRsyncLog;
+};
+
+// Answers each destination with the drive a test sets, and keeps what the run ties.
+class FakeDrives : public DestinationDrives {
+public:
+    DriveLook look(const std::string& destination) override {
+        looked.push_back(destination);
+        return answer;
+    }
+    bool keep(const std::string& destination) override {
+        kept.push_back(destination);
+        return true;
+    }
+    void forget(const std::string& folder) override { forgotten.push_back(folder); }
+
+    DriveLook answer;
+    std::vector<std::string> looked;
+    std::vector<std::string> kept;
+    std::vector<std::string> forgotten;
 };
 
 } // namespace quelvano::test

@@ -99,6 +99,7 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .pathStyle = pathStyle,
                                               .findTools = findTools,
                                               .settingsMovedTo = settingsMovedTo,
+                                              .drives = &drives,
                                               .rsyncLogs = rsyncLogs});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

@@ -103,6 +103,7 @@ protected:
     FilledFolders folders;
     MemoryHistory history;
     MemoryRsyncLogs rsyncLogs;
+    test::FakeDrives drives;
     FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
     CountingShutdown shutdown;
     // What a first start finds on the system; nothing looks unless a test sets it.

@@ -239,6 +239,18 @@ TEST_F(MainWindowTest, APickedPathTheSettingsFileCouldNotGiveBackIsRefusedAndCha
                                                            "O caminho escolhido tem 2050" + tooLong}));
 }
 
+// A job moves to a new drive by picking its destination again: the next run takes that drive as it is.
+TEST_F(MainWindowTest, APickedDestinationIsTakenAsItIsAtItsNextRun) {
+    startForm(PathStyle::Native);
+    pickers.answers = {std::nullopt, "/media/nova/copia", "/home/ana/docs"};
+    doubleClick("EditDestino");
+    doubleClick("EditDestino");
+    doubleClick("EditFonte");
+
+    EXPECT_EQ(text("EditDestino"), "/media/nova/copia/");
+    EXPECT_EQ(drives.forgotten, (std::vector<std::string>{"/media/nova/copia"}));
+}
+
 TEST_F(MainWindowTest, APickedPathWithALineBreakIsRefusedAndChangesNothing) {
     startForm(PathStyle::Native);
     pickers.answers = {"/home/ana/a\nb", "/usr/bin/rs\r\nync", std::nullopt};
