@@ -271,6 +271,55 @@ class RunTest(CommandLineTest):
             os.kill(rsync_pid, 0)
 
 
+class LargeRunTest(CommandLineTest):
+    def test_a_job_that_fails_on_200000_items_keeps_its_summary_and_the_older_history(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        destination = self.path("destino") + "/"
+        os.makedirs(destination)
+        # An rsync whose look finds nothing to do, and whose run logs, as rsync does, 200,000 files it could
+        # not write and its code.
+        failing = self.path("rsync-cheio")
+        with open(failing, "w", encoding="utf-8") as f:
+            f.write(f"""#!{sys.executable}
+import sys
+if "-n" in sys.argv:
+    sys.exit(0)
+log = next(word[len("--log-file="):] for word in sys.argv if word.startswith("--log-file="))
+with open(log, "a") as out:
+    out.write("2026/12/17 02:30:00 [222] receiving file list\\n")
+    for i in range(200000):
+        out.write(f'2026/12/17 02:30:01 [222] rsync: [receiver] mkstemp "{destination}origem/.f{{i}}.txt.XXXXXX" '
+                  'failed: No space left on device (28)\\n')
+    out.write("2026/12/17 02:30:02 [111] rsync error: some files/attrs were not transferred (see previous errors) "
+              "(code 23) at main.c(1338) [sender=3.2.7]\\n")
+sys.exit(23)
+""")
+        os.chmod(failing, 0o755)
+        self.write_settings([(source, destination)], rsync=failing)
+        # Last month's runs, just over the history's bound of 1 MiB.
+        older = ["01/11/26 02:30:00 - execução antiga"]
+        older += [f"01/11/26 02:30:00 -     linha {i:07d}" for i in range(30000)]
+        with open(self.path("copia.log"), "w", encoding="utf-8") as f:
+            f.write("\n".join(older) + "\n")
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(" - Tarefa1 com problema: código 23, transferência parcial por causa de erro, 200.000 itens "
+                      "não copiados: sem espaço no destino (200000)", events(result.stdout))
+        history = self.history()
+        self.assertEqual(events("\n".join(history))[-2:], [" - processo finalizado", " - 0 de 1 tarefa conferida"])
+        detail = [line for line in history if line.startswith("    rsync: ")]
+        self.assertEqual(len(detail), 1000)
+        self.assertEqual(detail[0], '    rsync: rsync: [receiver] mkstemp "' + destination +
+                         'origem/.f0.txt.XXXXXX" failed: No space left on device (28)')
+        self.assertIn("    … e mais 199.001 linhas", history)
+        # The older runs moved to the history's first older generation, whole.
+        with open(self.path("copia.log.1"), encoding="utf-8") as f:
+            self.assertEqual(f.read().splitlines(), older)
+
+
 @unittest.skipUnless(os.geteuid() == 0, "mounting a tmpfs needs root")
 class DestinationDriveTest(CommandLineTest):
     """The destination is a drive's mount point: a tmpfs mounted there by the test."""
