@@ -2,11 +2,13 @@
 // job's end to the next job's start over a row of instant jobs. The terminal is the tests' stand-in.
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
+#include "platform/HistoryFile.h"
 #include "platform/posix/LocaleRegionalSettings.h"
 #include "platform/posix/QtProcessStarter.h"
 #include "platform/posix/SystemClock.h"
 #include "run/FolderGuard.h"
 #include "run/OutputRunner.h"
+#include "run/RsyncLogFiles.h"
 #include "run/RunHistory.h"
 #include "run/ShutdownRequest.h"
 #include "run/SyncRun.h"
@@ -40,15 +42,52 @@ public:
     bool countDown(int, const std::function<std::string(int)>&) override { return false; }
 };
 
-// The engine's own costs are measured here; the real check's are in the run over a real tree.
+// The engine's own costs are measured here; the real look's are in the run over a real tree. The look
+// answers with `output`, as rsync's itemized dry run would.
 class InstantCheck : public OutputRunner {
 public:
     void run(const std::string&, const std::string&, std::function<void(CapturedRun)> onEnd) override {
-        QTimer::singleShot(0, &m_context, [onEnd = std::move(onEnd)] { onEnd({true, 0, "", ""}); });
+        QTimer::singleShot(0, &m_context, [this, onEnd = std::move(onEnd)] { onEnd({true, 0, output, ""}); });
     }
+
+    std::string output;
 
 private:
     QObject m_context;
+};
+
+// Every job's rsync log holds `text`, as rsync would have written it by the job's end.
+class WrittenLogs : public RsyncLogFiles {
+public:
+    std::string create() override { return "tarefa.log"; }
+    std::optional<std::string> readFrom(const std::string&, std::uint64_t offset) override {
+        return offset < text.size() ? text.substr(offset) : std::string();
+    }
+    void remove(const std::string&) override {}
+
+    std::string text;
+};
+
+// The longest time the event loop went without running a timer due every millisecond: how long a window
+// would stay frozen.
+class StallWatch {
+public:
+    StallWatch() {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto now = Steady::now();
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - m_last).count());
+            m_last = now;
+        });
+        m_last = Steady::now();
+        m_timer.start();
+    }
+
+    double longestMs = 0;
+
+private:
+    QTimer m_timer;
+    Steady::time_point m_last;
 };
 
 class PresentFolders : public FolderProbe {
@@ -217,6 +256,54 @@ int main(int argc, char** argv) {
         const double wall = std::chrono::duration<double>(Steady::now() - wallBefore).count();
         std::printf("one job of %d s: CPU %.4f s of this process over %.2f s (goal: under 0.05 s)\n",
                     jobSeconds, cpu, wall);
+    }
+
+    {
+        // One job over 200,000 items: the look lists each, and rsync's log says each failed to be written.
+        constexpr int kItems = 200000;
+        qputenv("QUELVANO_STANDIN_SLEEP_MS", "0");
+        InstantCheck look;
+        WrittenLogs logs;
+        logs.text = "2026/12/17 02:30:00 [222] receiving file list\n";
+        for (int i = 0; i < kItems; ++i) {
+            const std::string name =
+                "pasta" + std::to_string(i % 100) + "/arquivo" + std::to_string(i) + ".txt";
+            look.output += ">f+++++++++ " + name + "\n";
+            logs.text += "2026/12/17 02:30:01 [222] rsync: [receiver] mkstemp \"/backup/" + name +
+                         "\" failed: No space left on device (28)\n";
+        }
+        logs.text +=
+            "2026/12/17 02:30:02 [111] rsync error: some files/attrs were not transferred (see previous "
+            "errors) (code 23) at main.c(1338) [sender=3.2.7]\n";
+        HistoryFile historyFile(dir.filePath("quelvano.log").toStdString());
+        SyncModel model;
+        fillJobs(model, 1);
+        TimedStarter starter;
+        RunSeams withLogs{.terminals = starter,
+                          .checker = look,
+                          .folders = folders,
+                          .clock = clock,
+                          .regional = readRegionalSettings(),
+                          .prompter = prompter,
+                          .shutdown = shutdown,
+                          .history = historyFile,
+                          .rsyncLogs = logs};
+        SyncRun run(model, withLogs);
+        StallWatch watch;
+        const double cpuBefore = cpuSeconds();
+        const auto wallBefore = Steady::now();
+        runToTheEnd(run);
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double wall = std::chrono::duration<double>(Steady::now() - wallBefore).count();
+        std::printf(
+            "one job over %d items (a look listing each, a log failing each): %.3f s, CPU %.3f s; the "
+            "event loop held at most %.1f ms at a time\n",
+            kItems, wall, cpu, watch.longestMs);
+        const auto& lines = model.log().lines();
+        const auto told = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Tarefa1 com problema") != std::string::npos;
+        });
+        std::printf("  its line: %s\n", told == lines.end() ? "(none: the job was not told)" : told->c_str());
     }
 
     {
