@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include "model/JobTable.h"
+#include "run/Lixeira.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace quelvano {
 namespace {
@@ -18,6 +22,13 @@ CommandLine refused(std::string why) {
     return line;
 }
 
+// "7" gives 7; anything but one to three digits gives 0.
+int countFromDigits(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(text);
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
@@ -30,13 +41,21 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     bool dryRun = false;
     bool settingsGiven = false;
     std::string settings;
+    std::string restore;
+    std::optional<std::string> from;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--run")
             run = true;
         else if (argument == "--dry-run")
             dryRun = true;
-        else if (argument == "--help" || argument == "-h")
+        else if (argument == "--restore" || argument == "--from") {
+            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("-"))
+                return refused("falta " +
+                               std::string(argument == "--from" ? "a data" : "o número da tarefa") +
+                               " depois de " + argument);
+            (argument == "--from" ? from.emplace() : restore) = arguments[++i];
+        } else if (argument == "--help" || argument == "-h")
             help = true;
         else if (argument == "--version")
             version = true;
@@ -64,6 +83,19 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.mode = CommandLine::Mode::Help;
     else if (version)
         line.mode = CommandLine::Mode::Version;
+    else if (!restore.empty()) {
+        if (run)
+            return refused("--run e --restore não valem juntas");
+        const int job = countFromDigits(restore);
+        if (job < 1 || job > JobTable::kMaxJobRows)
+            return refused("tarefa inválida para --restore: " + restore + " (de 1 a 20)");
+        if (from && !lixeiraDay(*from))
+            return refused("data inválida para --from: " + *from + " (AAAA-MM-DD)");
+        line.mode = CommandLine::Mode::Restore;
+        line.restoreJob = job;
+        line.restoreFrom = from.value_or("");
+    } else if (from)
+        return refused("--from só vale com --restore");
     else if (!run)
         return refused(dryRun ? "--dry-run só vale com --run" : "--settings só vale com --run");
     else

@@ -7,10 +7,12 @@ namespace quelvano {
 
 // What the program was asked to do from its command line.
 struct CommandLine {
-    enum class Mode { Window, Run, Help, Version, Invalid };
+    enum class Mode { Window, Run, Restore, Help, Version, Invalid };
 
     Mode mode = Mode::Window;
     bool dryRun = false;
+    int restoreJob = 0;       // for Restore: the job's number
+    std::string restoreFrom;  // for Restore: a day of the lixeira, "2026-12-16"; empty: the mirror
     std::string settingsPath; // empty: the window's own file
     std::string error;        // why the arguments are refused, for Invalid
 };

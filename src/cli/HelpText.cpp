@@ -4,6 +4,7 @@ namespace quelvano {
 
 std::string helpText() {
     return "Uso: quelvano [--run [--dry-run] [--settings ARQUIVO]]\n"
+           "     quelvano --restore N [--from AAAA-MM-DD] [--dry-run] [--settings ARQUIVO]\n"
            "     quelvano --help | --version\n"
            "\n"
            "Sem opções, abre a janela.\n"
@@ -12,7 +13,13 @@ std::string helpText() {
            "                      e termina; o rsync roda sem terminal e escreve na saída padrão\n"
            "  --dry-run           com --run: mostra, para cada trabalho, quantos itens seriam\n"
            "                      copiados e apagados e a lista deles, sem alterar nada\n"
-           "  --settings ARQUIVO  com --run: usa este arquivo de configurações em vez do da janela\n"
+           "  --restore N         copia de volta para a origem o que a cópia do trabalho N guarda,\n"
+           "                      sem apagar nada na origem nem substituir arquivo mais novo que a cópia\n"
+           "  --from AAAA-MM-DD   com --restore: traz o que a execução desse dia apagou ou substituiu,\n"
+           "                      guardado na lixeira do destino, em vez da cópia\n"
+           "  --dry-run           com --restore: diz quantos itens seriam restaurados, sem alterar nada\n"
+           "  --settings ARQUIVO  com --run ou --restore: usa este arquivo de configurações em vez do\n"
+           "                      da janela\n"
            "  --help              mostra esta ajuda\n"
            "  --version           mostra a versão\n"
            "\n"
@@ -20,8 +27,10 @@ std::string helpText() {
            "configurações. O computador nunca é desligado pela linha de comando.\n"
            "\n"
            "Código de saída:\n"
-           "  0  todos os trabalhos foram conferidos (com --dry-run: simulados)\n"
-           "  1  algum trabalho não foi conferido (com --dry-run: não pôde ser simulado)\n"
+           "  0  todos os trabalhos foram conferidos (com --dry-run: simulados; com --restore: a\n"
+           "     restauração foi conferida)\n"
+           "  1  algum trabalho não foi conferido (com --dry-run: não pôde ser simulado; com --restore:\n"
+           "     a restauração não foi feita ou teve problema)\n"
            "  2  argumentos inválidos, ou configurações inutilizáveis: arquivo ilegível, rsync não\n"
            "     configurado, nenhum trabalho, ou arquivo em uso por outro programa\n";
 }

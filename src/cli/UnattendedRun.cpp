@@ -4,6 +4,7 @@
 #include "model/SyncModel.h"
 #include "run/Clock.h"
 #include "run/FolderGuard.h"
+#include "run/RestoreRun.h"
 #include "run/RunHistory.h"
 #include "run/SyncRun.h"
 #include "settings/SettingsFile.h"
@@ -65,7 +66,9 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
         end(static_cast<int>(ExitStatus::Unusable));
         return;
     }
-    if (m_dryRun)
+    if (m_restoreJob > 0)
+        startRestore();
+    else if (m_dryRun)
         startPreview();
     else
         startRun();
@@ -99,19 +102,7 @@ void UnattendedRun::startRun() {
         log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
-    m_run = std::make_unique<SyncRun>(
-        m_model, RunSeams{.terminals = m_starter,
-                          .checker = m_seams.checker,
-                          .folders = m_seams.folders,
-                          .clock = m_seams.clock,
-                          .regional = m_seams.regional,
-                          .prompter = m_prompter,
-                          .shutdown = m_noShutdown,
-                          .history = m_seams.history,
-                          .pathStyle = m_seams.pathStyle,
-                          .drives = m_seams.drives,
-                          .rsyncLogs = m_seams.rsyncLogs,
-                          .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr});
+    m_run = std::make_unique<SyncRun>(m_model, runSeams());
     m_run->setRunningListener([this](bool running) {
         // Jobs the table could not take never ran: not every job of the file checked out.
         if (!running)
@@ -119,6 +110,34 @@ void UnattendedRun::startRun() {
                                                : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
     });
     m_run->RunJobs();
+}
+
+RunSeams UnattendedRun::runSeams() {
+    return RunSeams{.terminals = m_starter,
+                    .checker = m_seams.checker,
+                    .folders = m_seams.folders,
+                    .clock = m_seams.clock,
+                    .regional = m_seams.regional,
+                    .prompter = m_prompter,
+                    .shutdown = m_noShutdown,
+                    .history = m_seams.history,
+                    .pathStyle = m_seams.pathStyle,
+                    .drives = m_seams.drives,
+                    .rsyncLogs = m_seams.rsyncLogs,
+                    .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr};
+}
+
+void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {
+    m_restoreJob = job;
+    m_restoreDay = std::move(lixeiraDay);
+}
+
+// A restore asked for by name is not asked about again; a source file newer than its copy is kept.
+void UnattendedRun::startRestore() {
+    m_restore = std::make_unique<RestoreRun>(m_model, runSeams());
+    m_restore->start(m_restoreJob, m_restoreDay.empty() ? std::nullopt : std::optional(m_restoreDay),
+                     m_dryRun ? RestoreRun::Mode::DryRun : RestoreRun::Mode::Unasked,
+                     [this](int status) { end(status); });
 }
 
 void UnattendedRun::startPreview() {

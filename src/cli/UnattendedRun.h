@@ -23,6 +23,8 @@ class DestinationDrives;
 class RunHistory;
 class SettingsFile;
 class SyncModel;
+class RestoreRun;
+struct RunSeams;
 class SyncRun;
 
 // What a run with no window reaches outside the model; start-up gives the real ones, tests give fakes.
@@ -60,6 +62,10 @@ public:
     UnattendedRun(const UnattendedRun&) = delete;
     UnattendedRun& operator=(const UnattendedRun&) = delete;
 
+    // Restores job `job` from its mirror, or from the day `lixeiraDay` of its lixeira, instead of running
+    // the jobs; with a dry run, only tells what would come back.
+    void restoreInstead(int job, std::string lixeiraDay);
+
     // Reads the settings and starts; onEnd is told the exit status once: at once when the settings cannot
     // be used, else when the last job is over.
     void start(std::function<void(int exitStatus)> onEnd);
@@ -70,6 +76,8 @@ public:
 private:
     bool loadSettings();
     void startRun();
+    void startRestore();
+    RunSeams runSeams();
     void startPreview();
     void previewNextRow();
     void onPreviewed(int row, const JobPreview& preview);
@@ -87,6 +95,9 @@ private:
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;
     std::unique_ptr<SyncRun> m_run;
+    std::unique_ptr<RestoreRun> m_restore;
+    int m_restoreJob = 0;
+    std::string m_restoreDay;
     std::function<void(int)> m_onEnd;
 
     // The preview's progress: rows go one at a time, and one answered at once is picked up by the loop.

@@ -67,6 +67,16 @@ void SyncModel::setSilent(bool on) {
     changed(ModelPart::Options);
 }
 
+void SyncModel::setKeepsReplaced(bool on) {
+    m_keepsReplaced = on;
+    changed(ModelPart::Options);
+}
+
+void SyncModel::setLixeiraDays(int days) {
+    m_lixeiraDays = days;
+    changed(ModelPart::Options);
+}
+
 void SyncModel::setShutdownWhenDone(bool on) {
     m_shutdownWhenDone = on;
     changed(ModelPart::Options);

@@ -14,6 +14,10 @@ inline constexpr const char* kDestinationPlaceholder = "[destino]";
 // An rsync or terminal path not chosen yet, as its field shows it.
 inline constexpr const char* kToolPathPlaceholder = "[...]";
 
+// How many days the lixeira keeps what the runs deleted or replaced, unless the user says otherwise.
+inline constexpr int kDefaultLixeiraDays = 30;
+inline constexpr int kMostLixeiraDays = 3650;
+
 // What the window shows; the window keeps no copy of its own.
 enum class ModelPart { Jobs, PendingJob, Patterns, ToolPaths, Options, Status, LogLines, LogColour };
 
@@ -50,6 +54,12 @@ public:
     void setSilent(bool on);
     void setShutdownWhenDone(bool on);
 
+    // What the runs delete or replace is kept in a lixeira in each destination, for a number of days.
+    bool keepsReplaced() const { return m_keepsReplaced; }
+    int lixeiraDays() const { return m_lixeiraDays; }
+    void setKeepsReplaced(bool on);
+    void setLixeiraDays(int days);
+
     const std::string& statusText() const { return m_statusText; }
     void setStatusText(std::string text);
 
@@ -68,6 +78,8 @@ private:
     std::string m_minttyPath;
     bool m_silent = false;
     bool m_shutdownWhenDone = false;
+    bool m_keepsReplaced = false;
+    int m_lixeiraDays = kDefaultLixeiraDays;
     std::string m_statusText;
     ActivityLog m_log;
     Listener m_listener;

@@ -81,4 +81,22 @@ std::vector<SourceEntry> FileSystemFolders::entriesBelow(const std::string& path
     return entries;
 }
 
+std::vector<std::string> FileSystemFolders::foldersIn(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entries(systemFolder(path), error);
+         !error && entries != fs::directory_iterator(); entries.increment(error))
+        if (entries->is_directory(error) && !entries->is_symlink(error))
+            names.push_back(programText(entries->path().filename()));
+    return names;
+}
+
+std::optional<std::string> FileSystemFolders::removeFolder(const std::string& path) {
+    std::error_code error;
+    fs::remove_all(systemFolder(path), error);
+    if (error)
+        return error.message();
+    return std::nullopt;
+}
+
 } // namespace quelvano

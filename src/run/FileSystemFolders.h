@@ -11,6 +11,8 @@ public:
     std::string resolved(const std::string& path) override;
     bool isLink(const std::string& path) override;
     std::vector<SourceEntry> entriesBelow(const std::string& path) override;
+    std::vector<std::string> foldersIn(const std::string& path) override;
+    std::optional<std::string> removeFolder(const std::string& path) override;
 };
 
 } // namespace quelvano

@@ -24,6 +24,10 @@ public:
     virtual bool isLink(const std::string& /*path*/) { return false; }
     // Everything below the folder, each folder before what it holds; links are listed, not followed.
     virtual std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) { return {}; }
+    // The names of the folders right in `path`; none when it cannot be read.
+    virtual std::vector<std::string> foldersIn(const std::string& /*path*/) { return {}; }
+    // Removes the folder and everything in it; the system's reason when it could not.
+    virtual std::optional<std::string> removeFolder(const std::string& /*path*/) { return std::nullopt; }
 };
 
 // The folder rsync writes the job's items into, in rsync's form.

@@ -85,10 +85,15 @@ void RsyncLogReader::readLine(std::string_view line) {
         const std::string item(text);
         if (isDeletionItem(item)) {
             ++m_outcome.deleted;
+            if (!item.ends_with('/'))
+                ++m_outcome.deletedFiles;
         } else if (isPendingItem(item)) {
             ++m_outcome.copied;
-            if (item[1] == 'f')
+            if (item[1] == 'f') {
                 m_outcome.bytes += sizeIn(text);
+                if (item[2] != '+')
+                    ++m_outcome.replaced;
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "JobCheck.h"
 #include "JobCommandLine.h"
 #include "JobLook.h"
+#include "Lixeira.h"
 #include "NameFit.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
@@ -149,6 +150,11 @@ void SyncRun::startNextRow() {
     m_driveIsNew = false;
     if (m_seams.drives && !useDestinationDrive(row, job))
         return;
+    m_keepingReplaced = m_model.keepsReplaced();
+    if (m_keepingReplaced) {
+        emptyOldLixeiraDays(row, job);
+        m_jobOptions += lixeiraOptions(m_seams.clock.now());
+    }
 
     m_currentRow = row;
     m_job = job;
@@ -256,6 +262,19 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
     m_jobOptions += excludeOptionsFor(m_misfits, job.source);
 }
 
+// Days older than the user keeps go before the job adds today's; what cannot be removed is told and
+// left for the next run.
+void SyncRun::emptyOldLixeiraDays(int row, const Job& job) {
+    std::string lixeira = systemPath(job.destination, m_seams.pathStyle);
+    if (!lixeira.ends_with('/') && !lixeira.ends_with('\\'))
+        lixeira += '/';
+    lixeira += kLixeiraFolderName;
+    for (const std::string& day :
+         expiredLixeiraDays(m_seams.folders.foldersIn(lixeira), m_seams.clock.now(), m_model.lixeiraDays()))
+        if (const auto reason = m_seams.folders.removeFolder(lixeira + "/" + day))
+            log(jobName(row) + ": não foi possível remover " + day + " da lixeira: " + *reason);
+}
+
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     if (m_phase != Phase::WaitingForTerminal || token != m_token)
         return;
@@ -286,7 +305,10 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         log(jobName(m_currentRow) + " finalizada");
     if (checkedOut)
         jobCheckedOut();
-    log(withLeftOutNames(outcomeLine(m_currentRow, rsync), checkedOut));
+    std::string line = outcomeLine(m_currentRow, rsync);
+    if (m_keepingReplaced && !wasCutShort(rsync))
+        line += ", " + std::to_string(rsync.deletedFiles + rsync.replaced) + " na lixeira";
+    log(withLeftOutNames(line, checkedOut));
     recordDetails(outcomeDetails(rsync));
     setPhase(Phase::Starting);
     proceed();

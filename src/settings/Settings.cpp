@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kMainSection = "MAIN";
 constexpr const char* kJobsSection = "JOBS";
 constexpr const char* kRsyncSection = "RSYNC";
+constexpr const char* kLixeiraKey = "lixeira";
+constexpr const char* kLixeiraDaysKey = "lixeiradias";
 
 // A hand-edited count can be far larger than the patterns stored; past the keys the file holds, only
 // this many empty patterns are made up, so such a file cannot exhaust memory at every start.
@@ -95,6 +97,11 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
 
     model.setMinttyPath(terminalPath);
 
+    // The lixeira's keys are the program's own, beside the design's in [MAIN].
+    model.setKeepsReplaced(countFromText(text(kMainSection, kLixeiraKey)) != 0);
+    const int days = countFromText(text(kMainSection, kLixeiraDaysKey));
+    model.setLixeiraDays(days >= 1 && days <= kMostLixeiraDays ? days : kDefaultLixeiraDays);
+
     const int count = countFromText(text(kRsyncSection, "excludeexpcount"));
     const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
     const std::size_t loaded = std::min(wanted, std::max(kMaxMissingPatterns, ini.keyCount(kRsyncSection)));
@@ -171,6 +178,11 @@ void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string&
         ini.write(kMainSection, "rsyncpath", model.rsyncPath());
     if (model.minttyPath() != kToolPathPlaceholder)
         ini.write(kMainSection, "minttypath", model.minttyPath());
+    // A file that never had the lixeira turned on is written as the design writes it.
+    if (model.keepsReplaced() || ini.read(kMainSection, kLixeiraKey)) {
+        ini.write(kMainSection, kLixeiraKey, model.keepsReplaced() ? "1" : "0");
+        ini.write(kMainSection, kLixeiraDaysKey, std::to_string(model.lixeiraDays()));
+    }
     file.replace(ini.bytes());
 }
 

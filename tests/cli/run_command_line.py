@@ -3,6 +3,7 @@
 read in the folders on disk, the exit status, standard output and the history file."""
 
 import argparse
+import datetime
 import hashlib
 import os
 import re
@@ -85,8 +86,9 @@ class CommandLineTest(unittest.TestCase):
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
 
-    def write_settings(self, jobs, patterns=(), rsync=RSYNC, terminal=None, where=None):
+    def write_settings(self, jobs, patterns=(), rsync=RSYNC, terminal=None, where=None, lixeira_days=None):
         lines = ["[MAIN]"] + ([f"rsyncpath={rsync}"] if rsync else [])
+        lines += [f"lixeira=1", f"lixeiradias={lixeira_days}"] if lixeira_days else []
         lines += ([f"minttypath={terminal}"] if terminal else []) + ["[JOBS]"]
         for k, (source, destination) in enumerate(jobs, 1):
             lines += [f"jobsrc{k}={source}", f"jobdest{k}={destination}"]
@@ -318,6 +320,91 @@ sys.exit(23)
         # The older runs moved to the history's first older generation, whole.
         with open(self.path("copia.log.1"), encoding="utf-8") as f:
             self.assertEqual(f.read().splitlines(), older)
+
+
+def day_name(days_ago):
+    return (datetime.date.today() - datetime.timedelta(days=days_ago)).isoformat()
+
+
+class LixeiraTest(CommandLineTest):
+    """What a run deletes or overwrites is kept in the destination's lixeira, and a restore brings it back."""
+
+    def setUp(self):
+        super().setUp()
+        self.source = self.path("casa", "Documentos")
+        write_tree(self.source, {"carta.txt": "versão 1", "fotos/praia.jpg": "praia", "notas.txt": "notas"})
+        self.destination = self.path("copia") + "/"
+        self.lixeira = os.path.join(self.destination, ".quelvano-lixeira")
+        # Days the lixeira holds from earlier runs, and a folder of the user's own in it.
+        write_tree(self.lixeira, {f"{day_name(31)}/Documentos/velho.txt": "31 dias",
+                                  f"{day_name(30)}/Documentos/recente.txt": "30 dias", "minhas coisas/x.txt": "x"})
+        self.write_settings([(self.source, self.destination)], lixeira_days=30)
+        self.assertEqual(self.quelvano("--run", "--settings", self.settings).returncode, 0)
+
+    def test_what_a_run_deletes_or_overwrites_goes_to_the_days_folder_and_old_days_go(self):
+        write_tree(self.source, {"carta.txt": "versão 2"})
+        later = time.time() + 10
+        os.utime(os.path.join(self.source, "carta.txt"), (later, later))
+        shutil.rmtree(os.path.join(self.source, "fotos"))
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn(" - Tarefa1 conferida: 1 copiado, 2 apagados, 9 bytes, 2 na lixeira", events(result.stdout))
+        today = day_name(0)
+        self.assertEqual(read_files(self.lixeira), {
+            f"{today}/Documentos/carta.txt": "versão 1", f"{today}/Documentos/fotos/praia.jpg": "praia",
+            f"{day_name(30)}/Documentos/recente.txt": "30 dias", "minhas coisas/x.txt": "x"})
+        backup = read_backup(self.destination)
+        self.assertEqual({k: v for k, v in backup.items() if not k.startswith(".quelvano-lixeira/")},
+                         {"Documentos/carta.txt": "versão 2", "Documentos/notas.txt": "notas"})
+
+    def test_a_restore_brings_back_what_the_source_lost_and_keeps_what_is_newer(self):
+        shutil.rmtree(os.path.join(self.source, "fotos"))
+        write_tree(self.source, {"carta.txt": "reescrita depois da cópia", "novo.txt": "só na origem"})
+        future = time.time() + 3600
+        os.utime(os.path.join(self.source, "carta.txt"), (future, future))
+        before = snapshot(self.destination)
+
+        preview = self.quelvano("--restore", "1", "--dry-run", "--settings", self.settings)
+        self.assertEqual(preview.returncode, 0, preview.stdout + preview.stderr)
+        self.assertIn(" - Restauração da Tarefa1 (simulação): 2 itens seriam restaurados, 0 substituiriam "
+                      "arquivos da origem", events(preview.stdout))
+        self.assertEqual(read_files(self.source), {"carta.txt": "reescrita depois da cópia", "notas.txt": "notas",
+                                                   "novo.txt": "só na origem"})
+
+        result = self.quelvano("--restore", "1", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(events(result.stdout)[-3:], [
+            " - Restauração da Tarefa1 iniciada", " - Restauração da Tarefa1 finalizada",
+            " - Restauração da Tarefa1 conferida: 2 copiados, 0 apagados, 5 bytes"])
+        self.assertEqual(read_files(self.source), {"carta.txt": "reescrita depois da cópia", "notas.txt": "notas",
+                                                   "novo.txt": "só na origem", "fotos/praia.jpg": "praia"})
+        self.assertEqual(snapshot(self.destination), before, "the backup is only read")
+        self.assertIn(" - Restauração da Tarefa1 iniciada", events("\n".join(self.history())))
+
+    def test_a_restore_from_a_day_of_the_lixeira(self):
+        result = self.quelvano("--restore", "1", "--from", day_name(30), "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(read_files(self.source), {"carta.txt": "versão 1", "fotos/praia.jpg": "praia",
+                                                   "notas.txt": "notas", "recente.txt": "30 dias"})
+        missing = self.quelvano("--restore", "1", "--from", "2001-01-01", "--settings", self.settings)
+        self.assertEqual(missing.returncode, 1)
+        self.assertIn(" - Restauração da Tarefa1 não executada: a cópia não foi encontrada em "
+                      f"{self.lixeira}/2001-01-01/Documentos/", events(missing.stdout))
+
+    def test_restore_arguments_are_checked(self):
+        for arguments, told in [(["--restore", "21"], "tarefa inválida para --restore: 21 (de 1 a 20)"),
+                                (["--restore", "1", "--from", "2026-13-01"], "data inválida para --from"),
+                                (["--from", "2026-12-01"], "--from só vale com --restore"),
+                                (["--restore"], "falta o número da tarefa depois de --restore"),
+                                (["--run", "--restore", "1"], "--run e --restore não valem juntas")]:
+            with self.subTest(arguments=arguments):
+                result = self.quelvano(*arguments, "--settings", self.settings)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(told, result.stderr)
 
 
 @unittest.skipUnless(os.geteuid() == 0, "mounting a tmpfs needs root")

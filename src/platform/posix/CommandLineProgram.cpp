@@ -82,6 +82,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
                                       .ticker = &ticker,
                                       .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1},
                       commandLine.dryRun);
+    if (commandLine.mode == CommandLine::Mode::Restore)
+        run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
     EndSignals endSignals([&run](int) { run.terminate(); });
     QTimer::singleShot(0, &application,
@@ -100,6 +102,7 @@ int runCommandLineProgram(const CommandLine& commandLine, int& argc, char** argv
         std::cout << versionText();
         return 0;
     case CommandLine::Mode::Run:
+    case CommandLine::Mode::Restore:
         return runJobs(commandLine, argc, argv);
     case CommandLine::Mode::Invalid:
     case CommandLine::Mode::Window:

@@ -83,6 +83,8 @@ int runJobs(const CommandLine& commandLine) {
                                       .drives = &drives},
                       commandLine.dryRun);
 
+    if (commandLine.mode == CommandLine::Mode::Restore)
+        run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);
     g_loopThread = GetCurrentThreadId();
     SetConsoleCtrlHandler(&onConsoleEnd, TRUE);
     run.start([](int status) { PostQuitMessage(status); });
@@ -110,6 +112,7 @@ int runCommandLineProgram(const CommandLine& commandLine) {
         std::cout << versionText() << std::flush;
         return 0;
     case CommandLine::Mode::Run:
+    case CommandLine::Mode::Restore:
         return runJobs(commandLine);
     case CommandLine::Mode::Invalid:
     case CommandLine::Mode::Window:

@@ -1,0 +1,139 @@
+#include "RestoreRun.h"
+
+#include "Clock.h"
+#include "CygwinCommandLine.h"
+#include "FolderGuard.h"
+#include "JobCheck.h"
+#include "JobCommandLine.h"
+#include "RunHistory.h"
+#include "model/Prompter.h"
+#include "model/SyncModel.h"
+
+namespace quelvano {
+
+RestoreRun::RestoreRun(SyncModel& model, RunSeams seams)
+    : m_model(model)
+    , m_seams(std::move(seams)) {}
+
+std::string RestoreRun::name() const {
+    return " - Restauração da Tarefa" + std::to_string(m_row);
+}
+
+void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode,
+                       std::function<void(int)> onEnd) {
+    if (m_running)
+        return;
+    m_running = true;
+    m_row = row;
+    m_mode = mode;
+    m_onEnd = std::move(onEnd);
+    m_seams.history.beginRun();
+    const JobTable& jobs = m_model.jobs();
+    if (!jobs.isJobRow(row) || jobs.job(row).isBlank()) {
+        log(name() + " não executada: a tarefa não existe");
+        end(1);
+        return;
+    }
+    const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    m_paths = restorePaths(job, lixeiraDay);
+    if (m_seams.folders.state(systemPath(m_paths.from, m_seams.pathStyle)) == FolderState::Missing) {
+        log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
+        end(1);
+        return;
+    }
+    const unsigned token = ++m_token;
+    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                        BuildRestorePreviewParameters(false, m_paths),
+                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                            if (!self.expired())
+                                onPreviewed(token, run);
+                        });
+}
+
+void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
+    if (!m_running || token != m_token)
+        return;
+    const RestorePreview preview = restorePreviewOf(run);
+    const std::string told = restorePreviewText(preview);
+    if (m_mode == Mode::DryRun || !preview.ran) {
+        log(name() + " (simulação): " + told);
+        end(preview.ran ? 0 : 1);
+        return;
+    }
+    bool replaceNewer = false;
+    if (m_mode == Mode::Ask) {
+        if (!m_seams.prompter.ask("Restaurar a Tarefa" + std::to_string(m_row) + " de " + m_paths.from +
+                                  " em " + m_paths.into + "? " + told + ". Nada será apagado na origem.")) {
+            log(name() + " cancelada: nada foi alterado");
+            end(1);
+            return;
+        }
+        replaceNewer =
+            preview.replacing > 0 &&
+            m_seams.prompter.ask("Substituir também os arquivos da origem mais novos que a cópia?");
+    }
+    startTerminal(replaceNewer);
+}
+
+void RestoreRun::startTerminal(bool replaceNewer) {
+    log(name() + " iniciada");
+    m_logFile = m_seams.rsyncLogs.create();
+    std::string parameters = BuildRestoreParameters(m_row, m_model.rsyncPath(),
+                                                    verbosityLetter(m_model.silent()), replaceNewer, m_paths);
+    if (!m_logFile.empty())
+        parameters += rsyncLogOptions(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
+    const unsigned token = ++m_token;
+    m_seams.terminals.start(m_model.minttyPath(), parameters,
+                            [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
+                                if (!self.expired())
+                                    onTerminalEnded(token, outcome);
+                            });
+}
+
+void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
+    if (!m_running || token != m_token)
+        return;
+    if (!outcome.started) {
+        log(name() + " não iniciada" + (outcome.failure.empty() ? "" : ": " + outcome.failure));
+        end(1);
+        return;
+    }
+    RsyncLogReader reader;
+    if (!m_logFile.empty()) {
+        if (const auto text = m_seams.rsyncLogs.readFrom(m_logFile, 0))
+            reader.feed(*text);
+        reader.finish();
+        m_seams.rsyncLogs.remove(m_logFile);
+    }
+    if (reader.empty()) {
+        log(name() + " finalizada");
+        log(name() + ": o rsync não deixou registro; o resultado não pode ser conferido");
+        end(1);
+        return;
+    }
+    const RsyncOutcome& rsync = reader.outcome();
+    if (!wasCutShort(rsync))
+        log(name() + " finalizada");
+    // The job's own outcome line, told of the restore.
+    const std::string line = outcomeLine(m_row, rsync);
+    log(name() + line.substr(line.find(' ', 3)));
+    for (const std::string& detail : outcomeDetails(rsync))
+        m_seams.history.append(detail);
+    end(!wasCutShort(rsync) && rsync.exitCode == 0 ? 0 : 1);
+}
+
+void RestoreRun::end(int status) {
+    m_seams.history.append("");
+    m_seams.history.flush();
+    m_running = false;
+    if (auto onEnd = std::move(m_onEnd))
+        onEnd(status);
+}
+
+void RestoreRun::log(const std::string& text) {
+    const std::string line = dateTimeText(m_seams.clock.now(), m_seams.regional) + text;
+    m_model.appendLogLine(line);
+    m_seams.history.append(line);
+}
+
+} // namespace quelvano

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Restore.h"
+#include "SyncRun.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quelvano {
+
+// Brings a job's copy back into its source: first a dry run tells what would come back, then rsync copies
+// it in a terminal as a job runs, and its own log tells what it did. Each step is logged to the window and
+// to the history.
+class RestoreRun {
+public:
+    enum class Mode {
+        Ask,     // the window: the user sees what would come back and says yes first
+        Unasked, // the command line: the user asked for it by name; newer source files are kept
+        DryRun,  // only tells what would come back
+    };
+
+    RestoreRun(SyncModel& model, RunSeams seams);
+
+    // Restores job `row` from its mirror, or from a day of its lixeira; onEnd gets 0 when the restore (or
+    // its dry run) went through, 1 when it did not, once. Does nothing while one is in progress.
+    void start(int row, std::optional<std::string> lixeiraDay, Mode mode, std::function<void(int)> onEnd);
+    bool isRunning() const { return m_running; }
+
+private:
+    void onPreviewed(unsigned token, const CapturedRun& run);
+    void startTerminal(bool replaceNewer);
+    void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
+    void end(int status);
+    void log(const std::string& text);
+    std::string name() const;
+
+    SyncModel& m_model;
+    RunSeams m_seams;
+    bool m_running = false;
+    unsigned m_token = 0;
+    int m_row = 0;
+    Mode m_mode = Mode::Ask;
+    RestorePaths m_paths;
+    std::string m_logFile;
+    std::function<void(int)> m_onEnd;
+    std::shared_ptr<const RestoreRun*> m_self = std::make_shared<const RestoreRun*>(this);
+};
+
+} // namespace quelvano
