@@ -15,8 +15,8 @@ struct RsyncOutcome {
     int exitCode = 0;
     int copied = 0;
     int deleted = 0;
-    int replaced = 0;     // files that were there and were written over
-    int deletedFiles = 0; // the deletions that were not folders
+    int replaced = 0;                    // files that were there and were written over
+    int deletedFiles = 0;                // the deletions that were not folders
     std::uint64_t bytes = 0;             // the size of the files copied
     std::vector<std::string> errorLines; // each "rsync: …" and "rsync error: …" line, in full
 };

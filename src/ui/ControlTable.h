@@ -133,6 +133,17 @@ inline constexpr std::array kControlTable{
                   {184, 192, 75, 25},
                   "Adicionar",
                   "Adicionar Expressão"},
+    // The lixeira, in the group's free space beside the patterns.
+    ControlDesign{"CheckBoxLixeira",
+                  ControlKind::CheckBox,
+                  "GroupBox5",
+                  {272, 40, 300, 17},
+                  "Guardar o que a sincronização apagar ou substituir",
+                  ""},
+    ControlDesign{"LabelLixeiraDias", ControlKind::Label, "GroupBox5", {290, 67, 60, 13}, "Guardar por", ""},
+    ControlDesign{
+        "EditLixeiraDias", ControlKind::Edit, "GroupBox5", {352, 64, 41, 21}, "30", "Dias na lixeira"},
+    ControlDesign{"LabelDias", ControlKind::Label, "GroupBox5", {400, 67, 25, 13}, "dias", ""},
     ControlDesign{"StatusBar1", ControlKind::StatusBar, "", {0, 412, 679, 19}, "", "Barra de status"},
 };
 
@@ -143,6 +154,7 @@ inline constexpr std::array kMenuTable{
     MenuItemDesign{kJobsMenu, "RemoverTrabalho1", "Remover Trabalho"},
     MenuItemDesign{kJobsMenu, "Simular1", "Simular"},
     MenuItemDesign{kJobsMenu, "CopiarComando1", "Copiar comando"},
+    MenuItemDesign{kJobsMenu, "Restaurar1", "Restaurar…"},
     MenuItemDesign{kPatternsMenu, "RemoverItem1", "Remover Item"},
 };
 

@@ -15,20 +15,31 @@
 
 namespace quelvano {
 
+namespace {
+
+RunSeams runSeamsOf(const FormSeams& seams) {
+    return RunSeams{.terminals = seams.processStarter,
+                    .checker = seams.checker,
+                    .folders = seams.folders,
+                    .clock = seams.clock,
+                    .regional = seams.regional,
+                    .prompter = seams.prompter,
+                    .shutdown = seams.shutdown,
+                    .history = seams.history,
+                    .pathStyle = seams.pathStyle,
+                    .drives = seams.drives,
+                    .rsyncLogs = seams.rsyncLogs,
+                    .ticker = seams.ticker};
+}
+
+constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";
+
+} // namespace
+
 FormHandlers::FormHandlers(const FormSeams& seams)
     : m_seams(seams)
-    , m_run(m_model, RunSeams{.terminals = seams.processStarter,
-                              .checker = seams.checker,
-                              .folders = seams.folders,
-                              .clock = seams.clock,
-                              .regional = seams.regional,
-                              .prompter = seams.prompter,
-                              .shutdown = seams.shutdown,
-                              .history = seams.history,
-                              .pathStyle = seams.pathStyle,
-                              .drives = seams.drives,
-                              .rsyncLogs = seams.rsyncLogs,
-                              .ticker = seams.ticker}) {
+    , m_run(m_model, runSeamsOf(seams))
+    , m_restore(m_model, runSeamsOf(seams)) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
 }
 
@@ -225,7 +236,33 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
 }
 
 void FormHandlers::button_backupClick() {
-    guarded([this] { m_run.RunJobs(); });
+    guarded([this] {
+        if (m_restore.isRunning())
+            m_seams.prompter.showMessage(kOneThingAtATime);
+        else
+            m_run.RunJobs();
+    });
+}
+
+void FormHandlers::Restaurar1Click(std::optional<int> currentRow) {
+    guarded([&] {
+        if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
+            return;
+        if (m_run.isRunning() || m_restore.isRunning()) {
+            m_seams.prompter.showMessage(kOneThingAtATime);
+            return;
+        }
+        m_restore.start(*currentRow, std::nullopt, RestoreRun::Mode::Ask, [](int) {});
+    });
+}
+
+void FormHandlers::lixeiraDaysTyped(const std::string& typed) {
+    guarded([&] {
+        if (typed.empty() || typed.size() > 4 || typed.find_first_not_of("0123456789") != std::string::npos)
+            return;
+        if (const int days = std::stoi(typed); days >= 1 && days <= kMostLixeiraDays)
+            m_model.setLixeiraDays(days);
+    });
 }
 
 bool FormHandlers::ButtonExcludeClick(const std::string& typed) {

@@ -3,6 +3,7 @@
 #include "CaughtError.h"
 #include "FormSeams.h"
 #include "model/SyncModel.h"
+#include "run/RestoreRun.h"
 #include "run/SyncRun.h"
 
 #include <cstddef>
@@ -70,7 +71,11 @@ public:
     // The exact command the run would start for the current row, for the clipboard; nothing for a blank
     // row, the title row or no row.
     std::optional<std::string> CopiarComando1Click(std::optional<int> currentRow);
+    // Brings the current job's copy back into its source, after the user has seen what would come back.
+    void Restaurar1Click(std::optional<int> currentRow);
     void button_backupClick();
+    // The days field as typed: kept when it is a number of days the lixeira can keep.
+    void lixeiraDaysTyped(const std::string& typed);
     // False when the typed pattern was refused and its field keeps the text.
     bool ButtonExcludeClick(const std::string& typed);
     void RemoverItem1Click(std::optional<std::size_t> selected);
@@ -100,6 +105,7 @@ private:
     FormSeams m_seams;
     SyncModel m_model;
     SyncRun m_run;
+    RestoreRun m_restore;
     std::string m_lastPickedFile;
     bool m_endingUnattended = false;
     // A preview that ends after the window is gone has nobody to show its box to.

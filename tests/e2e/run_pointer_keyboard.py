@@ -26,7 +26,9 @@ TAB_CONTROLS = {
     "Trabalhos": [("text", "Fonte"), ("text", "Destino"), ("push button", "Adicionar Trabalho"),
                   ("table", "Trabalhos Existentes")],
     "Configurações": [("text", "rsync.exe"), ("text", "mintty.exe"), ("list", "Expressões de Exclusão"),
-                      ("text", "Nova expressão de exclusão"), ("push button", "Adicionar Expressão")],
+                      ("text", "Nova expressão de exclusão"), ("push button", "Adicionar Expressão"),
+                      ("check box", "Guardar o que a sincronização apagar ou substituir"),
+                      ("text", "Dias na lixeira")],
 }
 # The log's mark is a blinking caret, which may be off for a while after the focus arrives.
 FOCUS_MARK_TIMEOUT = 1.5
@@ -98,7 +100,8 @@ class PointerTest(ByHandTest):
     def test_a_right_click_opens_the_context_menu_that_escape_closes(self):
         w = self.w
         menus = [  # tab, role and name of the control, the menu's items
-            ("Trabalhos", "table", "Trabalhos Existentes", ["Remover Trabalho", "Simular", "Copiar comando"]),
+            ("Trabalhos", "table", "Trabalhos Existentes",
+             ["Remover Trabalho", "Simular", "Copiar comando", "Restaurar…"]),
             ("Configurações", "list", "Expressões de Exclusão", ["Remover Item"]),
         ]
         for tab, role, name, items in menus:

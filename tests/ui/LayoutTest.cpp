@@ -308,7 +308,8 @@ TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
 
     const std::pair<const char*, QStringList> menus[] = {
         {"PopupMenuJobs",
-         {"RemoverTrabalho1:Remover Trabalho", "Simular1:Simular", "CopiarComando1:Copiar comando"}},
+         {"RemoverTrabalho1:Remover Trabalho", "Simular1:Simular", "CopiarComando1:Copiar comando",
+          "Restaurar1:Restaurar…"}},
         {"PopupMenuExcludeExpressions", {"RemoverItem1:Remover Item"}}};
     for (const auto& [menu, items] : menus) {
         QStringList shown;

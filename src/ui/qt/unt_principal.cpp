@@ -185,6 +185,8 @@ void TForm1::createControls() {
     m_buttonBackup = static_cast<QPushButton*>(find("button_backup"));
     m_checkBoxShudwon = static_cast<QCheckBox*>(find("CheckBoxShudwon"));
     m_checkBoxSilent = static_cast<QCheckBox*>(find("CheckBoxSilent"));
+    m_checkBoxLixeira = static_cast<QCheckBox*>(find("CheckBoxLixeira"));
+    m_editLixeiraDias = static_cast<QLineEdit*>(find("EditLixeiraDias"));
     m_editFonte = static_cast<QLineEdit*>(find("EditFonte"));
     m_editDestino = static_cast<QLineEdit*>(find("EditDestino"));
     m_buttonAddJob = static_cast<QPushButton*>(find("ButtonAddJob"));
@@ -201,6 +203,7 @@ void TForm1::createControls() {
     static_cast<QLabel*>(find("Rsync"))->setBuddy(m_editRsync);
     static_cast<QLabel*>(find("Label2"))->setBuddy(m_editMintty);
     static_cast<QLabel*>(find("Label3"))->setBuddy(m_listBoxExclude);
+    static_cast<QLabel*>(find("LabelLixeiraDias"))->setBuddy(m_editLixeiraDias);
 
     // Lies over the right part of the banner, so it paints its own background.
     find("GroupBox3")->setAutoFillBackground(true);
@@ -281,6 +284,7 @@ void TForm1::createMenus() {
     m_removerTrabalho1 = items.at("RemoverTrabalho1");
     m_simular1 = items.at("Simular1");
     m_copiarComando1 = items.at("CopiarComando1");
+    m_restaurar1 = items.at("Restaurar1");
     m_removerItem1 = items.at("RemoverItem1");
 
     // A pop-up is a window of its own, which does not take the window's font by itself.
@@ -301,6 +305,7 @@ void TForm1::bindEvents() {
     connect(m_removerTrabalho1, &QAction::triggered, this, &TForm1::RemoverTrabalho1Click);
     connect(m_simular1, &QAction::triggered, this, &TForm1::Simular1Click);
     connect(m_copiarComando1, &QAction::triggered, this, &TForm1::CopiarComando1Click);
+    connect(m_restaurar1, &QAction::triggered, this, &TForm1::Restaurar1Click);
     connect(m_removerItem1, &QAction::triggered, this, &TForm1::RemoverItem1Click);
     connect(m_sobre1, &QAction::triggered, this, &TForm1::Sobre1Click);
     connect(m_sair1, &QAction::triggered, this, &TForm1::Sair1Click);
@@ -309,6 +314,13 @@ void TForm1::bindEvents() {
             [this](bool on) { m_handlers.guarded([&] { model().setShutdownWhenDone(on); }); });
     connect(m_checkBoxSilent, &QCheckBox::toggled, this,
             [this](bool on) { m_handlers.guarded([&] { model().setSilent(on); }); });
+    connect(m_checkBoxLixeira, &QCheckBox::toggled, this,
+            [this](bool on) { m_handlers.guarded([&] { model().setKeepsReplaced(on); }); });
+    connect(m_editLixeiraDias, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { m_handlers.lixeiraDaysTyped(typed.toStdString()); });
+    // A number the lixeira cannot keep is put back to the one it keeps.
+    connect(m_editLixeiraDias, &QLineEdit::editingFinished, this,
+            [this] { m_editLixeiraDias->setText(QString::number(model().lixeiraDays())); });
 
     connect(m_stringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenuJobs->popup(m_stringGrid1->viewport()->mapToGlobal(at)); });
@@ -365,6 +377,11 @@ void TForm1::showPart(ModelPart part) {
         const QSignalBlocker silentQuiet(m_checkBoxSilent);
         m_checkBoxShudwon->setChecked(model().shutdownWhenDone());
         m_checkBoxSilent->setChecked(model().silent());
+        const QSignalBlocker lixeiraQuiet(m_checkBoxLixeira);
+        m_checkBoxLixeira->setChecked(model().keepsReplaced());
+        // Not while the user types in it.
+        if (!m_editLixeiraDias->hasFocus())
+            m_editLixeiraDias->setText(QString::number(model().lixeiraDays()));
         break;
     }
     case ModelPart::Status:
@@ -485,6 +502,10 @@ void TForm1::RemoverTrabalho1Click() {
 
 void TForm1::Simular1Click() {
     m_handlers.Simular1Click(currentJobRow());
+}
+
+void TForm1::Restaurar1Click() {
+    m_handlers.Restaurar1Click(currentJobRow());
 }
 
 void TForm1::CopiarComando1Click() {

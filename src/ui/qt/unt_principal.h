@@ -55,6 +55,7 @@ public slots:
     void RemoverTrabalho1Click();
     void Simular1Click();
     void CopiarComando1Click();
+    void Restaurar1Click();
     void EditRsyncDblClick();
     void EditMinttyDblClick();
     void button_backupClick();
@@ -94,6 +95,8 @@ private:
     QPushButton* m_buttonBackup = nullptr;
     QCheckBox* m_checkBoxShudwon = nullptr;
     QCheckBox* m_checkBoxSilent = nullptr;
+    QCheckBox* m_checkBoxLixeira = nullptr;
+    QLineEdit* m_editLixeiraDias = nullptr;
     QLineEdit* m_editFonte = nullptr;
     QLineEdit* m_editDestino = nullptr;
     QPushButton* m_buttonAddJob = nullptr;
@@ -110,6 +113,7 @@ private:
     QAction* m_removerTrabalho1 = nullptr;
     QAction* m_simular1 = nullptr;
     QAction* m_copiarComando1 = nullptr;
+    QAction* m_restaurar1 = nullptr;
     QAction* m_removerItem1 = nullptr;
     JobGridModel* m_jobGridModel = nullptr;
     PatternListModel* m_patternListModel = nullptr;

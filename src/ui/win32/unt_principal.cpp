@@ -15,6 +15,12 @@
 namespace quelvano {
 namespace {
 
+std::wstring windowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 constexpr const wchar_t* kWindowClass = L"TForm1";
 constexpr const wchar_t* kSheetClass = L"QuelvanoTabSheet";
 constexpr const wchar_t* kBaseProcedure = L"QuelvanoBaseProcedure";
@@ -508,6 +514,8 @@ bool TForm1::command(int id, int notification) {
             m_handlers.guarded([this] { model().setShutdownWhenDone(isChecked("CheckBoxShudwon")); });
         else if (id == controlId("CheckBoxSilent"))
             m_handlers.guarded([this] { model().setSilent(isChecked("CheckBoxSilent")); });
+        else if (id == controlId("CheckBoxLixeira"))
+            m_handlers.guarded([this] { model().setKeepsReplaced(isChecked("CheckBoxLixeira")); });
         else if (id == menuItemId("Sobre1"))
             Sobre1Click();
         else if (id == menuItemId("Sair1"))
@@ -518,10 +526,21 @@ bool TForm1::command(int id, int notification) {
             Simular1Click();
         else if (id == menuItemId("CopiarComando1"))
             CopiarComando1Click();
+        else if (id == menuItemId("Restaurar1"))
+            m_handlers.Restaurar1Click(currentJobRow());
         else if (id == menuItemId("RemoverItem1"))
             RemoverItem1Click();
         else
             return false;
+        return true;
+    }
+    if (id == controlId("EditLixeiraDias") && notification == EN_CHANGE) {
+        m_handlers.lixeiraDaysTyped(ansiFromWide(windowText(control("EditLixeiraDias"))).value_or(""));
+        return true;
+    }
+    // A number the lixeira cannot keep is put back to the one it keeps.
+    if (id == controlId("EditLixeiraDias") && notification == EN_KILLFOCUS) {
+        setText(control("EditLixeiraDias"), std::to_string(model().lixeiraDays()));
         return true;
     }
     return false;
@@ -608,6 +627,10 @@ void TForm1::showPart(ModelPart part) {
     case ModelPart::Options:
         Button_SetCheck(control("CheckBoxShudwon"), model().shutdownWhenDone() ? BST_CHECKED : BST_UNCHECKED);
         Button_SetCheck(control("CheckBoxSilent"), model().silent() ? BST_CHECKED : BST_UNCHECKED);
+        Button_SetCheck(control("CheckBoxLixeira"), model().keepsReplaced() ? BST_CHECKED : BST_UNCHECKED);
+        // Not while the user types in it.
+        if (GetFocus() != control("EditLixeiraDias"))
+            setText(control("EditLixeiraDias"), std::to_string(model().lixeiraDays()));
         break;
     case ModelPart::Status:
         SendMessageW(control("StatusBar1"), SB_SETTEXTW, 0,
@@ -788,10 +811,7 @@ void TForm1::button_backupClick() {
 
 void TForm1::ButtonExcludeClick() {
     const HWND field = control("EditExclude");
-    std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
-    typed.resize(
-        static_cast<std::size_t>(GetWindowTextW(field, typed.data(), static_cast<int>(typed.size()))));
-    const std::optional<std::string> pattern = ansiFromWide(typed);
+    const std::optional<std::string> pattern = ansiFromWide(windowText(field));
     if (!pattern) {
         m_prompter.showMessage(kPatternOutsideCodePage);
         return;
