@@ -19,6 +19,12 @@ bool digits(std::string_view text) {
 
 } // namespace
 
+std::string lixeiraIn(std::string destination) {
+    if (!destination.ends_with('/') && !destination.ends_with('\\'))
+        destination += '/';
+    return destination + kLixeiraFolderName;
+}
+
 std::string lixeiraDayName(const LocalDateTime& day) {
     char name[16];
     std::snprintf(name, sizeof name, "%04d-%02d-%02d", day.year, day.month, day.day);

@@ -13,6 +13,9 @@ namespace quelvano {
 // destination, keeping its folder path, and kept for a number of days.
 inline constexpr const char* kLixeiraFolderName = ".quelvano-lixeira";
 
+// The lixeira of a destination folder, as the system opens it.
+std::string lixeiraIn(std::string destination);
+
 // "2026-12-16": the name of the day's folder.
 std::string lixeiraDayName(const LocalDateTime& day);
 

@@ -5,9 +5,12 @@
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "Lixeira.h"
 #include "RunHistory.h"
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
+
+#include <algorithm>
 
 namespace quelvano {
 
@@ -35,6 +38,11 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         return;
     }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
+        log(name() + " cancelada: nada foi alterado");
+        end(1);
+        return;
+    }
     m_paths = restorePaths(job, lixeiraDay);
     if (m_seams.folders.state(systemPath(m_paths.from, m_seams.pathStyle)) == FolderState::Missing) {
         log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
@@ -48,6 +56,32 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
                             if (!self.expired())
                                 onPreviewed(token, run);
                         });
+}
+
+// Where the destination keeps days of its lixeira, the user picks the mirror or one of them, newest
+// first; false when none was picked.
+bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeiraDay) {
+    std::vector<std::string> days;
+    for (const std::string& folder :
+         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))))
+        if (quelvano::lixeiraDay(folder))
+            days.push_back(folder);
+    if (days.empty())
+        return true;
+    std::sort(days.rbegin(), days.rend());
+    const std::string task = "Tarefa" + std::to_string(m_row);
+    const std::string choice = days.size() == 1
+                                   ? "o dia guardado na lixeira"
+                                   : "um dos " + std::to_string(days.size()) + " dias guardados na lixeira";
+    if (m_seams.prompter.ask("Restaurar a cópia atual da " + task + "? Não: escolher " + choice + "."))
+        return true;
+    for (const std::string& day : days)
+        if (m_seams.prompter.ask("Restaurar o que a execução de " + day + " apagou ou substituiu na " + task +
+                                 "?")) {
+            lixeiraDay = day;
+            return true;
+        }
+    return false;
 }
 
 void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {

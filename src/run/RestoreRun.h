@@ -29,6 +29,7 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
+    bool chooseSource(const Job& job, std::optional<std::string>& lixeiraDay);
     void onPreviewed(unsigned token, const CapturedRun& run);
     void startTerminal(bool replaceNewer);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);

@@ -265,10 +265,7 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
 // Days older than the user keeps go before the job adds today's; what cannot be removed is told and
 // left for the next run.
 void SyncRun::emptyOldLixeiraDays(int row, const Job& job) {
-    std::string lixeira = systemPath(job.destination, m_seams.pathStyle);
-    if (!lixeira.ends_with('/') && !lixeira.ends_with('\\'))
-        lixeira += '/';
-    lixeira += kLixeiraFolderName;
+    const std::string lixeira = lixeiraIn(systemPath(job.destination, m_seams.pathStyle));
     for (const std::string& day :
          expiredLixeiraDays(m_seams.folders.foldersIn(lixeira), m_seams.clock.now(), m_model.lixeiraDays()))
         if (const auto reason = m_seams.folders.removeFolder(lixeira + "/" + day))
