@@ -224,6 +224,44 @@ TEST_F(CommandLineProgramTest, ExcludedNamesStayOutAndWhatTheSourceLacksIsDelete
         << end.output << given;
 }
 
+// The lixeira's folder is given relative to the destination, so Cygwin's rsync gets it as it is; a restore
+// copies the job's copy back into its source.
+TEST_F(CommandLineProgramTest, TheLixeirasWordsNeedNoPathFormAndARestoreBringsTheCopyBack) {
+    const fs::path source = path("casa") / "Documentos";
+    writeTree(source, {{"carta.txt", "nova"}, {"fotos/praia.jpg", "jpg"}});
+    const fs::path destination = path("copia");
+    fs::create_directories(destination);
+    writeSettings({{source, destination}});
+    std::string settings = readFile(m_settings.string()).value_or("");
+    settings.replace(settings.find("[JOBS]"), 6, "lixeira=1\r\nlixeiradias=30\r\n[JOBS]");
+    ASSERT_TRUE(writeFile(m_settings.string(), settings));
+    const ScopedVariable commands("QUELVANO_RSYNC_COMMANDS", path("comandos.txt").string());
+
+    const Ended run = quelvano("--run --settings \"" + m_settings.string() + "\"");
+
+    const std::string given = readFile(path("comandos.txt").string()).value_or("");
+    EXPECT_EQ(run.exitCode, 0) << run.output << given;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char day[16];
+    std::snprintf(day, sizeof day, "%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay);
+    EXPECT_NE(given.find(std::string(" --backup '--backup-dir=.quelvano-lixeira/") + day +
+                         "' --filter 'P /.quelvano-lixeira/'"),
+              std::string::npos)
+        << given;
+
+    fs::remove_all(source / "fotos");
+    const Ended restore = quelvano("--restore 1 --settings \"" + m_settings.string() + "\"");
+
+    EXPECT_EQ(restore.exitCode, 0) << restore.output << restore.errors;
+    EXPECT_EQ(readTree(source),
+              (std::map<std::string, std::string>{{"carta.txt", "nova"}, {"fotos/praia.jpg", "jpg"}}))
+        << readFile(path("comandos.txt").string()).value_or("");
+    EXPECT_EQ(events(restore.output).back(),
+              " - Restauração da Tarefa1 conferida: 2 copiados, 0 apagados, 3 bytes")
+        << restore.output;
+}
+
 TEST_F(CommandLineProgramTest, AJobThatFailsGivesOneAndTheOthersStillRun) {
     const fs::path good = path("boa");
     writeTree(good, {{"a.txt", "a"}});

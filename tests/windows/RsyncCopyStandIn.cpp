@@ -214,7 +214,10 @@ int main() {
                  word.starts_with("--modify-window="))
             continue; // owners, rights and times, which this stand-in does not compare
         else if (word == "--filter" && i + 1 < words.size())
-            ++i; // the rule that keeps the drive's marker, which no test's source mirrors over
+            ++i; // the rules that keep the drive's marker and the lixeira, which no test's source mirrors
+                 // over
+        else if (word == "--backup" || word.starts_with("--backup-dir="))
+            continue; // the lixeira: the tests read its words from the record of the commands
         else if (word.starts_with("--log-file="))
             logFile = word.substr(11);
         else if (word.starts_with("-M"))
