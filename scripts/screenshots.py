@@ -66,7 +66,9 @@ TAB_CONTROLS = {
     "Configurações": [("panel", "Principal"), ("label", "rsync.exe"), ("text", "rsync.exe"),
                       ("label", "mintty.exe"), ("text", "mintty.exe"), ("panel", "Sincronismo"),
                       ("label", "Expressões de Exclusão"), ("list", "Expressões de Exclusão"),
-                      ("text", "Nova expressão de exclusão"), ("push button", "Adicionar Expressão")],
+                      ("text", "Nova expressão de exclusão"), ("push button", "Adicionar Expressão"),
+                      ("check box", "Guardar o que a sincronização apagar ou substituir"),
+                      ("label", "Guardar por"), ("text", "Dias na lixeira"), ("label", "dias")],
 }
 # On screen whichever tab shows.
 COMMON_CONTROLS = [("menu bar", "Menu principal"), ("menu item", "Sobre"), ("menu item", "Sair"),
@@ -74,6 +76,9 @@ COMMON_CONTROLS = [("menu bar", "Menu principal"), ("menu item", "Sobre"), ("men
                    ("status bar", "Barra de status")]
 PICTURES = {"Sincronismo": "screenshot-sincronismo.png", "Trabalhos": "screenshot-trabalhos.png",
             "Configurações": "screenshot-configuracoes.png"}
+RESTORE_PICTURE = "screenshot-restaurar.png"
+# Lost in the source after the run, so that the restore box has something to bring back.
+LOST = ("ana/Documentos", "carta ao banco.txt")
 
 
 class StepFailed(Exception):
@@ -352,6 +357,33 @@ class Session:
             raise StepFailed(f"{path} is {size}, the window {geometry.width}x{geometry.height}")
         return path
 
+    def shoot_restore_box(self):
+        """Chooses "Restaurar…" on the first job's row, takes the box that asks, and answers "Não"."""
+        w = self.w
+        os.remove(demo(*LOST))
+        cell = w.find("table cell", folder(JOBS[0][0]))
+        w.click(cell)
+        w.choose_from_menu(w.open_popup_menu(cell), "Restaurar…")
+        expected = (f"Restaurar a Tarefa1 de {folder(DESTINATION)}{os.path.basename(JOBS[0][0])}/ em "
+                    f"{folder(JOBS[0][0])}/? 1 item seria restaurado, 0 substituiriam arquivos da origem. "
+                    "Nada será apagado na origem.")
+        wait_until(lambda: any(label.name == expected and w.showing(label) for label in w.find_all("label")),
+                   20, f"the box asking {expected!r}")
+        boxes = [b for b in w.top_windows() if b.id != self.window.id]
+        if len(boxes) != 1:
+            raise StepFailed(f"the program shows {len(boxes)} boxes instead of the restore's")
+        subprocess.run(["xdotool", "mousemove", "2", "2"], check=True, timeout=10)
+        time.sleep(0.5)
+        path = os.path.join(self.work, RESTORE_PICTURE)
+        subprocess.run(["import", "-window", str(boxes[0].id), "-define", "png:exclude-chunks=date,time", path],
+                       check=True, timeout=30)
+        w.click(w.find("push button", "Não"))
+        log = w.find("text", "Registro de Atividades")
+        wait_until(lambda: "Restauração da Tarefa1 cancelada" in w.text(log), 10, "the restore to be cancelled")
+        if os.path.exists(demo(*LOST)):
+            raise StepFailed("the answer Não restored the lost file")
+        return path
+
     def aqua_in_picture(self, path):
         """How much of the log's place in the picture, from 0 to 1, shows aqua."""
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
@@ -404,6 +436,9 @@ def main():
         session.show_tab("Configurações")
         session.check_options()
         pictures.append(session.shoot("Configurações"))
+
+        session.show_tab("Trabalhos")
+        pictures.append(session.shoot_restore_box())
 
         session.close()
         session = None

@@ -46,6 +46,11 @@ inline constexpr DesignedControl kDesignedControls[] = {
     {"ListBoxExclude", DesignedKind::List, "GroupBox5", 8, 40, 249, 145, ""},
     {"EditExclude", DesignedKind::Field, "GroupBox5", 8, 192, 169, 21, ""},
     {"ButtonExclude", DesignedKind::Button, "GroupBox5", 184, 192, 75, 25, "Adicionar"},
+    {"CheckBoxLixeira", DesignedKind::CheckBox, "GroupBox5", 272, 40, 300, 17,
+     "Guardar o que a sincronização apagar ou substituir"},
+    {"LabelLixeiraDias", DesignedKind::Label, "GroupBox5", 290, 67, 60, 13, "Guardar por"},
+    {"EditLixeiraDias", DesignedKind::Field, "GroupBox5", 352, 64, 41, 21, "30"},
+    {"LabelDias", DesignedKind::Label, "GroupBox5", 400, 67, 25, 13, "dias"},
     {"StatusBar1", DesignedKind::StatusBar, "", 0, 412, 679, 19, ""},
 };
 

@@ -84,10 +84,11 @@ CLASSES = {
     "StatusBar1": "msctls_statusbar32",
     "EditFonte": "Edit", "EditDestino": "Edit", "EditRsync": "Edit", "EditMintty": "Edit", "EditExclude": "Edit",
     "button_backup": "Button", "ButtonAddJob": "Button", "ButtonExclude": "Button",
-    "CheckBoxShudwon": "Button", "CheckBoxSilent": "Button",
+    "CheckBoxShudwon": "Button", "CheckBoxSilent": "Button", "CheckBoxLixeira": "Button", "EditLixeiraDias": "Edit",
     "GroupBox1": "Button", "GroupBox2": "Button", "GroupBox3": "Button", "GroupBox4": "Button",
     "GroupBox5": "Button", "GroupBoxTrabalhos": "Button",
     "Label1": "Static", "Destino": "Static", "Rsync": "Static", "Label2": "Static", "Label3": "Static",
+    "LabelLixeiraDias": "Static", "LabelDias": "Static",
 }
 
 SHEETS = ["Sincronismo", "Trabalhos", "Options"]
