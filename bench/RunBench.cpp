@@ -43,7 +43,8 @@ public:
 // The engine's own costs are measured here; the real check's are in the run over a real tree.
 class InstantCheck : public OutputRunner {
 public:
-    void run(const std::string&, const std::string&, std::function<void(CapturedRun)> onEnd) override {
+    void run(const std::string&, const std::vector<std::string>&,
+             std::function<void(CapturedRun)> onEnd) override {
         QTimer::singleShot(0, &m_context, [onEnd = std::move(onEnd)] { onEnd({true, 0, "", ""}); });
     }
 
@@ -71,10 +72,10 @@ public:
 // Notes when each start is asked for and when each end is heard.
 class TimedStarter : public ProcessStarter {
 public:
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override {
         starts.push_back(Steady::now());
-        m_inner.start(program, parameters, [this, onEnd = std::move(onEnd)](ProcessOutcome outcome) {
+        m_inner.start(program, job, [this, onEnd = std::move(onEnd)](ProcessOutcome outcome) {
             ends.push_back(Steady::now());
             onEnd(std::move(outcome));
         });

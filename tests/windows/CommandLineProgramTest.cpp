@@ -133,7 +133,7 @@ protected:
     static Ended quelvano(const std::string& arguments, const fs::path& program = kProgram) {
         WinOutputRunner runner;
         std::optional<CapturedRun> end;
-        runner.run(program.string(), arguments, [&end](CapturedRun run) { end = std::move(run); });
+        runner.runCommandLine(program.string(), arguments, [&end](CapturedRun run) { end = std::move(run); });
         if (!pumpMessagesUntil([&end] { return end.has_value(); }, 60000)) {
             ADD_FAILURE() << "quelvano " << arguments << " did not end";
             return {};
