@@ -217,7 +217,8 @@ TEST_F(CommandLineProgramTest, ExcludedNamesStayOutAndWhatTheSourceLacksIsDelete
         << given;
     EXPECT_EQ(events(end.output),
               (std::vector<std::string>{" - Iniando processo de sincronismo", " - Tarefa1 iniciada",
-                                        " - Tarefa1 finalizada", " - Tarefa1 conferida",
+                                        " - Tarefa1 finalizada",
+                                        " - Tarefa1 conferida: 3 copiados, 1 apagado, 10 bytes",
                                         " - processo finalizado", " - 1 de 1 tarefa conferida"}))
         << end.output << given;
 }
