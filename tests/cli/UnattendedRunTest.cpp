@@ -1,7 +1,6 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
-#include "run/JobCommandLine.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 
