@@ -46,7 +46,8 @@ public:
 // answers with `output`, as rsync's itemized dry run would.
 class InstantCheck : public OutputRunner {
 public:
-    void run(const std::string&, const std::string&, std::function<void(CapturedRun)> onEnd) override {
+    void run(const std::string&, const std::vector<std::string>&,
+             std::function<void(CapturedRun)> onEnd) override {
         QTimer::singleShot(0, &m_context, [this, onEnd = std::move(onEnd)] { onEnd({true, 0, output, ""}); });
     }
 
@@ -110,10 +111,10 @@ public:
 // Notes when each start is asked for and when each end is heard.
 class TimedStarter : public ProcessStarter {
 public:
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override {
         starts.push_back(Steady::now());
-        m_inner.start(program, parameters, [this, onEnd = std::move(onEnd)](ProcessOutcome outcome) {
+        m_inner.start(program, job, [this, onEnd = std::move(onEnd)](ProcessOutcome outcome) {
             ends.push_back(Steady::now());
             onEnd(std::move(outcome));
         });

@@ -3,18 +3,12 @@
 #include "model/PathForm.h"
 #include "run/ProcessStarter.h"
 
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace quelvano {
 
-// The program and its words that a terminal given the job's parameter text would run: everything after
-// its "-e". None when the text names no program.
-std::optional<std::vector<std::string>> commandAfterTerminal(const std::string& parameters);
-
-// Runs each job's rsync itself, with no terminal: the words rsync gets are exactly those the terminal
-// would have passed on. `programs` starts rsync with its output going to this program's own.
+// Runs each job's rsync itself, with no terminal: rsync gets exactly the words the terminal would have
+// passed on. `programs` starts rsync with its output going to this program's own.
 class DirectJobStarter : public ProcessStarter {
 public:
     DirectJobStarter(ProcessStarter& programs, PathStyle style)
@@ -22,7 +16,7 @@ public:
         , m_style(style) {}
 
     // The terminal's path is not needed: no terminal is started.
-    void start(const std::string& terminal, const std::string& parameters,
+    void start(const std::string& terminal, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
 
 private:

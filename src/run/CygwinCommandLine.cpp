@@ -132,6 +132,13 @@ std::string quoteValue(std::string_view value) {
     return quoted;
 }
 
+std::string quotedWords(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + quoteValue(word);
+    return text;
+}
+
 bool canStandBare(std::string_view value) {
     return !value.empty() && value.find_first_of(" \t\r\n'\"\\*?[]{}()~@") == std::string_view::npos;
 }

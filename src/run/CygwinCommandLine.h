@@ -11,11 +11,14 @@ namespace quelvano {
 // runtime keep backslashes raw), every \ doubled and every ' written as '"'"'.
 std::string quoteValue(std::string_view value);
 
+// Words as a Cygwin program's command line: each quoted by quoteValue, one blank between them.
+std::string quotedWords(const std::vector<std::string>& words);
+
 // Whether a program path can stand unquoted without the runtime splitting, expanding or unescaping it.
 bool canStandBare(std::string_view value);
 
 // The words a Cygwin program gets from a command-line text, by the runtime's rules, with nothing
-// expanded against files. The exact inverse of quoteValue.
+// expanded against files. The exact inverse of quoteValue: the tests' reference for what the program writes.
 std::vector<std::string> splitCommandLine(std::string_view text);
 
 } // namespace quelvano

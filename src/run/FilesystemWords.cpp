@@ -37,21 +37,24 @@ FilesystemFamily filesystemFamily(std::string_view typeName) {
     return FilesystemFamily::Posix;
 }
 
-std::string filesystemOptions(FilesystemFamily family) {
+std::vector<std::string> filesystemOptions(FilesystemFamily family) {
     // These filesystems hold no owner, group or POSIX permissions: asking rsync to keep them fails or,
     // through Cygwin, turns them into access lists other Windows accounts cannot open.
-    constexpr const char* kNoOwnership = " --no-perms --no-owner --no-group";
+    const std::vector<std::string> noOwnership{"--no-perms", "--no-owner", "--no-group"};
     switch (family) {
     case FilesystemFamily::Posix:
-        return "";
-    case FilesystemFamily::Fat:
+        return {};
+    case FilesystemFamily::Fat: {
         // FAT keeps times to two seconds: without the window a file with an odd second is sent every run.
-        return std::string(" --modify-window=1") + kNoOwnership;
+        std::vector<std::string> words{"--modify-window=1"};
+        words.insert(words.end(), noOwnership.begin(), noOwnership.end());
+        return words;
+    }
     case FilesystemFamily::Exfat:
     case FilesystemFamily::Ntfs:
-        return kNoOwnership;
+        return noOwnership;
     }
-    return "";
+    return {};
 }
 
 } // namespace quelvano

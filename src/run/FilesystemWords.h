@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quelvano {
 
@@ -13,8 +14,8 @@ enum class FilesystemFamily { Posix, Fat, Exfat, Ntfs };
 // (FAT32, exFAT, NTFS) names it; any other name, or none, is Posix.
 FilesystemFamily filesystemFamily(std::string_view typeName);
 
-// rsync's words for a destination of this family, each after a blank, as the exclusions are given; empty
-// for Posix, whose jobs keep the words they always had.
-std::string filesystemOptions(FilesystemFamily family);
+// rsync's words for a destination of this family; none for Posix, whose jobs keep the words they always
+// had.
+std::vector<std::string> filesystemOptions(FilesystemFamily family);
 
 } // namespace quelvano

@@ -1,6 +1,5 @@
 #include "JobLook.h"
 
-#include "CygwinCommandLine.h"
 #include "FolderGuard.h"
 #include "ItemizedLine.h"
 
@@ -25,10 +24,13 @@ bool isItem(const std::string& line) {
 
 } // namespace
 
-std::string BuildLookParameters(const std::string& excludeOptions, const std::string& source,
-                                const std::string& destination) {
-    return "--delete-before -a -n -ii" + excludeOptions + " " + quoteValue(source) + " " +
-           quoteValue(destination);
+std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
+                                             const std::string& source, const std::string& destination) {
+    std::vector<std::string> words{"--delete-before", "-a", "-n", "-ii"};
+    words.insert(words.end(), excludeOptions.begin(), excludeOptions.end());
+    words.push_back(source);
+    words.push_back(destination);
+    return words;
 }
 
 JobLook lookOf(const CapturedRun& run) {

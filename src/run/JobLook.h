@@ -22,8 +22,8 @@ struct JobLook {
 };
 
 // rsync's words for the look: the job's options, exclusions, source and destination, as a dry run.
-std::string BuildLookParameters(const std::string& excludeOptions, const std::string& source,
-                                const std::string& destination);
+std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
+                                             const std::string& source, const std::string& destination);
 
 JobLook lookOf(const CapturedRun& run);
 

@@ -1,7 +1,5 @@
 #include "Lixeira.h"
 
-#include "CygwinCommandLine.h"
-
 #include <chrono>
 #include <cstdio>
 
@@ -45,10 +43,9 @@ std::optional<LocalDateTime> lixeiraDay(std::string_view name) {
     return day;
 }
 
-std::string lixeiraOptions(const LocalDateTime& today) {
+std::vector<std::string> lixeiraOptions(const LocalDateTime& today) {
     const std::string folder = std::string(kLixeiraFolderName) + "/";
-    return " --backup " + quoteValue("--backup-dir=" + folder + lixeiraDayName(today)) + " --filter " +
-           quoteValue("P /" + folder);
+    return {"--backup", "--backup-dir=" + folder + lixeiraDayName(today), "--filter", "P /" + folder};
 }
 
 std::vector<std::string> expiredLixeiraDays(const std::vector<std::string>& names, const LocalDateTime& today,

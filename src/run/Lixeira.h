@@ -25,7 +25,7 @@ std::optional<LocalDateTime> lixeiraDay(std::string_view name);
 // rsync's words that keep what the job deletes or replaces in today's folder. The folder is given
 // relative to the destination, which rsync reads it against, so it needs no path form of its own; and the
 // lixeira is protected from the mirror's deletions.
-std::string lixeiraOptions(const LocalDateTime& today);
+std::vector<std::string> lixeiraOptions(const LocalDateTime& today);
 
 // The names among `names` of the days older than `keepDays` days before today.
 std::vector<std::string> expiredLixeiraDays(const std::vector<std::string>& names, const LocalDateTime& today,

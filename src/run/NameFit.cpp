@@ -1,7 +1,5 @@
 #include "NameFit.h"
 
-#include "CygwinCommandLine.h"
-
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -143,14 +141,16 @@ std::string familyName(FilesystemFamily family) {
     return "";
 }
 
-std::string excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source) {
+std::vector<std::string> excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source) {
     // Without a trailing "/" the source folder itself is the first name below the transfer's root.
     std::string root = "/";
     if (!source.ends_with('/'))
         root += nameOf(source) + "/";
-    std::string options;
-    for (const std::string& path : paths)
-        options += " --exclude " + quoteValue(literalPattern(root + path)) + " ";
+    std::vector<std::string> options;
+    for (const std::string& path : paths) {
+        options.emplace_back("--exclude");
+        options.push_back(literalPattern(root + path));
+    }
     return options;
 }
 

@@ -24,6 +24,6 @@ std::string familyName(FilesystemFamily family);
 
 // rsync's words that leave each of `paths` (below `source`, in rsync's form) out of the job, each matching
 // that one entry only.
-std::string excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source);
+std::vector<std::string> excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source);
 
 } // namespace quelvano

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -19,8 +20,8 @@ class OutputRunner {
 public:
     virtual ~OutputRunner() = default;
 
-    // parameters: the program's words as one text, split by the same rules the Cygwin runtime uses.
-    virtual void run(const std::string& program, const std::string& parameters,
+    // arguments: the program's words, each given to it unchanged.
+    virtual void run(const std::string& program, const std::vector<std::string>& arguments,
                      std::function<void(CapturedRun)> onEnd) = 0;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "JobCommand.h"
+#include "JobCommandLine.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -41,15 +44,14 @@ class ProcessStarter {
 public:
     virtual ~ProcessStarter() = default;
 
-    // program: the terminal's path as the user chose it; parameters: the job's parameter text,
-    // split into words by the same rules the Cygwin runtime uses.
-    virtual void start(const std::string& program, const std::string& parameters,
+    // terminal: the terminal's path as the user chose it; job: the title and the command it runs.
+    virtual void start(const std::string& terminal, const JobCommand& job,
                        std::function<void(ProcessOutcome)> onEnd) = 0;
 
     // The command start() would run, as one text a user can paste where commands are typed: on
-    // Windows the quoted program followed by its parameter text.
-    virtual std::string commandText(const std::string& program, const std::string& parameters) const {
-        return "\"" + program + "\" " + parameters;
+    // Windows the quoted terminal followed by mintty's parameter text.
+    virtual std::string commandText(const std::string& terminal, const JobCommand& job) const {
+        return "\"" + terminal + "\" " + parameterText(job);
     }
 };
 

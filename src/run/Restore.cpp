@@ -1,6 +1,5 @@
 #include "Restore.h"
 
-#include "CygwinCommandLine.h"
 #include "DestinationDrives.h"
 #include "ItemizedLine.h"
 #include "JobCheck.h"
@@ -22,14 +21,18 @@ std::string lastName(std::string path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Never copied back: what ties the destination to its drive, and the lixeira, unless it is the source.
-std::string keptOptions() {
-    return " --exclude " + quoteValue(std::string("/") + kDriveMarkerName) + " --exclude " +
-           quoteValue(std::string("/") + kLixeiraFolderName + "/");
-}
-
-std::string restoreOptions(bool replaceNewer) {
-    return std::string(replaceNewer ? "" : " -u") + keptOptions();
+// Never copied back: what ties the destination to its drive, and the lixeira; without --delete nothing in
+// the source is deleted; unless asked, a source file newer than its copy is kept (-u).
+std::vector<std::string> restoreOptions(bool replaceNewer) {
+    std::vector<std::string> options;
+    if (!replaceNewer)
+        options.emplace_back("-u");
+    for (const std::string& kept :
+         {std::string("/") + kDriveMarkerName, std::string("/") + kLixeiraFolderName + "/"}) {
+        options.emplace_back("--exclude");
+        options.push_back(kept);
+    }
+    return options;
 }
 
 } // namespace
@@ -42,17 +45,26 @@ RestorePaths restorePaths(const Job& job, const std::optional<std::string>& lixe
     return {contentsOnly ? root : root + lastName(job.source) + "/", withSlash(job.source)};
 }
 
-std::string BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
-                                   bool replaceNewer, const RestorePaths& paths) {
-    const std::string program = canStandBare(rsyncPath) ? rsyncPath : quoteValue(rsyncPath);
-    return " -t 'Restauração - Aguarde (Tarefa" + std::to_string(row) + ")' -e " + program + " -a" +
-           verbosity + restoreOptions(replaceNewer) + " " + quoteValue(paths.from) + " " +
-           quoteValue(paths.into) + " ";
+JobCommand BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
+                                  bool replaceNewer, const RestorePaths& paths) {
+    JobCommand command;
+    command.title = "Restauração - Aguarde (Tarefa" + std::to_string(row) + ")";
+    command.program = rsyncPath;
+    command.options = {"-a" + verbosity};
+    for (std::string& option : restoreOptions(replaceNewer))
+        command.options.push_back(std::move(option));
+    command.source = paths.from;
+    command.destination = paths.into;
+    return command;
 }
 
-std::string BuildRestorePreviewParameters(bool replaceNewer, const RestorePaths& paths) {
-    return "-a -n -i" + restoreOptions(replaceNewer) + " " + quoteValue(paths.from) + " " +
-           quoteValue(paths.into);
+std::vector<std::string> BuildRestorePreviewParameters(bool replaceNewer, const RestorePaths& paths) {
+    std::vector<std::string> words{"-a", "-n", "-i"};
+    for (std::string& option : restoreOptions(replaceNewer))
+        words.push_back(std::move(option));
+    words.push_back(paths.from);
+    words.push_back(paths.into);
+    return words;
 }
 
 RestorePreview restorePreviewOf(const CapturedRun& run) {

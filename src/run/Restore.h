@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JobCommand.h"
 #include "OutputRunner.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -21,14 +22,14 @@ struct RestorePaths {
 // that day's folder.
 RestorePaths restorePaths(const Job& job, const std::optional<std::string>& lixeiraDay);
 
-// The terminal's parameter text for a restore of job `row`: rsync copies back what the copy holds, never
+// The terminal's command for a restore of job `row`: rsync copies back what the copy holds, never
 // deletes anything in the source, and leaves the drive's marker and the lixeira where they are. Unless
 // `replaceNewer`, a source file newer than its copy is kept.
-std::string BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
-                                   bool replaceNewer, const RestorePaths& paths);
+JobCommand BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
+                                  bool replaceNewer, const RestorePaths& paths);
 
 // The same as a dry run that itemizes, for rsync run with no terminal.
-std::string BuildRestorePreviewParameters(bool replaceNewer, const RestorePaths& paths);
+std::vector<std::string> BuildRestorePreviewParameters(bool replaceNewer, const RestorePaths& paths);
 
 // What a restore would do, from its dry run.
 struct RestorePreview {

@@ -112,12 +112,12 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
 void RestoreRun::startTerminal(bool replaceNewer) {
     log(name() + " iniciada");
     m_logFile = m_seams.rsyncLogs.create();
-    std::string parameters = BuildRestoreParameters(m_row, m_model.rsyncPath(),
-                                                    verbosityLetter(m_model.silent()), replaceNewer, m_paths);
+    JobCommand command = BuildRestoreParameters(m_row, m_model.rsyncPath(), verbosityLetter(m_model.silent()),
+                                                replaceNewer, m_paths);
     if (!m_logFile.empty())
-        parameters += rsyncLogOptions(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
+        command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), parameters,
+    m_seams.terminals.start(m_model.minttyPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);

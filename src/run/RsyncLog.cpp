@@ -1,6 +1,5 @@
 #include "RsyncLog.h"
 
-#include "CygwinCommandLine.h"
 #include "ItemizedLine.h"
 
 #include <array>
@@ -100,13 +99,6 @@ void RsyncLogReader::readLine(std::string_view line) {
 
 std::vector<std::string> rsyncLogWords(const std::string& path) {
     return {"--log-file=" + path, "-M--log-file=" + path, "-M--log-file-format=%i %l %n%L"};
-}
-
-std::string rsyncLogOptions(const std::string& path) {
-    std::string text;
-    for (const std::string& word : rsyncLogWords(path))
-        text += quoteValue(word) + " ";
-    return text;
 }
 
 std::string errorReason(std::string_view line) {

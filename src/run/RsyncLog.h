@@ -45,9 +45,6 @@ private:
 // --log-file, and the same handed to the receiving side (-M), whose lines also carry each file's size.
 std::vector<std::string> rsyncLogWords(const std::string& path);
 
-// The words as one text, each quoted, to follow the job's parameter text.
-std::string rsyncLogOptions(const std::string& path);
-
 // The reason rsync gave at the end of an error line, in Portuguese where it is known:
 // "... failed: Read-only file system (30)" -> "sistema de arquivos somente leitura".
 std::string errorReason(std::string_view line);

@@ -1,7 +1,6 @@
 #include "SyncRun.h"
 
 #include "Clock.h"
-#include "CygwinCommandLine.h"
 #include "DestinationDrives.h"
 #include "FilesystemWords.h"
 #include "FolderGuard.h"
@@ -38,6 +37,10 @@ std::string summaryLine(int confirmed, int tried) {
            (tried == 1 ? " tarefa conferida" : " tarefas conferidas");
 }
 
+void append(std::vector<std::string>& words, const std::vector<std::string>& more) {
+    words.insert(words.end(), more.begin(), more.end());
+}
+
 std::string countdownText(int secondsLeft) {
     return "O computador será desligado em " + std::to_string(secondsLeft) +
            (secondsLeft == 1 ? " segundo" : " segundos");
@@ -45,7 +48,7 @@ std::string countdownText(int secondsLeft) {
 
 } // namespace
 
-std::string jobParameters(const SyncModel& model, int row, PathStyle style, FolderProbe& folders) {
+JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders) {
     const Job job = rsyncJob(model.jobs().job(row), style, folders);
     return BuildJobParameters(row, model.rsyncPath(), verbosityLetter(model.silent()),
                               BuildExcludeOptions(model.patterns()), job.source, job.destination);
@@ -153,7 +156,7 @@ void SyncRun::startNextRow() {
     m_keepingReplaced = m_model.keepsReplaced();
     if (m_keepingReplaced) {
         emptyOldLixeiraDays(row, job);
-        m_jobOptions += lixeiraOptions(m_seams.clock.now());
+        append(m_jobOptions, lixeiraOptions(m_seams.clock.now()));
     }
 
     m_currentRow = row;
@@ -196,11 +199,11 @@ void SyncRun::startTerminal() {
     m_jobLog = m_seams.rsyncLogs.create();
     m_jobLogRead = 0;
     m_jobLogReader = {};
-    std::string parameters =
+    JobCommand command =
         BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
     // rsync's own record of what it did; the design's words before it stay as they are.
     if (!m_jobLog.empty())
-        parameters += rsyncLogOptions(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
+        command.trailing = rsyncLogWords(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);
     if (m_seams.ticker) {
         showProgress();
@@ -210,7 +213,7 @@ void SyncRun::startTerminal() {
         });
     }
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), parameters,
+    m_seams.terminals.start(m_model.minttyPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
@@ -234,12 +237,12 @@ bool SyncRun::useDestinationDrive(int row, const Job& job) {
     }
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
     const FilesystemFamily family = filesystemFamily(drive.filesystem);
-    m_jobOptions += filesystemOptions(family);
+    append(m_jobOptions, filesystemOptions(family));
     leaveOutWhatDoesNotFit(row, job, family);
     // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
     // --delete-before would remove.
     if (job.source.ends_with('/'))
-        m_jobOptions += " --filter " + quoteValue(std::string("P /") + kDriveMarkerName) + " ";
+        append(m_jobOptions, {"--filter", std::string("P /") + kDriveMarkerName});
     return true;
 }
 
@@ -259,7 +262,7 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
     log(line + (m_misfits.size() > kShown ? ", …" : ""));
     for (const std::string& misfit : m_misfits)
         record("    não cabe: " + misfit);
-    m_jobOptions += excludeOptionsFor(m_misfits, job.source);
+    append(m_jobOptions, excludeOptionsFor(m_misfits, job.source));
 }
 
 // Days older than the user keeps go before the job adds today's; what cannot be removed is told and

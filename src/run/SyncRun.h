@@ -52,8 +52,8 @@ struct RunSeams {
     Ticker* ticker = nullptr;
 };
 
-// The terminal's parameter text for job row `row` as a run started now would give it.
-std::string jobParameters(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
+// The command of job row `row` as a run started now would give it to the terminal.
+JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
@@ -138,8 +138,8 @@ private:
     int m_jobNumber = 0; // the current job's place among the run's jobs
     int m_jobCount = 0;
     std::string m_statusBefore;
-    std::string m_excludeOptions;
-    std::string m_jobOptions; // the current job's exclusions and its filesystem's words
+    std::vector<std::string> m_excludeOptions;
+    std::vector<std::string> m_jobOptions; // the current job's exclusions and its filesystem's words
     bool m_driveIsNew = false;
     bool m_keepingReplaced = false;     // the current job keeps what it deletes or replaces in the lixeira
     std::vector<std::string> m_misfits; // the current job's names its drive cannot hold

@@ -230,7 +230,7 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
         command = m_seams.processStarter.commandText(
-            m_model.minttyPath(), jobParameters(m_model, *currentRow, m_seams.pathStyle, m_seams.folders));
+            m_model.minttyPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders));
     });
     return command;
 }

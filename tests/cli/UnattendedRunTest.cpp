@@ -1,10 +1,8 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
-#include "run/JobCommandLine.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
-#include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -20,14 +18,14 @@ using Lines = std::vector<std::string>;
 class FakePrograms : public ProcessStarter {
 public:
     struct Start {
-        std::string program;
-        std::string parameters;
+        std::string terminal;
+        JobCommand job;
         std::function<void(ProcessOutcome)> onEnd;
     };
 
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& terminal, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override {
-        starts.push_back({program, parameters, std::move(onEnd)});
+        starts.push_back({terminal, job, std::move(onEnd)});
         if (!hold)
             starts.back().onEnd(answer);
     }
@@ -130,7 +128,7 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
 
     EXPECT_EQ(told, 1);
     ASSERT_EQ(programs.starts.size(), 1u);
-    EXPECT_NE(programs.starts[0].parameters.find("Fotos de 2014"), std::string::npos);
+    EXPECT_EQ(programs.starts[0].job.source, "/home/ana/Fotos de 2014");
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "",
                      " - Tarefa1 não executada: apagaria 200 de 201 itens do destino", " - Tarefa2 iniciada",
@@ -147,19 +145,19 @@ TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryK
 
     // rsync gets exactly the words a terminal would have passed on after its "-e".
     ASSERT_EQ(programs.starts.size(), 2u);
-    const std::string excludes = BuildExcludeOptions({"*.tmp"});
+    const Lines jobFolders[] = {{"/home/ana/Documentos", "/media/copia/"},
+                                {"/home/ana/Fotos de 2014", "/media/copia/"}};
     for (int row = 1; row <= 2; ++row) {
         const auto& start = programs.starts[static_cast<std::size_t>(row - 1)];
-        const Lines terminalWords = cygwin_words::split(
-            BuildJobParameters(row, "/usr/bin/rsync", "v", excludes, model.jobs().job(row).source,
-                               model.jobs().job(row).destination));
-        EXPECT_EQ(start.program, "/usr/bin/rsync");
-        Lines words = cygwin_words::split(start.parameters);
+        EXPECT_EQ(start.job.program, "/usr/bin/rsync");
+        Lines words = start.job.arguments();
         ASSERT_GT(words.size(), 3u);
         words.resize(words.size() - 3); // rsync's log, which the next test looks at
-        EXPECT_EQ(words, Lines(terminalWords.begin() + 4, terminalWords.end()));
+        Lines expected{"--delete-before", "-av", "--exclude", "*.tmp"};
+        expected.insert(expected.end(), jobFolders[row - 1].begin(), jobFolders[row - 1].end());
+        EXPECT_EQ(words, expected);
     }
-    EXPECT_EQ(cygwin_words::split(programs.starts[1].parameters),
+    EXPECT_EQ(programs.starts[1].job.arguments(),
               (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014",
                      "/media/copia/", "--log-file=C:\\Temp\\quelvano\\tarefa2.log",
                      "-M--log-file=C:\\Temp\\quelvano\\tarefa2.log", "-M--log-file-format=%i %l %n%L"}));
@@ -271,8 +269,8 @@ TEST_F(UnattendedRunTest, ADryRunPrintsEachJobsPreviewAndStartsNoCopy) {
 
     EXPECT_TRUE(programs.starts.empty());
     ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].parameters,
-              "--delete-before -a -n -i --exclude '*.tmp'  '/home/ana/Documentos' '/media/copia/'");
+    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
+                                                  "/home/ana/Documentos", "/media/copia/"}));
     EXPECT_EQ(events(),
               (Lines{" - Iniciando simulação: nada será alterado",
                      " - Tarefa1: 2 itens seriam copiados e 1 item seria apagado", "    apagar: velho.txt",

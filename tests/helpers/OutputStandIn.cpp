@@ -15,6 +15,7 @@
 //   crash           ends the way a crashed program does
 //   exit CODE       ends with that code (the default is 0)
 // Each word's output is flushed before the next word, so that what is printed before a crash is kept.
+// On Windows it reads its words from its command line as rsync does, by the Cygwin runtime's rules.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,8 +23,11 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #ifdef _WIN32
+#include "windows/CygwinWords.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -47,14 +51,24 @@ void writeLines(std::FILE* stream, long count) {
     write(stream, text);
 }
 
+using Words = std::vector<std::string>;
+
 #ifdef _WIN32
+// What follows the program in the command line Windows passed on.
+std::string parameterText() {
+    const std::string line = GetCommandLineA();
+    std::size_t end = line.front() == '"' ? line.find('"', 1) : line.find(' ');
+    end = end == std::string::npos ? line.size() : end + 1;
+    return line.substr(end);
+}
+
 // The rest of the words are simple ones: each is put in double quotes as it is.
-void spawn(int argc, char** argv, int from) {
+void spawn(const Words& words, std::size_t from) {
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
     std::string commandLine = '"' + std::string(self) + '"';
-    for (int i = from; i < argc; ++i)
-        commandLine += " \"" + std::string(argv[i]) + '"';
+    for (std::size_t i = from; i < words.size(); ++i)
+        commandLine += " \"" + words[i] + '"';
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -83,21 +97,26 @@ void spawn(int argc, char** argv, int from) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
     // Bytes go out unchanged: no "\n" to "\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+#ifdef _WIN32
+    const Words words = quelvano::cygwin_words::split(parameterText());
+#else
+    const Words words(argv + 1, argv + argc);
+#endif
     int code = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::string value = i + 1 < words.size() ? words[i + 1] : "";
         if (word == "args") {
-            std::string words;
-            for (int j = i + 1; j < argc; ++j)
-                words += std::string(argv[j]) + '\0';
-            write(stdout, words);
+            std::string rest;
+            for (std::size_t j = i + 1; j < words.size(); ++j)
+                rest += words[j] + '\0';
+            write(stdout, rest);
             break;
         }
         if (word == "read-input") {
@@ -115,7 +134,7 @@ int main(int argc, char** argv) {
         }
         if (word == "spawn") {
 #ifdef _WIN32
-            spawn(argc, argv, i + 1);
+            spawn(words, i + 1);
 #endif
             break;
         }

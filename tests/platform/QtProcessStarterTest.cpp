@@ -62,9 +62,9 @@ protected:
 
     // Starts one process and waits for its outcome, which must come exactly once.
     std::optional<ProcessOutcome> runOnce(QtProcessStarter& starter, const std::string& program,
-                                          const std::string& parameters) {
+                                          const JobCommand& job) {
         std::vector<ProcessOutcome> outcomes;
-        starter.start(program, parameters,
+        starter.start(program, job,
                       [&outcomes](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
         if (!QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000))
             return std::nullopt;
@@ -78,6 +78,9 @@ protected:
 private:
     QTemporaryDir m_dir;
 };
+
+// A job whose words do not matter to the test.
+const JobCommand kSomeJob{"x", "/bin/true", {}, "/a", "/b/", {}};
 
 Words rsyncWords(int row, const std::string& rsync, bool silent, const Words& patterns,
                  const std::string& source, const std::string& destination) {
@@ -122,8 +125,7 @@ TEST_F(StandInTest, TheEndAndItsCodeComeFromTheEventLoop) {
     QtProcessStarter starter;
     std::vector<ProcessOutcome> outcomes;
 
-    starter.start(m_standIn, " -t 'x' -e /bin/true ",
-                  [&outcomes](const ProcessOutcome& o) { outcomes.push_back(o); });
+    starter.start(m_standIn, kSomeJob, [&outcomes](const ProcessOutcome& o) { outcomes.push_back(o); });
     EXPECT_TRUE(outcomes.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outcomes.empty(); }, 10000));
 
@@ -150,7 +152,7 @@ TEST_F(StandInTest, AFailedStartIsToldApartFromAnEnd) {
     };
     for (const auto& [program, reason] : cases) {
         SCOPED_TRACE(program);
-        const auto outcome = runOnce(starter, program, " -t 'x' -e /bin/true ");
+        const auto outcome = runOnce(starter, program, kSomeJob);
         ASSERT_TRUE(outcome);
         EXPECT_FALSE(outcome->started);
         EXPECT_EQ(outcome->failure, reason);
@@ -159,8 +161,13 @@ TEST_F(StandInTest, AFailedStartIsToldApartFromAnEnd) {
 }
 
 TEST_F(StandInTest, AProcessKilledBySignalStillEnds) {
+    QFile killed(path("killed"));
+    ASSERT_TRUE(killed.open(QIODevice::WriteOnly));
+    killed.write("#!/bin/sh\nkill -9 $$\n");
+    killed.close();
+    ASSERT_TRUE(killed.setPermissions(killed.permissions() | QFileDevice::ExeOwner));
     QtProcessStarter starter;
-    const auto outcome = runOnce(starter, "/bin/sh", "-c 'kill -9 $$'");
+    const auto outcome = runOnce(starter, killed.fileName().toStdString(), kSomeJob);
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->started);
     EXPECT_EQ(outcome->exitCode, -1);
@@ -172,8 +179,7 @@ TEST_F(StandInTest, ATerminalOutlivesTheProgram) {
     bool reported = false;
     {
         QtProcessStarter starter;
-        starter.start(m_standIn, "-t 'x' -e /bin/true",
-                      [&reported](const ProcessOutcome&) { reported = true; });
+        starter.start(m_standIn, kSomeJob, [&reported](const ProcessOutcome&) { reported = true; });
         ASSERT_TRUE(QTest::qWaitFor([this] { return times().find("start ") != std::string::npos; }, 10000));
     }
     EXPECT_TRUE(QTest::qWaitFor([this] { return times().find("end ") != std::string::npos; }, 10000));

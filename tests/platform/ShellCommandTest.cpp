@@ -36,8 +36,12 @@ TEST(ShellCommand, TheCopiedCommandIsTheTerminalsStart) {
 
     const QtProcessStarter starter;
     EXPECT_EQ(starter.commandText((folder.path() / "x-terminal-emulator").string(),
-                                  " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /usr/bin/rsync "
-                                  "--delete-before -av  '/dados/meus arquivos' '/copia/' "),
+                                  JobCommand{"Sincronismo Iniciado - Aguarde (Tarefa1)",
+                                             "/usr/bin/rsync",
+                                             {"--delete-before", "-av"},
+                                             "/dados/meus arquivos",
+                                             "/copia/",
+                                             {}}),
               xterm.string() + " -T 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /usr/bin/rsync "
                                "--delete-before -av '/dados/meus arquivos' /copia/");
 }

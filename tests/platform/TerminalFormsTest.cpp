@@ -57,7 +57,7 @@ TEST(TerminalForms, EachKnownTerminalGetsTheTitleAndRsyncsOwnWordsInItsForm) {
         {"/opt/bin/novo-terminal", kJob},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(terminalWords(c.terminal, kJob), (TerminalStart{c.words, {}})) << c.terminal;
+        EXPECT_EQ(terminalWords(c.terminal, kTitle, kRsync), (TerminalStart{c.words, {}})) << c.terminal;
 }
 
 // konsole and qterminal replace a set $NAME or ${NAME} inside any word they run: the job's words go in
@@ -79,15 +79,10 @@ TEST(TerminalForms, TerminalsThatExpandNamesGetTheJobsWordsOnlyThroughTheEnviron
         environment.emplace_back("QUELVANO_PALAVRA_" + std::to_string(i), escaped);
     }
     EXPECT_EQ(environment[2].second, "\\055\\141\\166");
-    EXPECT_EQ(terminalWords("/usr/bin/konsole", kJob),
+    EXPECT_EQ(terminalWords("/usr/bin/konsole", kTitle, kRsync),
               (TerminalStart{with({"--nofork", "-p", "tabtitle=" + kTitle, "-e"}, shell), environment}));
-    EXPECT_EQ(terminalWords("/usr/bin/qterminal", kJob), (TerminalStart{with({"-e"}, shell), environment}));
-}
-
-TEST(TerminalForms, WordsThatAreNotAJobsPassUnchanged) {
-    const Words other{"-c", "echo x"};
-    EXPECT_EQ(terminalWords("/usr/bin/xterm", other).words, other);
-    EXPECT_EQ(terminalWords("/usr/bin/xterm", {}).words, Words{});
+    EXPECT_EQ(terminalWords("/usr/bin/qterminal", kTitle, kRsync),
+              (TerminalStart{with({"-e"}, shell), environment}));
 }
 
 TEST(TerminalForms, TheRealTerminalIsFoundBehindLinksAndDebiansWrappers) {

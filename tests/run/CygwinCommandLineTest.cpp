@@ -68,6 +68,12 @@ TEST(CygwinCommandLine, QuotesPlainValuesInSingleQuotesAndEscapesTheRest) {
     }
 }
 
+TEST(CygwinCommandLine, WordsAreEachQuotedWithOneBlankBetween) {
+    EXPECT_EQ(quotedWords({}), "");
+    EXPECT_EQ(quotedWords({"--delete-before", "", "a b", "it's"}),
+              R"('--delete-before' '' 'a b' '''it'"'"'s')");
+}
+
 TEST(CygwinCommandLine, OnlyHarmlessProgramPathsStandBare) {
     EXPECT_TRUE(canStandBare("/cygdrive/C/cygwin/bin/rsync.exe"));
     EXPECT_TRUE(canStandBare("/usr/bin/rsync"));

@@ -15,11 +15,12 @@ using Words = std::vector<std::string>;
 const std::string kRsync = "/cygdrive/C/cygwin/bin/rsync.exe";
 
 TEST(JobCommandLine, ExclusionOptionsHoldOneQuotedExcludePerPattern) {
-    EXPECT_EQ(BuildExcludeOptions({}), "");
-    EXPECT_EQ(BuildExcludeOptions({""}), " --exclude '' ");
-    EXPECT_EQ(BuildExcludeOptions({"*.tmp", "~*"}), " --exclude '*.tmp'  --exclude '~*' ");
-    EXPECT_EQ(BuildExcludeOptions({"*.tmp", "*.tmp"}), " --exclude '*.tmp'  --exclude '*.tmp' ");
-    EXPECT_EQ(BuildExcludeOptions({"it's"}), R"( --exclude '''it'"'"'s' )");
+    EXPECT_EQ(BuildExcludeOptions({"*.tmp", "~*"}), (Words{"--exclude", "*.tmp", "--exclude", "~*"}));
+    EXPECT_EQ(optionsText(BuildExcludeOptions({})), "");
+    EXPECT_EQ(optionsText(BuildExcludeOptions({""})), " --exclude '' ");
+    EXPECT_EQ(optionsText(BuildExcludeOptions({"*.tmp", "~*"})), " --exclude '*.tmp'  --exclude '~*' ");
+    EXPECT_EQ(optionsText(BuildExcludeOptions({"*.tmp", "*.tmp"})), " --exclude '*.tmp'  --exclude '*.tmp' ");
+    EXPECT_EQ(optionsText(BuildExcludeOptions({"it's"})), R"( --exclude '''it'"'"'s' )");
 }
 
 TEST(JobCommandLine, BuildsTheParameterTextByteForByte) {
@@ -29,31 +30,34 @@ TEST(JobCommandLine, BuildsTheParameterTextByteForByte) {
         const char* expected;
     } cases[] = {
         {"verbose with two patterns",
-         BuildJobParameters(2, kRsync, verbosityLetter(false), BuildExcludeOptions({"*.tmp", "~*"}),
-                            "/cygdrive/C/Dados", "/cygdrive/E/Copia/"),
+         parameterText(BuildJobParameters(2, kRsync, verbosityLetter(false),
+                                          BuildExcludeOptions({"*.tmp", "~*"}), "/cygdrive/C/Dados",
+                                          "/cygdrive/E/Copia/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
          "-av --exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados' '/cygdrive/E/Copia/' "},
         {"silent without patterns",
-         BuildJobParameters(2, kRsync, verbosityLetter(true), BuildExcludeOptions({}), "/cygdrive/C/Dados",
-                            "/cygdrive/E/Copia/"),
+         parameterText(BuildJobParameters(2, kRsync, verbosityLetter(true), BuildExcludeOptions({}),
+                                          "/cygdrive/C/Dados", "/cygdrive/E/Copia/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
          "-a '/cygdrive/C/Dados' '/cygdrive/E/Copia/' "},
         {"verbose without patterns, row 17",
-         BuildJobParameters(17, kRsync, verbosityLetter(false), "", "/a", "/b/"),
+         parameterText(BuildJobParameters(17, kRsync, verbosityLetter(false), {}, "/a", "/b/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa17)' -e /cygdrive/C/cygwin/bin/rsync.exe "
          "--delete-before "
          "-av '/a' '/b/' "},
-        {"empty pattern", BuildJobParameters(1, kRsync, "v", BuildExcludeOptions({""}), "/a", "/b/"),
+        {"empty pattern",
+         parameterText(BuildJobParameters(1, kRsync, "v", BuildExcludeOptions({""}), "/a", "/b/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
          "-av --exclude ''  '/a' '/b/' "},
-        {"unset rsync path", BuildJobParameters(1, "[...]", "v", "", "/a", "/b/"),
+        {"unset rsync path", parameterText(BuildJobParameters(1, "[...]", "v", {}, "/a", "/b/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e '[...]' --delete-before -av '/a' '/b/' "},
         {"rsync path with a blank",
-         BuildJobParameters(1, "/cygdrive/C/Program Files/rsync.exe", "v", "", "/a", "/b/"),
+         parameterText(BuildJobParameters(1, "/cygdrive/C/Program Files/rsync.exe", "v", {}, "/a", "/b/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e '/cygdrive/C/Program Files/rsync.exe' "
          "--delete-before "
          "-av '/a' '/b/' "},
-        {"quote in the source", BuildJobParameters(1, kRsync, "v", "", "/cygdrive/C/it's", "/b/"),
+        {"quote in the source",
+         parameterText(BuildJobParameters(1, kRsync, "v", {}, "/cygdrive/C/it's", "/b/")),
          " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before "
          R"(-av '''/cygdrive/C/it'"'"'s' '/b/' )"},
     };
@@ -103,8 +107,9 @@ TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = BuildJobParameters(7, c.rsync, verbosityLetter(c.silent),
-                                                    BuildExcludeOptions(c.patterns), c.source, c.destination);
+        const JobCommand command = BuildJobParameters(
+            7, c.rsync, verbosityLetter(c.silent), BuildExcludeOptions(c.patterns), c.source, c.destination);
+        const std::string text = parameterText(command);
         Words expected = {"-t",
                           "Sincronismo Iniciado - Aguarde (Tarefa7)",
                           "-e",
@@ -118,7 +123,30 @@ TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
         expected.push_back(c.source);
         expected.push_back(c.destination);
         EXPECT_EQ(cygwin_words::split(text), expected) << text;
+        // The words themselves, as a starter that takes words gets them.
+        EXPECT_EQ(command.title, expected[1]);
+        EXPECT_EQ(command.program, expected[3]);
+        EXPECT_EQ(command.arguments(), Words(expected.begin() + 4, expected.end()));
     }
+}
+
+// What a run adds to the design's words (a filesystem's options, a filter, rsync's own log after the
+// folders) reaches rsync as unchanged as the rest.
+TEST(JobCommandLine, WordsARunAddsReachRsyncUnchanged) {
+    const std::string log = "/cygdrive/C/Users/Ana Maria/AppData/Local/Temp/it's.log";
+    JobCommand command = BuildJobParameters(
+        3, kRsync, "v", {"--exclude", "it's", "--modify-window=1", "--no-perms", "--exclude", "/x\\?y"},
+        "/cygdrive/D/", "/cygdrive/E/Copia 'nova'/");
+    command.options.insert(command.options.end(), {"--filter", "P /.quelvano-disco"});
+    command.trailing = {"--log-file=" + log, "-M--log-file=" + log, "-M--log-file-format=%i %l %n%L"};
+    const std::string text = parameterText(command);
+    EXPECT_EQ(cygwin_words::split(text),
+              (Words{"-t", "Sincronismo Iniciado - Aguarde (Tarefa3)", "-e", kRsync, "--delete-before", "-av",
+                     "--exclude", "it's", "--modify-window=1", "--no-perms", "--exclude", "/x\\?y",
+                     "--filter", "P /.quelvano-disco", "/cygdrive/D/", "/cygdrive/E/Copia 'nova'/",
+                     "--log-file=" + log, "-M--log-file=" + log, "-M--log-file-format=%i %l %n%L"}))
+        << text;
+    EXPECT_TRUE(text.ends_with(" ")) << text;
 }
 
 } // namespace

@@ -97,8 +97,9 @@ TEST(JobLook, TheQuestionNamesTheFolderDeletedFromAndTheRefusalTheCounts) {
 }
 
 TEST(JobLook, TheLookIsTheJobsOwnDryRunListingEveryItem) {
-    EXPECT_EQ(BuildLookParameters(" --exclude '*.tmp' ", "/src/it's", "/dst/"),
-              R"(--delete-before -a -n -ii --exclude '*.tmp'  '''/src/it'"'"'s' '/dst/')");
+    EXPECT_EQ(BuildLookParameters({"--exclude", "*.tmp"}, "/src/it's", "/dst/"),
+              (std::vector<std::string>{"--delete-before", "-a", "-n", "-ii", "--exclude", "*.tmp",
+                                        "/src/it's", "/dst/"}));
 }
 
 } // namespace

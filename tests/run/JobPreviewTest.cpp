@@ -99,8 +99,8 @@ TEST(JobPreview, RunsTheJobsOwnCheckAndTellsItsPreview) {
                [&told](JobPreview preview) { told.push_back(std::move(preview)); });
     ASSERT_EQ(checker.checks.size(), 1u);
     EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].parameters,
-              "--delete-before -a -n -i --exclude '*.tmp'  '/cygdrive/C/Dados' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
+                                                  "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].deletions, Lines{"velho.txt"});
 }

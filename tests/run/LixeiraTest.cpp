@@ -1,5 +1,6 @@
 #include "run/Lixeira.h"
 
+#include "run/JobCommandLine.h"
 #include "run/Restore.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ TEST(LixeiraTest, OnlyDaysOlderThanTheKeptOnesGoAndOtherNamesStay) {
 
 TEST(LixeiraTest, TodaysFolderIsGivenRelativeToTheDestinationAndProtectedFromTheMirror) {
     EXPECT_EQ(lixeiraOptions({.year = 2026, .month = 12, .day = 6}),
-              " --backup '--backup-dir=.quelvano-lixeira/2026-12-06' --filter 'P /.quelvano-lixeira/'");
+              (std::vector<std::string>{"--backup", "--backup-dir=.quelvano-lixeira/2026-12-06", "--filter",
+                                        "P /.quelvano-lixeira/"}));
 }
 
 TEST(RestoreTest, TheCopyLiesUnderTheSourcesNameOrRightInTheDestinationForContents) {
@@ -45,12 +47,14 @@ TEST(RestoreTest, TheCopyLiesUnderTheSourcesNameOrRightInTheDestinationForConten
 
 TEST(RestoreTest, NothingIsDeletedAndNewerSourceFilesAreKeptUnlessAsked) {
     const RestorePaths paths{"/media/copia/Docs/", "/home/ana/Docs/"};
-    EXPECT_EQ(BuildRestoreParameters(1, "/usr/bin/rsync", "v", false, paths),
-              " -t 'Restauração - Aguarde (Tarefa1)' -e /usr/bin/rsync -av -u --exclude '/.quelvano-disco' "
-              "--exclude '/.quelvano-lixeira/' '/media/copia/Docs/' '/home/ana/Docs/' ");
+    const JobCommand command = BuildRestoreParameters(1, "/usr/bin/rsync", "v", false, paths);
+    EXPECT_EQ(parameterText(command),
+              " -t 'Restauração - Aguarde (Tarefa1)' -e /usr/bin/rsync -av -u --exclude "
+              "'/.quelvano-disco'  --exclude '/.quelvano-lixeira/'  '/media/copia/Docs/' "
+              "'/home/ana/Docs/' ");
     EXPECT_EQ(BuildRestorePreviewParameters(true, paths),
-              "-a -n -i --exclude '/.quelvano-disco' --exclude '/.quelvano-lixeira/' '/media/copia/Docs/' "
-              "'/home/ana/Docs/'");
+              (std::vector<std::string>{"-a", "-n", "-i", "--exclude", "/.quelvano-disco", "--exclude",
+                                        "/.quelvano-lixeira/", "/media/copia/Docs/", "/home/ana/Docs/"}));
 }
 
 } // namespace

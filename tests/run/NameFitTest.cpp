@@ -62,15 +62,14 @@ TEST(NameFit, WhatIsInsideAFolderThatDoesNotFitIsLeftOutWithIt) {
 }
 
 TEST(NameFit, EachLeftOutEntryIsExcludedByItsOwnAnchoredPattern) {
-    // Quoted for the Cygwin runtime as every value of a job is: rsync gets /Documentos/colon: name\?.txt,
-    // /Documentos/sub/a\[1]\*\\.txt and, holding no wildcard, /Documentos/plain\name as it is.
+    // rsync gets /Documentos/colon: name\?.txt, /Documentos/sub/a\[1]\*\\.txt and, holding no wildcard,
+    // /Documentos/plain\name as it is.
     EXPECT_EQ(
         excludeOptionsFor({"colon: name?.txt", "sub/a[1]*\\.txt", "plain\\name"}, "/home/ana/Documentos"),
-        " --exclude '''/Documentos/colon: name\\\\?.txt'  --exclude "
-        "'''/Documentos/sub/a\\\\[1]\\\\*\\\\\\\\.txt'  "
-        "--exclude '''/Documentos/plain\\\\name' ");
-    EXPECT_EQ(excludeOptionsFor({"x:y"}, "/cygdrive/D/"), " --exclude '/x:y' ");
-    EXPECT_EQ(excludeOptionsFor({}, "/a"), "");
+        (Names{"--exclude", "/Documentos/colon: name\\?.txt", "--exclude",
+               "/Documentos/sub/a\\[1]\\*\\\\.txt", "--exclude", "/Documentos/plain\\name"}));
+    EXPECT_EQ(excludeOptionsFor({"x:y"}, "/cygdrive/D/"), (Names{"--exclude", "/x:y"}));
+    EXPECT_EQ(excludeOptionsFor({}, "/a"), Names{});
 }
 
 } // namespace

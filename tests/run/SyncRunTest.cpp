@@ -25,13 +25,14 @@ class FakeStarter : public ProcessStarter {
 public:
     struct Start {
         std::string program;
-        std::string parameters;
+        JobCommand job;
+        std::string parameters; // mintty's parameter text for the job, as the Windows starter writes it
         std::function<void(ProcessOutcome)> onEnd;
     };
 
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override {
-        starts.push_back({program, parameters, std::move(onEnd)});
+        starts.push_back({program, job, parameterText(job), std::move(onEnd)});
         if (answerAtOnce)
             end(*answerAtOnce);
     }
@@ -43,7 +44,7 @@ public:
     }
 
     std::string title(std::size_t i) const {
-        const std::string& text = starts.at(i).parameters;
+        const std::string& text = starts.at(i).job.title;
         const std::size_t open = text.find("(Tarefa");
         return text.substr(open + 1, text.find(')') - open - 1);
     }
@@ -429,8 +430,8 @@ TEST_F(SyncRunTest, ARowRemovedDuringItsJobIsCheckedWithTheFoldersItStartedWith)
     starter.end(kRan);
 
     ASSERT_EQ(checker.checks.size(), 2u);
-    EXPECT_EQ(checker.checks[1].parameters,
-              "--delete-before -a -n -i '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(checker.checks[1].arguments,
+              (Lines{"--delete-before", "-a", "-n", "-i", "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
     checker.answerLatest({true, 0, "", ""});
     const Lines shown = events();
     EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa1 conferida"), shown.end());
@@ -449,8 +450,8 @@ TEST_F(SyncRunTest, AJobWhoseRsyncLeftNoLogIsCheckedByADryRunBeforeTheNextStarts
     EXPECT_EQ(starter.starts.size(), 1u);
     ASSERT_EQ(checker.checks.size(), 2u);
     EXPECT_EQ(checker.checks[1].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[1].parameters,
-              "--delete-before -a -n -i --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(checker.checks[1].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
+                                                  "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
 
     checker.answerLatest({true, 0, "", ""});
     EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
@@ -788,8 +789,8 @@ TEST_F(SyncRunTest, EachJobIsLookedAtByADryRunBeforeItsTerminalStarts) {
     EXPECT_TRUE(starter.starts.empty());
     ASSERT_EQ(checker.checks.size(), 1u);
     EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].parameters,
-              "--delete-before -a -n -ii --exclude '*.tmp'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'");
+    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-ii", "--exclude", "*.tmp",
+                                                  "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", ""}));
 
     // The row changes while it is looked at: the job runs as it was looked at.
@@ -1070,12 +1071,15 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
     struct Case {
         std::string filesystem;
         std::string words;
+        Lines lookWords;
     };
     const std::vector<Case> cases{
-        {"ext4", ""},
-        {"vfat", " --modify-window=1 --no-perms --no-owner --no-group"},
-        {"exfat", " --no-perms --no-owner --no-group"},
-        {"NTFS", " --no-perms --no-owner --no-group"},
+        {"ext4", "", {}},
+        {"vfat",
+         " --modify-window=1 --no-perms --no-owner --no-group",
+         {"--modify-window=1", "--no-perms", "--no-owner", "--no-group"}},
+        {"exfat", " --no-perms --no-owner --no-group", {"--no-perms", "--no-owner", "--no-group"}},
+        {"NTFS", " --no-perms --no-owner --no-group", {"--no-perms", "--no-owner", "--no-group"}},
     };
     for (const Case& c : cases) {
         drives.answer = {
@@ -1084,9 +1088,10 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
         checker.checks.clear();
         guardedRun->RunJobs();
         ASSERT_EQ(checker.checks.size(), 1u);
-        EXPECT_EQ(checker.checks[0].parameters,
-                  "--delete-before -a -n -ii" + c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/'")
-            << c.filesystem;
+        Lines look{"--delete-before", "-a", "-n", "-ii"};
+        look.insert(look.end(), c.lookWords.begin(), c.lookWords.end());
+        look.insert(look.end(), {"/cygdrive/C/Dados1", "/cygdrive/E/Copia/"});
+        EXPECT_EQ(checker.checks[0].arguments, look) << c.filesystem;
         ASSERT_EQ(starter.starts.size(), 1u);
         const std::string job =
             " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "

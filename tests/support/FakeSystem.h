@@ -55,13 +55,13 @@ class FakeChecker : public OutputRunner {
 public:
     struct Check {
         std::string program;
-        std::string parameters;
+        std::vector<std::string> arguments;
         std::function<void(CapturedRun)> onEnd;
     };
 
-    void run(const std::string& program, const std::string& parameters,
+    void run(const std::string& program, const std::vector<std::string>& arguments,
              std::function<void(CapturedRun)> onEnd) override {
-        checks.push_back({program, parameters, std::move(onEnd)});
+        checks.push_back({program, arguments, std::move(onEnd)});
         if (!hold)
             answerLatest(answer);
     }

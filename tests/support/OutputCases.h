@@ -13,7 +13,7 @@ namespace quelvano::test {
 // One run of the output stand-in (tests/helpers/OutputStandIn.cpp) and what it must have captured.
 struct OutputCase {
     const char* name;
-    std::string parameters;
+    std::vector<std::string> arguments;
     std::string output;
     std::string errors;
     int exitCode;

@@ -47,9 +47,9 @@ std::optional<QString> FakePickers::nextAnswer() {
     return path;
 }
 
-void EventLoopStarter::start(const std::string& program, const std::string& parameters,
+void EventLoopStarter::start(const std::string& program, const JobCommand& job,
                              std::function<void(ProcessOutcome)> onEnd) {
-    starts.push_back({program, parameters});
+    starts.push_back({program, job});
     if (holdJobs && !failStarts) {
         m_held.push_back(std::move(onEnd));
         return;

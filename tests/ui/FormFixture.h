@@ -48,10 +48,10 @@ class EventLoopStarter : public ProcessStarter {
 public:
     struct Start {
         std::string program;
-        std::string parameters;
+        JobCommand job;
     };
 
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
 
     // Ends the held jobs, in the order they started.

@@ -1,6 +1,5 @@
 #include "FormFixture.h"
 #include "platform/posix/QtProcessStarter.h"
-#include "run/RsyncLog.h"
 #include "support/MemorySettingsFile.h"
 
 #include <QCheckBox>
@@ -71,14 +70,22 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
 
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.starts[0].program, "/usr/bin/terminal");
-    EXPECT_EQ(starter.starts[0].parameters,
-              " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /usr/bin/rsync "
-              "--delete-before -av --exclude '*.tmp'  '/dados/a' '/copia/' " +
-                  rsyncLogOptions("C:\\Temp\\quelvano\\tarefa1.log"));
-    EXPECT_EQ(starter.starts[1].parameters,
-              " -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
-              "--delete-before -av --exclude '*.tmp'  '/dados/c' '/copia/' " +
-                  rsyncLogOptions("C:\\Temp\\quelvano\\tarefa2.log"));
+    EXPECT_EQ(starter.starts[0].job, (JobCommand{"Sincronismo Iniciado - Aguarde (Tarefa1)",
+                                                 "/usr/bin/rsync",
+                                                 {"--delete-before", "-av", "--exclude", "*.tmp"},
+                                                 "/dados/a",
+                                                 "/copia/",
+                                                 {"--log-file=C:\\Temp\\quelvano\\tarefa1.log",
+                                                  "-M--log-file=C:\\Temp\\quelvano\\tarefa1.log",
+                                                  "-M--log-file-format=%i %l %n%L"}}));
+    EXPECT_EQ(starter.starts[1].job, (JobCommand{"Sincronismo Iniciado - Aguarde (Tarefa3)",
+                                                 "/usr/bin/rsync",
+                                                 {"--delete-before", "-av", "--exclude", "*.tmp"},
+                                                 "/dados/c",
+                                                 "/copia/",
+                                                 {"--log-file=C:\\Temp\\quelvano\\tarefa2.log",
+                                                  "-M--log-file=C:\\Temp\\quelvano\\tarefa2.log",
+                                                  "-M--log-file-format=%i %l %n%L"}}));
     EXPECT_EQ(shutdown.requests, 0);
 }
 
@@ -113,8 +120,9 @@ TEST_F(RunThroughWindowTest, SimulatingAJobShowsWhatARunWouldCopyAndDelete) {
     trigger("Simular1");
     ASSERT_EQ(checker.checks.size(), 1u);
     EXPECT_EQ(checker.checks[0].program, "/usr/bin/rsync");
-    EXPECT_EQ(checker.checks[0].parameters,
-              "--delete-before -a -n -i --exclude '*.tmp'  '/dados/c' '/copia/'");
+    EXPECT_EQ(checker.checks[0].arguments,
+              (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "/dados/c",
+                                        "/copia/"}));
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(prompter.messages.empty()) << "the box waits for rsync's answer";
 
@@ -158,7 +166,7 @@ TEST_F(RunThroughWindowTest, TheOptionsTicksInTheWindowSilenceRsyncAndShutTheCom
     EXPECT_EQ(prompter.countdowns, std::vector<std::string>{"O computador será desligado em 10 segundos"});
     EXPECT_EQ(shutdown.requests, 1);
     ASSERT_FALSE(starter.starts.empty());
-    EXPECT_NE(starter.starts[0].parameters.find(" --delete-before -a --exclude"), std::string::npos);
+    EXPECT_EQ(starter.starts[0].job.options.at(1), "-a");
 }
 
 TEST_F(RunThroughWindowTest, ClosingDuringARunAsksFirst) {

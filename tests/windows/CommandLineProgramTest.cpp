@@ -133,7 +133,7 @@ protected:
     static Ended quelvano(const std::string& arguments, const fs::path& program = kProgram) {
         WinOutputRunner runner;
         std::optional<CapturedRun> end;
-        runner.run(program.string(), arguments, [&end](CapturedRun run) { end = std::move(run); });
+        runner.runCommandLine(program.string(), arguments, [&end](CapturedRun run) { end = std::move(run); });
         if (!pumpMessagesUntil([&end] { return end.has_value(); }, 60000)) {
             ADD_FAILURE() << "quelvano " << arguments << " did not end";
             return {};
@@ -245,8 +245,8 @@ TEST_F(CommandLineProgramTest, TheLixeirasWordsNeedNoPathFormAndARestoreBringsTh
     GetLocalTime(&now);
     char day[16];
     std::snprintf(day, sizeof day, "%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay);
-    EXPECT_NE(given.find(std::string(" --backup '--backup-dir=.quelvano-lixeira/") + day +
-                         "' --filter 'P /.quelvano-lixeira/'"),
+    EXPECT_NE(given.find(std::string("'--backup' '--backup-dir=.quelvano-lixeira/") + day +
+                         "' '--filter' 'P /.quelvano-lixeira/'"),
               std::string::npos)
         << given;
 

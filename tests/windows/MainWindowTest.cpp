@@ -50,7 +50,7 @@ private:
 
 class NoTerminals : public ProcessStarter {
 public:
-    void start(const std::string&, const std::string&, std::function<void(ProcessOutcome)> onEnd) override {
+    void start(const std::string&, const JobCommand&, std::function<void(ProcessOutcome)> onEnd) override {
         onEnd(ProcessOutcome{false, 0, kNoTerminalSet});
     }
 };

@@ -24,9 +24,9 @@ std::string standIn() {
 
 // Runs one program and waits for its end, which must come from the message loop and exactly once.
 std::optional<CapturedRun> runOnce(WinOutputRunner& runner, const std::string& program,
-                                   const std::string& parameters) {
+                                   const std::vector<std::string>& arguments) {
     std::vector<CapturedRun> ends;
-    runner.run(program, parameters, [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
+    runner.run(program, arguments, [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
     EXPECT_TRUE(ends.empty())
         << "a started program's end is reported from the message loop, not inside run()";
     if (!pumpMessagesUntil([&ends] { return !ends.empty(); }, 30000))
@@ -43,46 +43,67 @@ TEST_P(WinOutputRunnerCaseTest, CapturesBothChannelsAndTheCode) {
     const OutputCase& expected = GetParam();
     WinOutputRunner runner;
 
-    const std::optional<CapturedRun> end = runOnce(runner, standIn(), expected.parameters);
+    const std::optional<CapturedRun> end = runOnce(runner, standIn(), expected.arguments);
 
     ASSERT_TRUE(end) << "no end reported";
     test::expectCaptured(*end, expected);
 }
 
-// The stand-in is a MinGW program, so its words follow the C runtime's rules, not Cygwin's: only the
-// simplest quoting is checked here; the text itself arrives unchanged (see the command-line test).
+// The stand-in reads its words as rsync does, by the Cygwin runtime's rules (the tests' own splitter).
 INSTANTIATE_TEST_SUITE_P(
     Cases, WinOutputRunnerCaseTest,
     ::testing::Values(
-        OutputCase{"SeparateChannels", "out \"to the output\" err \"to the errors\" out \", more\" exit 3",
-                   "to the output, more", "to the errors", 3},
-        OutputCase{"NothingPrinted", "exit 1000", "", "", 1000},
-        OutputCase{"BytesUnchanged", "out-bytes 1024 err \"a\r\nb\"", byteCycle(1024), "a\r\nb", 0},
+        OutputCase{"SeparateChannels",
+                   {"out", "to the output", "err", "to the errors", "out", ", more", "exit", "3"},
+                   "to the output, more",
+                   "to the errors",
+                   3},
+        OutputCase{"NothingPrinted", {"exit", "1000"}, "", "", 1000},
+        OutputCase{"BytesUnchanged", {"out-bytes", "1024", "err", "a\r\nb"}, byteCycle(1024), "a\r\nb", 0},
         // Two megabytes on each channel, the errors first: a runner that read one pipe to its end before
         // the other would leave the program stuck on a full pipe.
-        OutputCase{"LargeOutputOnBothChannels", "err-lines 60000 out-lines 60000 exit 23",
-                   numberedLines(60000), numberedLines(60000), 23},
-        OutputCase{"AQuotedWordStaysWhole", "args \"two words\" plain", "two words\0plain\0"s, "", 0},
-        OutputCase{"NoInput", "read-input", "input: 0", "", 0},
+        OutputCase{"LargeOutputOnBothChannels",
+                   {"err-lines", "60000", "out-lines", "60000", "exit", "23"},
+                   numberedLines(60000),
+                   numberedLines(60000),
+                   23},
+        OutputCase{
+            "WordsKeepBlanksAndQuotes",
+            {"args", "two words", "", "it's", "a\"b", "C:\\dir\\", "/tmp/a\\", "tab\tin", "*.tmp", "~*"},
+            "two words\0\0it's\0a\"b\0C:\\dir\\\0/tmp/a\\\0tab\tin\0*.tmp\0~*\0"s,
+            "",
+            0},
+        OutputCase{"NoInput", {"read-input"}, "input: 0", "", 0},
         // The end is that of the program, not of its output.
-        OutputCase{"OutputClosedEarly", "out early close-output sleep 300 err late exit 4", "early", "late",
+        OutputCase{"OutputClosedEarly",
+                   {"out", "early", "close-output", "sleep", "300", "err", "late", "exit", "4"},
+                   "early",
+                   "late",
                    4},
         // ... and all of its output, also what a program it started writes after it ended.
-        OutputCase{"OutputOfAChildThatOutlivesTheProgram",
-                   "out parent spawn sleep 300 out child err \"child errors\" exit 9", "parentchild",
-                   "child errors", 0},
-        OutputCase{"ExceptionStatusIsACrash", "out \"before the end\" err \"on errors\" crash",
-                   "before the end", "on errors", -1}),
+        OutputCase{
+            "OutputOfAChildThatOutlivesTheProgram",
+            {"out", "parent", "spawn", "sleep", "300", "out", "child", "err", "child errors", "exit", "9"},
+            "parentchild",
+            "child errors",
+            0},
+        OutputCase{"ExceptionStatusIsACrash",
+                   {"out", "before the end", "err", "on errors", "crash"},
+                   "before the end",
+                   "on errors",
+                   -1}),
     [](const ::testing::TestParamInfo<OutputCase>& param) { return std::string(param.param.name); });
 
-TEST(WinOutputRunnerTest, TheCommandLineIsTheQuotedProgramAndTheTextAsItIs) {
-    const std::string parameters = "command-line  --exclude '*.tmp' \"a b\"\t'/cygdrive/C/it'\"'\"'s' ";
+TEST(WinOutputRunnerTest, TheCommandLineIsTheQuotedProgramAndEachWordQuoted) {
     WinOutputRunner runner;
 
-    const std::optional<CapturedRun> end = runOnce(runner, standIn(), parameters);
+    const std::optional<CapturedRun> end =
+        runOnce(runner, standIn(), {"command-line", "--exclude", "*.tmp", "a b", "/cygdrive/C/it's"});
 
     ASSERT_TRUE(end);
-    EXPECT_EQ(end->output, '"' + standIn() + "\" " + parameters);
+    EXPECT_EQ(end->output, '"' + standIn() +
+                               "\" 'command-line' '--exclude' '*.tmp' 'a b' "
+                               "'''/cygdrive/C/it'\"'\"'s'");
 }
 
 TEST(WinOutputRunnerTest, AProgramThatCannotStartIsReportedAtOnce) {
@@ -92,7 +113,7 @@ TEST(WinOutputRunnerTest, AProgramThatCannotStartIsReportedAtOnce) {
     for (const std::string& program : {std::string(), folder.file("missing.exe"), folder.path()}) {
         SCOPED_TRACE(program);
         std::vector<CapturedRun> ends;
-        runner.run(program, "out x", [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
+        runner.run(program, {"out", "x"}, [&ends](CapturedRun end) { ends.push_back(std::move(end)); });
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_FALSE(ends[0].started);
         EXPECT_EQ(ends[0].output, "");
@@ -105,9 +126,9 @@ TEST(WinOutputRunnerTest, AProgramThatCannotStartIsReportedAtOnce) {
 TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
     WinOutputRunner runner;
     std::vector<std::pair<int, CapturedRun>> ends;
-    runner.run(standIn(), "sleep 500 out first exit 1",
+    runner.run(standIn(), {"sleep", "500", "out", "first", "exit", "1"},
                [&ends](CapturedRun end) { ends.emplace_back(1, std::move(end)); });
-    runner.run(standIn(), "out second err oops exit 2",
+    runner.run(standIn(), {"out", "second", "err", "oops", "exit", "2"},
                [&ends](CapturedRun end) { ends.emplace_back(2, std::move(end)); });
     EXPECT_EQ(runner.pendingCount(), 2u);
     ASSERT_TRUE(pumpMessagesUntil([&ends] { return ends.size() == 2; }));
@@ -118,9 +139,9 @@ TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
 TEST(WinOutputRunnerTest, AnEndHandlerMayRunTheNextProgram) {
     WinOutputRunner runner;
     std::vector<std::string> outputs;
-    runner.run(standIn(), "out one", [&](const CapturedRun& first) {
+    runner.run(standIn(), {"out", "one"}, [&](const CapturedRun& first) {
         outputs.push_back(first.output);
-        runner.run(standIn(), "out two",
+        runner.run(standIn(), {"out", "two"},
                    [&](const CapturedRun& second) { outputs.push_back(second.output); });
     });
     ASSERT_TRUE(pumpMessagesUntil([&outputs] { return outputs.size() == 2; }));
@@ -135,7 +156,7 @@ TEST(WinOutputRunnerTest, ARunnerGoneBeforeTheEndEndsTheProgramAndReportsNothing
     bool reported = false;
     {
         WinOutputRunner runner;
-        runner.run(standIn(), "mark \"" + started + "\" sleep 500 mark \"" + done + "\"",
+        runner.run(standIn(), {"mark", started, "sleep", "500", "mark", done},
                    [&reported](const CapturedRun&) { reported = true; });
         for (int i = 0; i < 500 && !fileExists(started); ++i)
             Sleep(20);
@@ -149,7 +170,8 @@ TEST(WinOutputRunnerTest, ARunnerGoneBeforeTheEndEndsTheProgramAndReportsNothing
 TEST(WinOutputRunnerTest, WaitingForAOneSecondRunCostsAlmostNoCpu) {
     WinOutputRunner runner;
     std::optional<CapturedRun> end;
-    runner.run(standIn(), "sleep 1000 out done", [&end](CapturedRun run) { end = std::move(run); });
+    runner.run(standIn(), {"sleep", "1000", "out", "done"},
+               [&end](CapturedRun run) { end = std::move(run); });
     const double cpuBefore = processCpuSeconds();
     ASSERT_TRUE(pumpMessagesUntil([&end] { return end.has_value(); }));
     const double cpuUsed = processCpuSeconds() - cpuBefore;

@@ -1,6 +1,7 @@
 #include "platform/win32/WinProcessStarter.h"
 
 #include "WindowsTestSupport.h"
+#include "run/JobCommandLine.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -12,7 +13,10 @@ namespace {
 
 using namespace wintest;
 
-// The job command line of row 2 with both patterns, as the terminal gets it.
+// Row 2 with both patterns, and its job command line as the terminal gets it.
+const JobCommand kExampleJob =
+    BuildJobParameters(2, "/cygdrive/C/cygwin/bin/rsync.exe", "v", BuildExcludeOptions({"*.tmp", "~*"}),
+                       "/cygdrive/C/Dados", "/cygdrive/E/Copia/");
 constexpr const char* kExampleParameters =
     " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e /cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
     "--exclude '*.tmp'  --exclude '~*'  '/cygdrive/C/Dados' '/cygdrive/E/Copia/' ";
@@ -34,7 +38,7 @@ TEST_F(WinProcessStarterTest, StartsTheProgramWithTheParameterTextAndReportsItsE
 
     WinProcessStarter starter;
     std::vector<ProcessOutcome> outcomes;
-    starter.start(m_standIn, kExampleParameters,
+    starter.start(m_standIn, kExampleJob,
                   [&](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
     EXPECT_TRUE(outcomes.empty()) << "the end is reported from the message loop, never inside start()";
     EXPECT_EQ(starter.pendingCount(), 1u);
@@ -58,7 +62,7 @@ TEST_F(WinProcessStarterTest, StartsTheProgramWithTheParameterTextAndReportsItsE
 TEST_F(WinProcessStarterTest, AMissingProgramIsAStartFailure) {
     WinProcessStarter starter;
     std::vector<ProcessOutcome> outcomes;
-    starter.start(m_folder.file("no-such-terminal.exe"), kExampleParameters,
+    starter.start(m_folder.file("no-such-terminal.exe"), kExampleJob,
                   [&](const ProcessOutcome& outcome) { outcomes.push_back(outcome); });
     pumpMessagesUntil([&] { return !outcomes.empty(); }, 2000);
     ASSERT_EQ(outcomes.size(), 1u);
@@ -74,7 +78,7 @@ TEST_F(WinProcessStarterTest, WaitingForAOneSecondJobCostsAlmostNoCpu) {
     WinProcessStarter starter;
     bool ended = false;
     bool jobWasOver = false;
-    starter.start(m_standIn, "", [&](const ProcessOutcome& outcome) {
+    starter.start(m_standIn, kExampleJob, [&](const ProcessOutcome& outcome) {
         ended = outcome.started;
         jobWasOver = fileExists(done);
     });
@@ -94,12 +98,12 @@ TEST_F(WinProcessStarterTest, EachProcessReportsItsOwnEnd) {
     {
         ScopedVariable sleepFor("QUELVANO_STANDIN_SLEEP_MS", "600");
         ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "3");
-        starter.start(m_standIn, "",
+        starter.start(m_standIn, kExampleJob,
                       [&](const ProcessOutcome& outcome) { outcomes.emplace_back(1, outcome); });
     }
     {
         ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "5");
-        starter.start(m_standIn, "",
+        starter.start(m_standIn, kExampleJob,
                       [&](const ProcessOutcome& outcome) { outcomes.emplace_back(2, outcome); });
     }
     ASSERT_TRUE(pumpMessagesUntil([&] { return outcomes.size() == 2; }));
@@ -116,7 +120,7 @@ TEST_F(WinProcessStarterTest, AStarterGoneBeforeTheEndReportsNothing) {
     bool reported = false;
     {
         WinProcessStarter starter;
-        starter.start(m_standIn, "", [&](const ProcessOutcome&) { reported = true; });
+        starter.start(m_standIn, kExampleJob, [&](const ProcessOutcome&) { reported = true; });
     }
     for (int i = 0; i < 250 && !fileExists(done); ++i)
         Sleep(20);
@@ -129,10 +133,11 @@ TEST_F(WinProcessStarterTest, AnEndHandlerMayStartTheNextProgram) {
     WinProcessStarter starter;
     std::vector<int> codes;
     ScopedVariable exitWith("QUELVANO_STANDIN_EXIT", "1");
-    starter.start(m_standIn, "", [&](const ProcessOutcome& first) {
+    starter.start(m_standIn, kExampleJob, [&](const ProcessOutcome& first) {
         codes.push_back(first.exitCode);
         SetEnvironmentVariableA("QUELVANO_STANDIN_EXIT", "2");
-        starter.start(m_standIn, "", [&](const ProcessOutcome& second) { codes.push_back(second.exitCode); });
+        starter.start(m_standIn, kExampleJob,
+                      [&](const ProcessOutcome& second) { codes.push_back(second.exitCode); });
     });
     ASSERT_TRUE(pumpMessagesUntil([&] { return codes.size() == 2; }));
     EXPECT_EQ(codes, (std::vector<int>{1, 2}));

@@ -1,7 +1,5 @@
 #include "ParameterWords.h"
 
-#include "run/CygwinCommandLine.h"
-
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
@@ -45,10 +43,6 @@ void setExactWords(QProcess& process, const std::string& program, const std::vec
     envp->push_back(nullptr);
     process.setChildProcessModifier(
         [bytes, argv, variables, envp] { ::execve(argv->front(), argv->data(), envp->data()); });
-}
-
-void setExactParameters(QProcess& process, const std::string& program, const std::string& parameters) {
-    setExactWords(process, program, splitCommandLine(parameters));
 }
 
 } // namespace quelvano

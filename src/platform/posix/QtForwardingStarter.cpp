@@ -21,8 +21,9 @@ QtForwardingStarter::~QtForwardingStarter() {
     }
 }
 
-void QtForwardingStarter::start(const std::string& program, const std::string& parameters,
+void QtForwardingStarter::start(const std::string& /*terminal*/, const JobCommand& job,
                                 std::function<void(ProcessOutcome)> onEnd) {
+    const std::string& program = job.program;
     // A bare name is looked for on PATH when the start fails; a path must name a program.
     if (program.find('/') != std::string::npos) {
         const QFileInfo chosen(QFile::decodeName(program.c_str()));
@@ -40,7 +41,7 @@ void QtForwardingStarter::start(const std::string& program, const std::string& p
     }
 
     auto* process = new QProcess(this);
-    setExactParameters(*process, program, parameters);
+    setExactWords(*process, program, job.arguments());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
 

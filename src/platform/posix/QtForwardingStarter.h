@@ -16,7 +16,8 @@ public:
     explicit QtForwardingStarter(QObject* parent = nullptr);
     ~QtForwardingStarter() override;
 
-    void start(const std::string& program, const std::string& parameters,
+    // The job's rsync itself runs: the terminal and the title are not needed.
+    void start(const std::string& terminal, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
 };
 

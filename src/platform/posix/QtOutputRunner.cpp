@@ -28,7 +28,7 @@ QtOutputRunner::~QtOutputRunner() {
     }
 }
 
-void QtOutputRunner::run(const std::string& program, const std::string& parameters,
+void QtOutputRunner::run(const std::string& program, const std::vector<std::string>& arguments,
                          std::function<void(CapturedRun)> onEnd) {
     if (program.empty()) {
         onEnd(CapturedRun{});
@@ -36,7 +36,7 @@ void QtOutputRunner::run(const std::string& program, const std::string& paramete
     }
 
     auto* process = new QProcess(this);
-    setExactParameters(*process, program, parameters);
+    setExactWords(*process, program, arguments);
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::SeparateChannels);
 

@@ -3,7 +3,6 @@
 #include "ParameterWords.h"
 #include "ShellCommand.h"
 #include "TerminalForms.h"
-#include "run/CygwinCommandLine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +26,11 @@ public:
 };
 
 // Each terminal takes the title and the job's program in words of its own.
-TerminalStart startWords(const std::filesystem::path& terminal, const std::string& parameters) {
-    return terminalWords(terminal, splitCommandLine(parameters));
+TerminalStart startWords(const std::filesystem::path& terminal, const JobCommand& job) {
+    std::vector<std::string> command{job.program};
+    for (std::string& word : job.arguments())
+        command.push_back(std::move(word));
+    return terminalWords(terminal, job.title, command);
 }
 
 } // namespace
@@ -36,7 +38,7 @@ TerminalStart startWords(const std::filesystem::path& terminal, const std::strin
 QtProcessStarter::QtProcessStarter(QObject* parent)
     : QObject(parent) {}
 
-void QtProcessStarter::start(const std::string& program, const std::string& parameters,
+void QtProcessStarter::start(const std::string& program, const JobCommand& job,
                              std::function<void(ProcessOutcome)> onEnd) {
     if (program.empty()) {
         onEnd({false, 0, kNoTerminalSet});
@@ -54,7 +56,7 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
 
     const std::filesystem::path terminal = realTerminal(program);
     auto* process = new TerminalProcess(this);
-    const TerminalStart start = startWords(terminal, parameters);
+    const TerminalStart start = startWords(terminal, job);
     setExactWords(*process, terminal.string(), start.words, start.environment);
     // No pipes: a terminal that outlives the program must not meet a closed one.
     process->setStandardInputFile(QProcess::nullDevice());
@@ -78,9 +80,9 @@ void QtProcessStarter::start(const std::string& program, const std::string& para
     process->start();
 }
 
-std::string QtProcessStarter::commandText(const std::string& program, const std::string& parameters) const {
+std::string QtProcessStarter::commandText(const std::string& program, const JobCommand& job) const {
     const std::filesystem::path terminal = realTerminal(program);
-    TerminalStart start = startWords(terminal, parameters);
+    TerminalStart start = startWords(terminal, job);
     std::vector<std::string> words;
     if (!start.environment.empty())
         words.emplace_back("env");

@@ -146,14 +146,13 @@ std::filesystem::path realTerminal(const std::filesystem::path& chosen) {
     return real;
 }
 
-TerminalStart terminalWords(const std::filesystem::path& terminal, const std::vector<std::string>& jobWords) {
+TerminalStart terminalWords(const std::filesystem::path& terminal, const std::string& title,
+                            const Words& command) {
     const std::optional<TerminalForm> form = knownTerminal(terminal.filename().string());
-    const bool titledJob = jobWords.size() >= 4 && jobWords[0] == "-t" && jobWords[2] == "-e";
-    if (!form || !titledJob)
-        return {jobWords, {}};
-    const Words command(jobWords.begin() + 3, jobWords.end());
+    if (!form)
+        return {joined({"-t", title, "-e"}, command), {}};
     if (!form->expandsNames)
-        return {form->words(jobWords[1], command), {}};
+        return {form->words(title, command), {}};
     // The shell's text holds no name such a terminal would replace: "$(" is left alone, and only
     // printenv reads the variables, by names given as its own words. Such a terminal hands its own
     // environment on through Qt's text, which would change bytes that are not UTF-8, so each byte goes
@@ -165,7 +164,7 @@ TerminalStart terminalWords(const std::filesystem::path& terminal, const std::ve
         start.environment.emplace_back(name, octalEscapes(command[i]));
         script += " \"$(printf \"$(printenv " + name + ")\")\"";
     }
-    start.words = form->words(jobWords[1], {"/bin/sh", "-c", script});
+    start.words = form->words(title, {"/bin/sh", "-c", script});
     return start;
 }
 

@@ -36,9 +36,11 @@ std::vector<std::string_view> knownTerminalNames();
 // alternatives), and Debian's "NAME.wrapper" scripts replaced by the NAME they start.
 std::filesystem::path realTerminal(const std::filesystem::path& chosen);
 
-// How to start `terminal` for the job's words "-t TITLE -e PROGRAM ARGS...": the terminal's own form where
-// it is known, the job's words unchanged otherwise. A terminal that expands names in its words is given
-// none of the job's words: each goes in a variable of its environment, which a shell hands on unchanged.
-TerminalStart terminalWords(const std::filesystem::path& terminal, const std::vector<std::string>& jobWords);
+// How to start `terminal` with the window title `title` running `command` (the program and its words): the
+// terminal's own form where it is known, "-t TITLE -e PROGRAM ARGS..." otherwise. A terminal that expands
+// names in its words is given none of the command's words: each goes in a variable of its environment,
+// which a shell hands on unchanged.
+TerminalStart terminalWords(const std::filesystem::path& terminal, const std::string& title,
+                            const std::vector<std::string>& command);
 
 } // namespace quelvano

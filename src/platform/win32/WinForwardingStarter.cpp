@@ -1,6 +1,7 @@
 #include "WinForwardingStarter.h"
 
 #include "MessageWindow.h"
+#include "run/CygwinCommandLine.h"
 
 #include <vector>
 
@@ -85,8 +86,9 @@ WinForwardingStarter::~WinForwardingStarter() {
     DestroyWindow(m_messageWindow);
 }
 
-void WinForwardingStarter::start(const std::string& program, const std::string& parameters,
+void WinForwardingStarter::start(const std::string& /*terminal*/, const JobCommand& job,
                                  std::function<void(ProcessOutcome)> onEnd) {
+    const std::string& program = job.program;
     const DWORD attributes = program.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(program.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         onEnd({false, 0, rsyncNotFound(program)});
@@ -102,7 +104,7 @@ void WinForwardingStarter::start(const std::string& program, const std::string& 
                          inheritableStandard(STD_ERROR_HANDLE, GENERIC_WRITE)};
     PROCESS_INFORMATION started{};
     const bool ok = handles[0] && handles[1] && handles[2] &&
-                    createProcess('"' + program + "\" " + parameters, handles, started);
+                    createProcess('"' + program + "\" " + quotedWords(job.arguments()), handles, started);
     for (HANDLE handle : handles)
         if (handle)
             CloseHandle(handle);

@@ -20,9 +20,9 @@ public:
     WinForwardingStarter(const WinForwardingStarter&) = delete;
     WinForwardingStarter& operator=(const WinForwardingStarter&) = delete;
 
-    // The command line is the program in double quotes, a blank and the parameter text as it is: rsync
-    // splits it into words by the Cygwin runtime's rules.
-    void start(const std::string& program, const std::string& parameters,
+    // The job's rsync itself runs: the terminal and the title are not needed. The command line is rsync
+    // in double quotes, a blank and its words, each quoted as the Cygwin runtime reads it back.
+    void start(const std::string& terminal, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
 
     // Started programs whose end has not been reported yet.

@@ -1,6 +1,7 @@
 #include "WinOutputRunner.h"
 
 #include "MessageWindow.h"
+#include "run/CygwinCommandLine.h"
 
 #include <atomic>
 #include <mutex>
@@ -155,8 +156,13 @@ WinOutputRunner::~WinOutputRunner() {
     DestroyWindow(m_messageWindow);
 }
 
-void WinOutputRunner::run(const std::string& program, const std::string& parameters,
+void WinOutputRunner::run(const std::string& program, const std::vector<std::string>& arguments,
                           std::function<void(CapturedRun)> onEnd) {
+    runCommandLine(program, quotedWords(arguments), std::move(onEnd));
+}
+
+void WinOutputRunner::runCommandLine(const std::string& program, const std::string& parameters,
+                                     std::function<void(CapturedRun)> onEnd) {
     if (program.empty()) {
         onEnd(CapturedRun{});
         return;

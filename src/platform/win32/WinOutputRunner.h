@@ -22,10 +22,15 @@ public:
     WinOutputRunner(const WinOutputRunner&) = delete;
     WinOutputRunner& operator=(const WinOutputRunner&) = delete;
 
-    // The command line is the program in double quotes, a blank and the parameter text as it is: the
-    // program splits it into words by its own rules.
-    void run(const std::string& program, const std::string& parameters,
+    // The command line is the program in double quotes, a blank and its words, each quoted as the Cygwin
+    // runtime reads it back.
+    void run(const std::string& program, const std::vector<std::string>& arguments,
              std::function<void(CapturedRun)> onEnd) override;
+
+    // The same with the text after the program as it is, for a program that reads its command line by
+    // the C runtime's rules instead (this program itself, run by its tests).
+    void runCommandLine(const std::string& program, const std::string& parameters,
+                        std::function<void(CapturedRun)> onEnd);
 
     // Started programs whose end has not been reported yet.
     std::size_t pendingCount() const { return m_pending.size(); }

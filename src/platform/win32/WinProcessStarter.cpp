@@ -39,8 +39,9 @@ WinProcessStarter::~WinProcessStarter() {
     DestroyWindow(m_messageWindow);
 }
 
-void WinProcessStarter::start(const std::string& program, const std::string& parameters,
+void WinProcessStarter::start(const std::string& program, const JobCommand& job,
                               std::function<void(ProcessOutcome)> onEnd) {
+    const std::string parameters = parameterText(job);
     // No SEE_MASK_FLAG_NO_UI: a failing start shows the system's own error box first.
     SHELLEXECUTEINFOA info{};
     info.cbSize = sizeof info;

@@ -8,7 +8,8 @@
 
 namespace quelvano {
 
-// Starts the terminal through the shell and hears of its end without polling: a wait registered on
+// Starts the terminal through the shell with mintty's parameter text for the job, written from its words
+// here and nowhere else, and hears of its end without polling: a wait registered on
 // the process handle posts to a message-only window of the creating thread, so the end is reported
 // by that thread's message loop (the window's, or a test's).
 class WinProcessStarter : public ProcessStarter {
@@ -23,7 +24,7 @@ public:
     // The window exists only after the starter it is given: it names itself here once created.
     void setOwner(HWND owner) { m_owner = owner; }
 
-    void start(const std::string& program, const std::string& parameters,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
 
     // Started processes whose end has not been reported yet.
