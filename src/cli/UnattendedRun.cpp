@@ -174,7 +174,10 @@ void UnattendedRun::previewNextRow() {
             continue;
         }
         m_waiting = true;
-        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(), job, m_seams.pathStyle,
+        runPreview(m_seams.checker, m_model.rsyncPath(),
+                   jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives,
+                                 m_seams.clock.now()),
+                   job, m_seams.pathStyle,
                    [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
                        if (!self.expired())
                            onPreviewed(row, preview);

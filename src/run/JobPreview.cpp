@@ -38,10 +38,9 @@ JobPreview previewOfCheck(const CapturedRun& run) {
     return preview;
 }
 
-void runPreview(OutputRunner& checker, const std::string& rsyncPath, const std::vector<std::string>& patterns,
+void runPreview(OutputRunner& checker, const std::string& rsyncPath, const std::vector<std::string>& options,
                 const Job& job, PathStyle style, std::function<void(JobPreview)> onDone) {
-    checker.run(systemPath(rsyncPath, style),
-                BuildCheckParameters(BuildExcludeOptions(patterns), job.source, job.destination),
+    checker.run(systemPath(rsyncPath, style), BuildCheckParameters(options, job.source, job.destination),
                 [onDone = std::move(onDone)](const CapturedRun& run) { onDone(previewOfCheck(run)); });
 }
 

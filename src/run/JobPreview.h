@@ -28,8 +28,9 @@ JobPreview previewFromItemized(const std::string& itemized);
 
 JobPreview previewOfCheck(const CapturedRun& run);
 
-// Runs the job's dry run with no terminal and tells its preview once, as `checker` reports the end.
-void runPreview(OutputRunner& checker, const std::string& rsyncPath, const std::vector<std::string>& patterns,
+// Runs the job's dry run, with the exclusions and words a run would give it, with no terminal, and tells
+// its preview once, as `checker` reports the end.
+void runPreview(OutputRunner& checker, const std::string& rsyncPath, const std::vector<std::string>& options,
                 const Job& job, PathStyle style, std::function<void(JobPreview)> onDone);
 
 // "3 itens seriam copiados e 1 item seria apagado", or why nothing could be told.

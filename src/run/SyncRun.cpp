@@ -48,10 +48,40 @@ std::string countdownText(int secondsLeft) {
 
 } // namespace
 
-JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders) {
+std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
+                                         const std::vector<std::string>& misfits, bool tied,
+                                         bool keepsReplaced, const LocalDateTime& today) {
+    std::vector<std::string> options = filesystemOptions(family);
+    append(options, excludeOptionsFor(misfits, job.source));
+    // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
+    // --delete-before would remove.
+    if (tied && job.source.ends_with('/'))
+        append(options, {"--filter", std::string("P /") + kDriveMarkerName});
+    if (keepsReplaced)
+        append(options, lixeiraOptions(today));
+    return options;
+}
+
+std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& job, PathStyle style,
+                                       FolderProbe& folders, DestinationDrives* drives,
+                                       const LocalDateTime& today) {
+    std::vector<std::string> options = BuildExcludeOptions(model.patterns());
+    FilesystemFamily family = FilesystemFamily::Posix;
+    std::vector<std::string> misfits;
+    if (drives) {
+        family = filesystemFamily(drives->look(systemPath(job.destination, style)).filesystem);
+        misfits = namesThatDoNotFit(family, folders.entriesBelow(systemPath(job.source, style)));
+    }
+    append(options, addedJobOptions(job, family, misfits, drives != nullptr, model.keepsReplaced(), today));
+    return options;
+}
+
+JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders,
+                      DestinationDrives* drives, const LocalDateTime& today) {
     const Job job = rsyncJob(model.jobs().job(row), style, folders);
     return BuildJobParameters(row, model.rsyncPath(), verbosityLetter(model.silent()),
-                              BuildExcludeOptions(model.patterns()), job.source, job.destination);
+                              jobOptionsNow(model, job, style, folders, drives, today), job.source,
+                              job.destination);
 }
 
 SyncRun::SyncRun(SyncModel& model, RunSeams seams)
@@ -151,13 +181,19 @@ void SyncRun::startNextRow() {
     m_jobOptions = m_excludeOptions;
     m_misfits.clear();
     m_driveIsNew = false;
-    if (m_seams.drives && !useDestinationDrive(row, job))
-        return;
-    m_keepingReplaced = m_model.keepsReplaced();
-    if (m_keepingReplaced) {
-        emptyOldLixeiraDays(row, job);
-        append(m_jobOptions, lixeiraOptions(m_seams.clock.now()));
+    FilesystemFamily family = FilesystemFamily::Posix;
+    if (m_seams.drives) {
+        const auto used = useDestinationDrive(row, job);
+        if (!used)
+            return;
+        family = *used;
+        leaveOutWhatDoesNotFit(row, job, family);
     }
+    m_keepingReplaced = m_model.keepsReplaced();
+    if (m_keepingReplaced)
+        emptyOldLixeiraDays(row, job);
+    append(m_jobOptions, addedJobOptions(job, family, m_misfits, m_seams.drives != nullptr, m_keepingReplaced,
+                                         m_seams.clock.now()));
 
     m_currentRow = row;
     m_job = job;
@@ -222,7 +258,7 @@ void SyncRun::startTerminal() {
 
 // A destination on another drive than the one its job was tied to (an unplugged drive's empty mount point,
 // another drive at its place) is written to only when the user says so; a run nobody watches says no.
-bool SyncRun::useDestinationDrive(int row, const Job& job) {
+std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row, const Job& job) {
     const std::string destination = systemPath(job.destination, m_seams.pathStyle);
     const DriveLook drive = m_seams.drives->look(destination);
     if (drive.kind == DriveLook::Kind::Other) {
@@ -230,20 +266,13 @@ bool SyncRun::useDestinationDrive(int row, const Job& job) {
                                   drive.found + "). Usar este disco a partir de agora?")) {
             log(jobName(row) +
                 " não executada: o disco de destino não está presente (esperado: " + drive.expected + ")");
-            return false;
+            return std::nullopt;
         }
         if (!m_seams.drives->keep(destination))
             record(jobName(row) + ": não foi possível registrar o disco de destino");
     }
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
-    const FilesystemFamily family = filesystemFamily(drive.filesystem);
-    append(m_jobOptions, filesystemOptions(family));
-    leaveOutWhatDoesNotFit(row, job, family);
-    // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
-    // --delete-before would remove.
-    if (job.source.ends_with('/'))
-        append(m_jobOptions, {"--filter", std::string("P /") + kDriveMarkerName});
-    return true;
+    return filesystemFamily(drive.filesystem);
 }
 
 // Names the drive cannot hold fail rsync every night; they are told once a run and left out, so that the
@@ -262,7 +291,6 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
     log(line + (m_misfits.size() > kShown ? ", …" : ""));
     for (const std::string& misfit : m_misfits)
         record("    não cabe: " + misfit);
-    append(m_jobOptions, excludeOptionsFor(m_misfits, job.source));
 }
 
 // Days older than the user keeps go before the job adds today's; what cannot be removed is told and

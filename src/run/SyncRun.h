@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,22 @@ struct RunSeams {
 };
 
 // The command of job row `row` as a run started now would give it to the terminal.
-JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
+// What a run adds after a job's exclusions: the words for its destination's filesystem, the names that
+// drive cannot hold left out, the filter that keeps the drive's marker where the destination is tied to its
+// drive (`tied`), and the lixeira's words when it keeps what runs replace.
+std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
+                                         const std::vector<std::string>& misfits, bool tied,
+                                         bool keepsReplaced, const LocalDateTime& today);
+
+// The exclusions and added words a run started now would give `job` (in rsync's form), found without
+// asking or logging anything.
+std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& job, PathStyle style,
+                                       FolderProbe& folders, DestinationDrives* drives,
+                                       const LocalDateTime& today);
+
+// The command a run started now would give job row `row`.
+JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders,
+                      DestinationDrives* drives, const LocalDateTime& today);
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
@@ -94,7 +110,7 @@ public:
 private:
     void proceed();
     void startNextRow();
-    bool useDestinationDrive(int row, const Job& job);
+    std::optional<FilesystemFamily> useDestinationDrive(int row, const Job& job);
     void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
     void emptyOldLixeiraDays(int row, const Job& job);
     void onLooked(unsigned token, const CapturedRun& run);

@@ -210,9 +210,11 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        runPreview(m_seams.checker, m_model.rsyncPath(), m_model.patterns(),
-                   rsyncJob(m_model.jobs().job(*currentRow), m_seams.pathStyle, m_seams.folders),
-                   m_seams.pathStyle,
+        const Job job = rsyncJob(m_model.jobs().job(*currentRow), m_seams.pathStyle, m_seams.folders);
+        runPreview(m_seams.checker, m_model.rsyncPath(),
+                   jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives,
+                                 m_seams.clock.now()),
+                   job, m_seams.pathStyle,
                    [this, self = std::weak_ptr(m_self), row = *currentRow](JobPreview preview) {
                        if (self.expired())
                            return;
@@ -230,7 +232,8 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
         command = m_seams.processStarter.commandText(
-            m_model.minttyPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders));
+            m_model.minttyPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders,
+                                             m_seams.drives, m_seams.clock.now()));
     });
     return command;
 }

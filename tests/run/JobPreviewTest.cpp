@@ -94,7 +94,7 @@ TEST(JobPreview, RunsTheJobsOwnCheckAndTellsItsPreview) {
     test::FakeChecker checker;
     checker.answer = {true, 0, "*deleting   velho.txt\n", ""};
     std::vector<JobPreview> told;
-    runPreview(checker, "/cygdrive/C/cygwin/bin/rsync.exe", {"*.tmp"},
+    runPreview(checker, "/cygdrive/C/cygwin/bin/rsync.exe", {"--exclude", "*.tmp"},
                Job{"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}, PathStyle::Cygwin,
                [&told](JobPreview preview) { told.push_back(std::move(preview)); });
     ASSERT_EQ(checker.checks.size(), 1u);

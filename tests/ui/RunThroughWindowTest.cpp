@@ -108,6 +108,29 @@ TEST_F(RunThroughWindowTest, CopyingTheCommandPutsTheCurrentJobsStartOnTheClipbo
               "/usr/bin/rsync --delete-before -a --exclude '*.tmp'  '/dados/c' '/copia/' ");
 }
 
+// Both show the words a run would add: those of the destination's filesystem, and the lixeira's.
+TEST_F(RunThroughWindowTest, CopyingAndSimulatingCarryTheWordsOfTheDriveAndTheLixeira) {
+    drives.answer.filesystem = "vfat";
+    form->model().setKeepsReplaced(true);
+    form->model().setSilent(true);
+    auto* grid = find<QTableView>("StringGrid1");
+    grid->setCurrentIndex(grid->model()->index(3, 1));
+
+    trigger("CopiarComando1");
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text(),
+        "\"/usr/bin/terminal\"  -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
+        "--delete-before -a --exclude '*.tmp'  --modify-window=1 --no-perms --no-owner --no-group --backup "
+        "--backup-dir=.quelvano-lixeira/2024-01-05 --filter 'P /.quelvano-lixeira/'  '/dados/c' '/copia/' ");
+    trigger("Simular1");
+    ASSERT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(checker.checks[0].arguments,
+              (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
+                                        "--modify-window=1", "--no-perms", "--no-owner", "--no-group",
+                                        "--backup", "--backup-dir=.quelvano-lixeira/2024-01-05", "--filter",
+                                        "P /.quelvano-lixeira/", "/dados/c", "/copia/"}));
+}
+
 // "Simular" runs the job's dry run with no terminal and tells what a run would do, deletions first.
 TEST_F(RunThroughWindowTest, SimulatingAJobShowsWhatARunWouldCopyAndDelete) {
     auto* grid = find<QTableView>("StringGrid1");
