@@ -8,6 +8,7 @@
 #include "WinProgramPath.h"
 #include "WinRegionalSettings.h"
 #include "WinSettingsFile.h"
+#include "WinTicker.h"
 #include "WinVolumeFacts.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
@@ -45,6 +46,14 @@ std::string fullPath(const std::string& path) {
     return full;
 }
 
+// A console that takes the escape that clears a line: the progress is written over itself there.
+bool errorsIsConsole() {
+    const HANDLE errors = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    return errors != INVALID_HANDLE_VALUE && GetFileType(errors) == FILE_TYPE_CHAR &&
+           GetConsoleMode(errors, &mode) && SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
 int runJobs(const CommandLine& commandLine) {
     const std::string file = commandLine.settingsPath.empty() ? settingsPathBeside(runningProgramPath())
                                                               : fullPath(commandLine.settingsPath);
@@ -67,6 +76,7 @@ int runJobs(const CommandLine& commandLine) {
     WinOutputRunner checker;
     FileSystemFolders folders;
     WinClock clock;
+    WinTicker ticker;
     SyncModel model;
     UnattendedRun run(model,
                       UnattendedSeams{.settings = settings,
@@ -80,7 +90,9 @@ int runJobs(const CommandLine& commandLine) {
                                       .out = std::cout,
                                       .errors = std::cerr,
                                       .pathStyle = kPickerPathStyle,
-                                      .drives = &drives},
+                                      .drives = &drives,
+                                      .ticker = &ticker,
+                                      .errorsIsTerminal = errorsIsConsole()},
                       commandLine.dryRun);
 
     if (commandLine.mode == CommandLine::Mode::Restore)
