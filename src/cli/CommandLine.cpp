@@ -1,11 +1,14 @@
 #include "CommandLine.h"
 
+#include "run/ElapsedTime.h"
+
 #include <algorithm>
 
 namespace quelvano {
 namespace {
 
 constexpr std::string_view kSettingsOption = "--settings";
+constexpr std::string_view kOlderOption = "--if-older-than";
 
 bool isOwnOption(const std::string& argument) {
     return argument.starts_with("--") || argument == "-h";
@@ -30,6 +33,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     bool dryRun = false;
     bool settingsGiven = false;
     std::string settings;
+    std::optional<std::int64_t> onlyOlderThan;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--run")
@@ -52,6 +56,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 return refused("falta o arquivo depois de --settings");
             if (settings.empty())
                 return refused("falta o arquivo depois de --settings");
+        } else if (argument == kOlderOption || argument.starts_with("--if-older-than=")) {
+            if (onlyOlderThan)
+                return refused("a opção --if-older-than foi dada mais de uma vez");
+            std::string duration;
+            if (argument != kOlderOption)
+                duration = argument.substr(kOlderOption.size() + 1);
+            else if (i + 1 < arguments.size())
+                duration = arguments[++i];
+            else
+                return refused("falta a duração depois de --if-older-than (por exemplo 20h ou 2d)");
+            onlyOlderThan = parseDuration(duration);
+            if (!onlyOlderThan)
+                return refused("duração inválida em --if-older-than: \"" + duration +
+                               "\" (use horas ou dias inteiros, por exemplo 20h ou 2d)");
         } else if (isOwnOption(argument) || argument.starts_with("-"))
             return refused("opção desconhecida: " + argument);
         else
@@ -65,11 +83,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     else if (version)
         line.mode = CommandLine::Mode::Version;
     else if (!run)
-        return refused(dryRun ? "--dry-run só vale com --run" : "--settings só vale com --run");
+        return refused(dryRun          ? "--dry-run só vale com --run"
+                       : onlyOlderThan ? "--if-older-than só vale com --run"
+                                       : "--settings só vale com --run");
     else
         line.mode = CommandLine::Mode::Run;
     line.dryRun = dryRun;
     line.settingsPath = settings;
+    line.onlyOlderThan = onlyOlderThan;
     return line;
 }
 

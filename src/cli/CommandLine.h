@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,9 @@ struct CommandLine {
     Mode mode = Mode::Window;
     bool dryRun = false;
     std::string settingsPath; // empty: the window's own file
-    std::string error;        // why the arguments are refused, for Invalid
+    // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
+    std::optional<std::int64_t> onlyOlderThan;
+    std::string error; // why the arguments are refused, for Invalid
 };
 
 // The arguments after the program's name. With none of this program's options ("--" ones, and -h) the

@@ -3,7 +3,7 @@
 namespace quelvano {
 
 std::string helpText() {
-    return "Uso: quelvano [--run [--dry-run] [--settings ARQUIVO]]\n"
+    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO] [--settings ARQUIVO]]\n"
            "     quelvano --help | --version\n"
            "\n"
            "Sem opções, abre a janela.\n"
@@ -12,6 +12,10 @@ std::string helpText() {
            "                      e termina; o rsync roda sem terminal e escreve na saída padrão\n"
            "  --dry-run           com --run: mostra, para cada trabalho, quantos itens seriam\n"
            "                      copiados e apagados e a lista deles, sem alterar nada\n"
+           "  --if-older-than DURAÇÃO\n"
+           "                      com --run: executa só os trabalhos cuja última cópia conferida\n"
+           "                      foi há DURAÇÃO ou mais (horas ou dias inteiros: 20h, 2d), ou que\n"
+           "                      nunca foram conferidos; os outros são pulados\n"
            "  --settings ARQUIVO  com --run: usa este arquivo de configurações em vez do da janela\n"
            "  --help              mostra esta ajuda\n"
            "  --version           mostra a versão\n"

@@ -3,7 +3,10 @@
 #include "ExitStatus.h"
 #include "model/SyncModel.h"
 #include "run/Clock.h"
+#include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
+#include "run/JobRecords.h"
+#include "run/Notifier.h"
 #include "run/RunHistory.h"
 #include "run/SyncRun.h"
 #include "settings/SettingsFile.h"
@@ -15,17 +18,26 @@ std::string jobName(int row) {
     return " - Tarefa" + std::to_string(row);
 }
 
-std::string previewCountLine(int done, int tried) {
-    return " - " + std::to_string(done) + " de " + std::to_string(tried) +
-           (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
+std::string previewCountLine(int done, int tried, int skipped) {
+    std::string line = " - " + std::to_string(done) + " de " + std::to_string(tried) +
+                       (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
+    if (skipped > 0)
+        line += ", " + std::to_string(skipped) + (skipped == 1 ? " pulada" : " puladas");
+    return line;
+}
+
+std::string problemSummary(int problems, int tried) {
+    return "Quelvano: " + std::to_string(problems) + " de " + std::to_string(tried) +
+           (tried == 1 ? " tarefa com problema" : " tarefas com problema");
 }
 
 } // namespace
 
-UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun)
+UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options)
     : m_model(model)
     , m_seams(std::move(seams))
-    , m_dryRun(dryRun)
+    , m_dryRun(options.dryRun)
+    , m_onlyOlderThan(options.onlyOlderThan)
     , m_prompter(m_seams.errors)
     , m_starter(m_seams.programs, m_seams.pathStyle) {
     // Every line the window's log would show, as it comes.
@@ -99,24 +111,29 @@ void UnattendedRun::startRun() {
         log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
-    m_run = std::make_unique<SyncRun>(
-        m_model, RunSeams{.terminals = m_starter,
-                          .checker = m_seams.checker,
-                          .folders = m_seams.folders,
-                          .clock = m_seams.clock,
-                          .regional = m_seams.regional,
-                          .prompter = m_prompter,
-                          .shutdown = m_noShutdown,
-                          .history = m_seams.history,
-                          .pathStyle = m_seams.pathStyle,
-                          .drives = m_seams.drives,
-                          .rsyncLogs = m_seams.rsyncLogs,
-                          .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr});
+    m_run = std::make_unique<SyncRun>(m_model,
+                                      RunSeams{.terminals = m_starter,
+                                               .checker = m_seams.checker,
+                                               .folders = m_seams.folders,
+                                               .clock = m_seams.clock,
+                                               .regional = m_seams.regional,
+                                               .prompter = m_prompter,
+                                               .shutdown = m_noShutdown,
+                                               .history = m_seams.history,
+                                               .pathStyle = m_seams.pathStyle,
+                                               .drives = m_seams.drives,
+                                               .rsyncLogs = m_seams.rsyncLogs,
+                                               .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr,
+                                               .records = m_seams.records,
+                                               .awake = m_seams.awake});
+    m_run->runOnlyOlderThan(m_onlyOlderThan);
     m_run->setRunningListener([this](bool running) {
+        if (running)
+            return;
+        tellOutcome();
         // Jobs the table could not take never ran: not every job of the file checked out.
-        if (!running)
-            end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
-                                               : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
+        end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
+                                           : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
     });
     m_run->RunJobs();
 }
@@ -143,6 +160,15 @@ void UnattendedRun::previewNextRow() {
         const int row = m_nextRow++;
         if (jobs.job(row).isBlank())
             continue;
+        if (m_onlyOlderThan && m_seams.records) {
+            const Job& stored = jobs.job(row);
+            if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
+                                                   m_seams.clock.now(), *m_onlyOlderThan)) {
+                ++m_previewsSkipped;
+                log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
+                continue;
+            }
+        }
         ++m_previewsTried;
         const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
         // A job the run would refuse does nothing; that is what it shows.
@@ -185,7 +211,7 @@ void UnattendedRun::finishPreview() {
         if (!jobs.job(row).isBlank())
             ++m_previewsTried;
     log(" - simulação finalizada");
-    log(previewCountLine(m_previewsDone, m_previewsTried));
+    log(previewCountLine(m_previewsDone, m_previewsTried, m_previewsSkipped));
     say("");
     end(static_cast<int>(exitStatusOf(m_previewsDone, m_previewsTried)));
 }
@@ -197,6 +223,23 @@ void UnattendedRun::terminate() {
     }
     if (m_previewing)
         finishPreview();
+}
+
+// The run is kept for the window's next start, and a person is told at once when a job did not check out.
+void UnattendedRun::tellOutcome() {
+    const std::vector<std::string>& problems = m_run->problems();
+    if (m_seams.records)
+        m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.clock.now(),
+                                                             .tried = m_run->jobsTried(),
+                                                             .confirmed = m_run->jobsConfirmed(),
+                                                             .problems = problems});
+    if (!m_seams.notifier || problems.empty())
+        return;
+    std::string body;
+    for (const std::string& line : problems)
+        body += (body.empty() ? "" : "\n") + line;
+    m_seams.notifier->notify(problemSummary(m_run->jobsTried() - m_run->jobsConfirmed(), m_run->jobsTried()),
+                             body, true);
 }
 
 void UnattendedRun::end(int exitStatus) {

@@ -10,16 +10,21 @@
 #include "run/Ticker.h"
 #include "settings/Settings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class FolderProbe;
 class OutputRunner;
 class DestinationDrives;
+class JobRecords;
+class Notifier;
 class RunHistory;
 class SettingsFile;
 class SyncModel;
@@ -45,6 +50,18 @@ struct UnattendedSeams {
     // With both, each job's progress is written over itself on `errors`, a terminal.
     Ticker* ticker = nullptr;
     bool errorsIsTerminal = false;
+    // When each job last checked out, and how this run ended, for later runs and the window.
+    JobRecords* records = nullptr;
+    // Tells a person when a job did not check out; none tells nobody.
+    Notifier* notifier = nullptr;
+    AwakeRequest* awake = nullptr;
+};
+
+// What the command line asks of the run.
+struct UnattendedOptions {
+    bool dryRun = false;
+    // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
+    std::optional<std::int64_t> onlyOlderThan;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
@@ -54,7 +71,7 @@ inline constexpr const char* kNoShutdownHere = " - O computador não é desligad
 // each job. The end is told with the exit status.
 class UnattendedRun {
 public:
-    UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun);
+    UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options);
     ~UnattendedRun();
 
     UnattendedRun(const UnattendedRun&) = delete;
@@ -74,6 +91,7 @@ private:
     void previewNextRow();
     void onPreviewed(int row, const JobPreview& preview);
     void finishPreview();
+    void tellOutcome();
     void end(int exitStatus);
     void log(const std::string& text);
     void say(const std::string& line);
@@ -83,6 +101,7 @@ private:
     SyncModel& m_model;
     UnattendedSeams m_seams;
     bool m_dryRun;
+    std::optional<std::int64_t> m_onlyOlderThan;
     UnwatchedPrompter m_prompter;
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;
@@ -99,6 +118,7 @@ private:
     int m_nextRow = 1;
     int m_previewsTried = 0;
     int m_previewsDone = 0;
+    int m_previewsSkipped = 0;
     std::shared_ptr<const UnattendedRun*> m_self = std::make_shared<const UnattendedRun*>(this);
 };
 

@@ -9,16 +9,20 @@
 #include "model/JobTable.h"
 #include "model/PathForm.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
+class JobRecords;
 class OutputRunner;
 class Prompter;
 class RunHistory;
@@ -50,6 +54,10 @@ struct RunSeams {
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
     // Paces the status line's progress while a job runs; none shows no progress.
     Ticker* ticker = nullptr;
+    // Keeps when each job last checked out; none keeps nothing.
+    JobRecords* records = nullptr;
+    // Keeps the computer awake while a run goes on; none leaves it to the system.
+    AwakeRequest* awake = nullptr;
 };
 
 // The terminal's parameter text for job row `row` as a run started now would give it.
@@ -83,6 +91,10 @@ public:
     // Saves the settings before the computer is shut down; false when they could not be saved.
     void setSettingsSaver(std::function<bool()> save);
 
+    // From the next run on, a job that checked out less than `seconds` ago is passed over; none runs
+    // every job. Needs the records.
+    void runOnlyOlderThan(std::optional<std::int64_t> seconds) { m_onlyOlderThan = seconds; }
+
     // What each ended terminal returned, in order, over all runs. A start that failed is kept with
     // started == false; a wait cut short by terminate() keeps nothing, as its process did not end.
     const std::vector<JobEnd>& jobEnds() const { return m_jobEnds; }
@@ -90,8 +102,13 @@ public:
     // The last run's count of jobs tried and of those whose check found nothing left to do.
     int jobsTried() const { return m_jobsTried; }
     int jobsConfirmed() const { return m_jobsConfirmed; }
+    int jobsSkipped() const { return m_jobsSkipped; }
+    // The last run's line for each job that did not check out, without its time: "Tarefa2 com problema: …".
+    const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
+    bool checkedOutRecently(int row, std::int64_t& age) const;
+    void problem(const std::string& text);
     void proceed();
     void startNextRow();
     bool useDestinationDrive(int row, const Job& job);
@@ -134,6 +151,10 @@ private:
     int m_lastRow = 0;
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
+    int m_jobsSkipped = 0;
+    std::vector<std::string> m_problems;
+    std::optional<std::int64_t> m_onlyOlderThan;
+    Job m_storedJob;     // the current job as its row held it
     int m_jobNumber = 0; // the current job's place among the run's jobs
     int m_jobCount = 0;
     std::string m_statusBefore;

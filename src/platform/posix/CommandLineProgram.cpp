@@ -1,9 +1,11 @@
 #include "CommandLineProgram.h"
 
+#include "DesktopNotifier.h"
 #include "DiskSettingsFile.h"
 #include "EndSignals.h"
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
+#include "LogindAwake.h"
 #include "QtForwardingStarter.h"
 #include "QtOutputRunner.h"
 #include "QtTicker.h"
@@ -17,6 +19,7 @@
 #include "model/SyncModel.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "run/FileSystemFolders.h"
 
 #include <QCoreApplication>
@@ -61,27 +64,34 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), volumeFactsOf);
+    JobState records(jobStatePath(file));
+    DesktopNotifier notifier;
+    LogindAwake awake;
     QtForwardingStarter programs;
     QtOutputRunner checker;
     FileSystemFolders folders;
     SystemClock clock;
     QtTicker ticker;
     SyncModel model;
-    UnattendedRun run(model,
-                      UnattendedSeams{.settings = settings,
-                                      .findTools = findTools,
-                                      .programs = programs,
-                                      .checker = checker,
-                                      .folders = folders,
-                                      .clock = clock,
-                                      .regional = readRegionalSettings(),
-                                      .history = history,
-                                      .out = std::cout,
-                                      .errors = std::cerr,
-                                      .drives = &drives,
-                                      .ticker = &ticker,
-                                      .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1},
-                      commandLine.dryRun);
+    UnattendedRun run(
+        model,
+        UnattendedSeams{.settings = settings,
+                        .findTools = findTools,
+                        .programs = programs,
+                        .checker = checker,
+                        .folders = folders,
+                        .clock = clock,
+                        .regional = readRegionalSettings(),
+                        .history = history,
+                        .out = std::cout,
+                        .errors = std::cerr,
+                        .drives = &drives,
+                        .ticker = &ticker,
+                        .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,
+                        .records = &records,
+                        .notifier = &notifier,
+                        .awake = &awake},
+        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
     EndSignals endSignals([&run](int) { run.terminate(); });
     QTimer::singleShot(0, &application,

@@ -1,6 +1,7 @@
 #include "WinCommandLineProgram.h"
 
 #include "StartingConsole.h"
+#include "WinAwake.h"
 #include "WinClock.h"
 #include "WinForwardingStarter.h"
 #include "WinMutexClaim.h"
@@ -15,6 +16,7 @@
 #include "model/SyncModel.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
@@ -63,25 +65,30 @@ int runJobs(const CommandLine& commandLine) {
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), winVolumeFactsOf);
+    JobState records(jobStatePath(file));
+    WinAwake awake;
     WinForwardingStarter programs;
     WinOutputRunner checker;
     FileSystemFolders folders;
     WinClock clock;
     SyncModel model;
-    UnattendedRun run(model,
-                      UnattendedSeams{.settings = settings,
-                                      .findTools = {},
-                                      .programs = programs,
-                                      .checker = checker,
-                                      .folders = folders,
-                                      .clock = clock,
-                                      .regional = readWindowsRegionalSettings(),
-                                      .history = history,
-                                      .out = std::cout,
-                                      .errors = std::cerr,
-                                      .pathStyle = kPickerPathStyle,
-                                      .drives = &drives},
-                      commandLine.dryRun);
+    UnattendedRun run(
+        model,
+        UnattendedSeams{.settings = settings,
+                        .findTools = {},
+                        .programs = programs,
+                        .checker = checker,
+                        .folders = folders,
+                        .clock = clock,
+                        .regional = readWindowsRegionalSettings(),
+                        .history = history,
+                        .out = std::cout,
+                        .errors = std::cerr,
+                        .pathStyle = kPickerPathStyle,
+                        .drives = &drives,
+                        .records = &records,
+                        .awake = &awake},
+        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
 
     g_loopThread = GetCurrentThreadId();
     SetConsoleCtrlHandler(&onConsoleEnd, TRUE);
