@@ -420,6 +420,8 @@ void SyncRun::finishRun() {
     flushHistory();
     if (m_seams.awake)
         m_seams.awake->release();
+    if (m_endListener)
+        m_endListener();
     setPhase(Phase::Idle);
 }
 

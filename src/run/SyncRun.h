@@ -91,6 +91,9 @@ public:
     // Saves the settings before the computer is shut down; false when they could not be saved.
     void setSettingsSaver(std::function<bool()> save);
 
+    // Told once a run has written its closing lines, before the running listener hears of its end.
+    void setEndListener(std::function<void()> listener) { m_endListener = std::move(listener); }
+
     // From the next run on, a job that checked out less than `seconds` ago is passed over; none runs
     // every job. Needs the records.
     void runOnlyOlderThan(std::optional<std::int64_t> seconds) { m_onlyOlderThan = seconds; }
@@ -135,6 +138,7 @@ private:
     RunSeams m_seams;
     std::function<void(bool)> m_runningListener;
     std::function<bool()> m_saveSettings;
+    std::function<void()> m_endListener;
     std::vector<JobEnd> m_jobEnds;
 
     Phase m_phase = Phase::Idle;

@@ -3,8 +3,11 @@
 #include "model/JobOperations.h"
 #include "model/Prompter.h"
 #include "run/Clock.h"
+#include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
+#include "run/JobRecords.h"
+#include "run/Notifier.h"
 #include "run/ProcessStarter.h"
 #include "run/RunHistory.h"
 #include "settings/Settings.h"
@@ -27,13 +30,17 @@ FormHandlers::FormHandlers(const FormSeams& seams)
                               .pathStyle = seams.pathStyle,
                               .drives = seams.drives,
                               .rsyncLogs = seams.rsyncLogs,
-                              .ticker = seams.ticker}) {
+                              .ticker = seams.ticker,
+                              .records = seams.records,
+                              .awake = seams.awake}) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
+    m_run.setEndListener([this] { runEnded(); });
 }
 
 FormHandlers::~FormHandlers() {
     m_run.setRunningListener({});
     m_run.setSettingsSaver({});
+    m_run.setEndListener({});
     m_model.setListener({});
 }
 
@@ -47,7 +54,67 @@ void FormHandlers::FormCreate() {
             const std::string before = m_model.statusText();
             m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
         }
+        tellWhatHappenedUnwatched();
     });
+}
+
+// Jobs that have not checked out for a day or more, and the last run with no window when it had a
+// problem: what nobody saw since.
+void FormHandlers::tellWhatHappenedUnwatched() {
+    if (!m_seams.records)
+        return;
+    constexpr std::int64_t kDay = 24 * 60 * 60;
+    const LocalDateTime now = m_seams.clock.now();
+    const std::string stamp = dateTimeText(now, m_seams.regional);
+    const JobTable& jobs = m_model.jobs();
+    for (int row = 1; row < jobs.rowCount(); ++row) {
+        const Job& job = jobs.job(row);
+        if (job.isBlank())
+            continue;
+        const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
+        const std::string name = " - Tarefa" + std::to_string(row);
+        if (!when)
+            m_model.appendLogLine(stamp + name + ": nenhuma cópia conferida até agora");
+        else if (const std::int64_t age = secondsBetween(*when, now); age >= kDay)
+            m_model.appendLogLine(stamp + name + ": última cópia conferida " + ageText(age));
+    }
+    const auto unattended = m_seams.records->lastUnattendedRun();
+    if (!unattended || unattended->problems.empty())
+        return;
+    const int failed = unattended->tried - unattended->confirmed;
+    m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
+                          dateTimeText(unattended->when, m_seams.regional) + ": " + std::to_string(failed) +
+                          " de " + std::to_string(unattended->tried) +
+                          (unattended->tried == 1 ? " tarefa com problema" : " tarefas com problema"));
+    for (const std::string& line : unattended->problems)
+        m_model.appendLogLine("    " + line);
+}
+
+std::string FormHandlers::jobRowTip(int row) const {
+    if (!m_seams.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
+        return {};
+    const Job& job = m_model.jobs().job(row);
+    const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
+    return when ? "Última cópia conferida: " + dateTimeText(*when, m_seams.regional)
+                : "Nenhuma cópia conferida até agora";
+}
+
+// A run that ended while the person looked elsewhere is told through the desktop.
+void FormHandlers::runEnded() {
+    if (!m_seams.notifier || !m_isActive || m_isActive())
+        return;
+    const int tried = m_run.jobsTried();
+    const int failed = tried - m_run.jobsConfirmed();
+    std::string body;
+    for (const std::string& line : m_run.problems())
+        body += (body.empty() ? "" : "\n") + line;
+    const std::string count = std::to_string(failed > 0 ? failed : m_run.jobsConfirmed()) + " de " +
+                              std::to_string(tried) + (tried == 1 ? " tarefa " : " tarefas ");
+    m_seams.notifier->notify("Quelvano: " + count +
+                                 (failed > 0   ? "com problema"
+                                  : tried == 1 ? "conferida"
+                                               : "conferidas"),
+                             body, failed > 0);
 }
 
 void FormHandlers::save() {

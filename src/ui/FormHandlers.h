@@ -6,6 +6,7 @@
 #include "run/SyncRun.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,12 @@ public:
     // The desktop session is ending: the settings are saved, a failure written to stderr.
     void commitData();
 
+    // The window tells whether it is the active one, so that a run ending unseen is notified.
+    void setActiveQuery(std::function<bool()> isActive) { m_isActive = std::move(isActive); }
+
+    // The tip of a job row: the date of its last good outcome.
+    std::string jobRowTip(int row) const;
+
     // Runs a handler's body; an error it did not expect goes to the error box. False when one did.
     template <typename Action> bool guarded(Action&& action);
 
@@ -96,12 +103,15 @@ private:
     bool savedForClosing();
     bool saveSettingsUnattended();
     void save();
+    void tellWhatHappenedUnwatched();
+    void runEnded();
 
     FormSeams m_seams;
     SyncModel m_model;
     SyncRun m_run;
     std::string m_lastPickedFile;
     bool m_endingUnattended = false;
+    std::function<bool()> m_isActive;
     // A preview that ends after the window is gone has nobody to show its box to.
     std::shared_ptr<const FormHandlers*> m_self = std::make_shared<const FormHandlers*>(this);
 };

@@ -99,7 +99,9 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .pathStyle = pathStyle,
                                               .findTools = findTools,
                                               .settingsMovedTo = settingsMovedTo,
-                                              .rsyncLogs = rsyncLogs});
+                                              .rsyncLogs = rsyncLogs,
+                                              .records = records,
+                                              .notifier = notifier});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

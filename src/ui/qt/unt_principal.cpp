@@ -227,6 +227,7 @@ void TForm1::setUpControls() {
     setTabOrder(m_buttonBackup, m_memoLog);
 
     m_jobGridModel = new JobGridModel(model(), m_stringGrid1);
+    m_jobGridModel->setTip([this](int row) { return m_handlers.jobRowTip(row); });
     m_stringGrid1->setModel(m_jobGridModel);
     m_stringGrid1->horizontalHeader()->hide();
     m_stringGrid1->verticalHeader()->hide();
@@ -321,6 +322,7 @@ void TForm1::bindEvents() {
     m_stringGrid1->viewport()->installEventFilter(this);
 
     m_handlers.run().setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
+    m_handlers.setActiveQuery([this] { return isActiveWindow(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
