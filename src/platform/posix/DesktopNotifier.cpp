@@ -30,23 +30,36 @@ QDBusConnection sessionBus() {
     return QDBusConnection::connectToBus(address, QString::fromLatin1(kConnectionName));
 }
 
+QDBusMessage serviceCall(const char* method) {
+    return QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QString::fromLatin1(method));
+}
+
+// A service that reads markup in the body would take "<" and "&" in a name for it.
+bool readsMarkup(QDBusConnection& bus) {
+    const QDBusMessage reply = bus.call(serviceCall("GetCapabilities"), QDBus::Block, kCallMilliseconds);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+}
+
 } // namespace
 
 void DesktopNotifier::notify(const std::string& summary, const std::string& body, bool problem) {
     QDBusConnection bus = sessionBus();
     if (!bus.isConnected())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    QDBusMessage call = serviceCall("Notify");
     constexpr unsigned char kNormal = 1;
     constexpr unsigned char kCritical = 2;
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(problem ? kCritical : kNormal));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("quelvano"));
-    // The body may be read as markup: a folder's name must show as it is.
+    QString text = QString::fromUtf8(body);
+    if (readsMarkup(bus))
+        text = text.toHtmlEscaped();
     call << QStringLiteral("Quelvano") << 0U << QStringLiteral("quelvano") << QString::fromUtf8(summary)
-         << QString::fromUtf8(body).toHtmlEscaped() << QStringList() << hints << -1;
+         << text << QStringList() << hints << -1;
     bus.call(call, QDBus::Block, kCallMilliseconds);
 }
 

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""A run nobody watches reaches a person: the built program run as cron and a systemd timer run it, with a
+real notification daemon (dunst) on a private session bus and display. What it was told is read back from
+the daemon with dunstctl; the run's outcome from the folders, the exit status and the log."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(os.path.dirname(here), "e2e"))
+
+import run_command_line  # noqa: E402
+from desktop import PrivateDesktop, Unavailable, wait_until  # noqa: E402
+from run_command_line import CommandLineTest, events, read_backup, write_tree  # noqa: E402
+
+
+class NotificationTest(CommandLineTest):
+    def setUp(self):
+        super().setUp()
+        if not shutil.which("dunst") or not shutil.which("dunstctl"):
+            self.skipTest("dunst is not installed (Debian package dunst)")
+        try:
+            self.desktop = PrivateDesktop(session_bus=False).__enter__()
+        except Unavailable as error:
+            self.skipTest(str(error))
+        self.addCleanup(self.desktop.close)
+        # The session's bus where systemd puts it, which is all a run from cron can find.
+        self.runtime = self.desktop.runtime
+        self.bus = "unix:path=" + os.path.join(self.runtime, "bus")
+        self.desktop.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.bus],
+                           stdout=subprocess.DEVNULL, env=self.desktop.environment())
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime, "bus")), 10, "the session bus")
+        config = self.path("dunstrc")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("[global]\nmarkup = full\n")
+        self.desktop.start(["dunst", "-config", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=self.desktop.environment(DBUS_SESSION_BUS_ADDRESS=self.bus))
+        wait_until(lambda: self.dunstctl("count", "displayed", check=False).returncode == 0, 10, "dunst")
+        self.seen = 0
+
+        self.good = self.path("casa", "boa")
+        write_tree(self.good, {"a.txt": "a"})
+        self.destination = self.path("copia") + "/"
+        os.makedirs(self.destination)
+
+    def dunstctl(self, *arguments, check=True):
+        return subprocess.run(["dunstctl", *arguments], capture_output=True, text=True, timeout=10, check=check,
+                              env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.bus))
+
+    def notices(self):
+        """What dunst was told since the last call, oldest first: (summary, body, seconds it stays; 0 until
+        closed)."""
+        self.dunstctl("close-all")
+        history = json.loads(self.dunstctl("history").stdout)["data"][0]
+        told = [(n["summary"]["data"], n["body"]["data"], n["timeout"]["data"]) for n in reversed(history)]
+        new, self.seen = told[self.seen:], len(told)
+        return new
+
+    def run_as(self, how, *arguments):
+        """quelvano --run as cron starts it (no bus address: only $XDG_RUNTIME_DIR), as a systemd service does
+        (the address given), or with no session bus at all."""
+        extra = {"cron": {"XDG_RUNTIME_DIR": self.runtime},
+                 "timer": {"XDG_RUNTIME_DIR": self.runtime, "DBUS_SESSION_BUS_ADDRESS": self.bus},
+                 "no bus": {"XDG_RUNTIME_DIR": self.path("sem-sessao")}}[how]
+        return self.quelvano("--run", "--settings", self.settings, *arguments, extra=extra)
+
+    def test_a_run_with_failed_jobs_is_told_with_their_lines_and_stays_until_closed(self):
+        self.write_settings([(self.good, self.destination), (self.path("casa", "sumiu"), self.destination),
+                             (self.path("casa", "nada"), self.destination)])
+        for how in ("cron", "timer"):
+            with self.subTest(how=how):
+                started = time.monotonic()
+                result = self.run_as(how)
+
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(events(result.stdout)[-1], " - 1 de 3 tarefas conferidas")
+                self.assertEqual(read_backup(self.destination), {"boa/a.txt": "a"})
+                self.assertEqual(self.notices(), [("Quelvano: 2 de 3 tarefas com problema",
+                                                   "Tarefa2 não executada: origem não encontrada\n"
+                                                   "Tarefa3 não executada: origem não encontrada", 0)])
+                self.assertLess(time.monotonic() - started, 20)
+
+    def test_a_run_that_checks_out_or_finds_no_bus_tells_nobody_and_keeps_its_outcome(self):
+        self.write_settings([(self.good, self.destination)])
+        result = self.run_as("cron")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(self.notices(), [])
+
+        self.write_settings([(self.good, self.destination), (self.path("sumiu"), self.destination)])
+        write_tree(self.good, {"b.txt": "b"})
+        started = time.monotonic()
+        result = self.run_as("no bus")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertEqual(events(result.stdout)[-2:], [" - processo finalizado", " - 1 de 2 tarefas conferidas"])
+        self.assertEqual(read_backup(self.destination), {"boa/a.txt": "a", "boa/b.txt": "b"})
+        self.assertEqual(result.stderr, "")
+        self.assertLess(time.monotonic() - started, 20)
+        self.assertEqual(self.notices(), [])
+
+
+def main():
+    return run_command_line.main(sys.modules[__name__])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
