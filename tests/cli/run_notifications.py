@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A run nobody watches reaches a person: the built program run as cron and a systemd timer run it, with a
 real notification daemon (dunst) on a private session bus and display. What it was told is read back from
-the daemon with dunstctl; the run's outcome from the folders, the exit status and the log."""
+the daemon with dunstctl; the run's outcome from the folders, the exit status and the log. And while it
+copies, the computer is kept awake: a stand-in for logind on a private system bus records the lock."""
 
 import json
 import os
@@ -35,7 +36,7 @@ class NotificationTest(CommandLineTest):
         self.runtime = self.desktop.runtime
         self.bus = "unix:path=" + os.path.join(self.runtime, "bus")
         self.desktop.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.bus],
-                           stdout=subprocess.DEVNULL, env=self.desktop.environment())
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.desktop.environment())
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "bus")), 10, "the session bus")
         config = self.path("dunstrc")
         with open(config, "w", encoding="utf-8") as f:
@@ -103,6 +104,53 @@ class NotificationTest(CommandLineTest):
         self.assertEqual(result.stderr, "")
         self.assertLess(time.monotonic() - started, 20)
         self.assertEqual(self.notices(), [])
+
+
+class SleepLockTest(CommandLineTest):
+    def setUp(self):
+        super().setUp()
+        self.stand_in = os.environ.get("QUELVANO_LOGIND_STAND_IN")
+        if not self.stand_in:
+            self.skipTest("QUELVANO_LOGIND_STAND_IN names no stand-in for logind")
+        self.record = self.path("logind.txt")
+        self.system_bus = "unix:path=" + self.path("system_bus")
+        self.processes = []
+        self.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.system_bus],
+                   stderr=subprocess.DEVNULL)
+        wait_until(lambda: os.path.exists(self.path("system_bus")), 10, "the private system bus")
+        logind = self.start([self.stand_in, self.record], stdout=subprocess.PIPE, text=True,
+                            env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.system_bus))
+        self.assertEqual(logind.stdout.readline().strip(), "ready")
+
+    def start(self, argv, **popen):
+        process = subprocess.Popen(argv, **popen)
+        self.addCleanup(process.wait, timeout=10)
+        self.addCleanup(process.terminate)
+        return process
+
+    def test_the_computer_is_kept_awake_from_before_the_first_rsync_to_after_the_last(self):
+        rsync = self.path("rsync-registrado")
+        with open(rsync, "w", encoding="utf-8") as f:
+            f.write(f"#!/bin/sh\necho rsync >> '{self.record}'\nexec {run_command_line.RSYNC} \"$@\"\n")
+        os.chmod(rsync, 0o755)
+        source = self.path("casa", "docs")
+        write_tree(source, {"a.txt": "a"})
+        destination = self.path("copia") + "/"
+        os.makedirs(destination)
+        self.write_settings([(source, destination), (source, destination)], rsync=rsync)
+
+        result = self.quelvano("--run", "--settings", self.settings,
+                               extra={"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus})
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(read_backup(destination), {"docs/a.txt": "a"})
+        wait_until(lambda: open(self.record, encoding="utf-8").read().endswith("released\n"), 10, "the release")
+        with open(self.record, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines[0], "sleep|Quelvano|Cópia de segurança em andamento|block")
+        self.assertEqual(lines[-1], "released")
+        self.assertGreaterEqual(len(lines), 4, lines)
+        self.assertEqual(set(lines[1:-1]), {"rsync"}, lines)
 
 
 def main():
