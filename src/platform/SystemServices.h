@@ -19,6 +19,7 @@ class Notifier;
 class OutputRunner;
 class ProcessStarter;
 class RunHistory;
+class Scheduler;
 class SettingsClaim;
 class SettingsFile;
 class ShutdownRequest;
@@ -44,6 +45,8 @@ public:
     // None where the system has no notifications this program can reach.
     Notifier* notifier() { return m_notifier.get(); }
     AwakeRequest& awake() { return *m_awake; }
+    // None where runs cannot be scheduled from the window yet.
+    Scheduler* scheduler() { return m_scheduler.get(); }
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<JobRecords> m_records;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<AwakeRequest> m_awake;
+    std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
     std::unique_ptr<SettingsClaim> m_settingsClaim;

@@ -10,6 +10,7 @@
 #include "run/Notifier.h"
 #include "run/ProcessStarter.h"
 #include "run/RunHistory.h"
+#include "run/Scheduler.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -302,6 +303,59 @@ void FormHandlers::RemoverItem1Click(std::optional<std::size_t> selected) {
 
 void FormHandlers::Sobre1Click() {
     guarded([this] { m_seams.prompter.showMessage(kAboutText); });
+}
+
+ScheduleView FormHandlers::scheduleView() {
+    ScheduleView view;
+    guarded([&] {
+        if (!m_seams.scheduler)
+            return;
+        const std::optional<Schedule> installed = m_seams.scheduler->installed();
+        view.on = installed.has_value();
+        view.schedule = installed.value_or(Schedule{});
+        view.place = "Local: " + m_seams.scheduler->place();
+        const auto last = m_seams.records ? m_seams.records->lastUnattendedRun() : std::nullopt;
+        if (!last) {
+            view.lastRun = "Última execução agendada: nenhuma até agora";
+            return;
+        }
+        const int failed = last->tried - last->confirmed;
+        const std::string jobs = last->tried == 1 ? " tarefa" : " tarefas";
+        view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", " +
+                       (failed > 0 ? std::to_string(failed) + " de " + std::to_string(last->tried) + jobs +
+                                         " com problema"
+                                   : std::to_string(last->confirmed) + " de " + std::to_string(last->tried) +
+                                         jobs + (last->tried == 1 ? " conferida" : " conferidas"));
+    });
+    return view;
+}
+
+std::string FormHandlers::nextRunText(bool on, const Schedule& schedule) const {
+    if (!on)
+        return "Próxima execução: nenhuma (agendamento desligado)";
+    const auto next = nextScheduledRun(schedule, m_seams.clock.now());
+    return next ? "Próxima execução: " + dateTimeText(*next, m_seams.regional)
+                : "Próxima execução: nenhuma (escolha ao menos um dia)";
+}
+
+bool FormHandlers::applySchedule(bool on, const Schedule& schedule) {
+    bool done = false;
+    guarded([&] {
+        if (!m_seams.scheduler)
+            return;
+        if (on && !nextScheduledRun(schedule, m_seams.clock.now())) {
+            m_seams.prompter.showMessage("Escolha ao menos um dia da semana para o agendamento.");
+            return;
+        }
+        const std::string refused =
+            on ? m_seams.scheduler->install(schedule) : m_seams.scheduler->uninstall();
+        if (!refused.empty()) {
+            m_seams.prompter.showMessage("O agendamento não foi alterado: " + refused + ".");
+            return;
+        }
+        done = true;
+    });
+    return done;
 }
 
 } // namespace quelvano

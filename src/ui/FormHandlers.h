@@ -3,6 +3,7 @@
 #include "CaughtError.h"
 #include "FormSeams.h"
 #include "model/SyncModel.h"
+#include "run/Schedule.h"
 #include "run/SyncRun.h"
 
 #include <cstddef>
@@ -34,6 +35,14 @@ inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
 // kAlreadyOpen, then the settings file and what holds it, so that a person can tell which program.
 std::string alreadyOpenText(const std::string& settingsPath, const std::string& holdName);
+
+// What the schedule box shows when it opens.
+struct ScheduleView {
+    bool on = false;
+    Schedule schedule;
+    std::string place;   // "Local: timer do systemd do usuário"
+    std::string lastRun; // "Última execução agendada: …"
+};
 
 // What the window's handlers do, whichever window the user sees. Each window turns its controls' events
 // into these calls, asks its own pickers, and shows the model's changes. An error no handler expects
@@ -76,6 +85,13 @@ public:
     bool ButtonExcludeClick(const std::string& typed);
     void RemoverItem1Click(std::optional<std::size_t> selected);
     void Sobre1Click();
+
+    // The schedule box: what is in place, the next run a schedule would make, and putting it in place or
+    // taking it away. False when that failed; a message has said why.
+    bool canSchedule() const { return m_seams.scheduler != nullptr; }
+    ScheduleView scheduleView();
+    std::string nextRunText(bool on, const Schedule& schedule) const;
+    bool applySchedule(bool on, const Schedule& schedule);
 
     // The system asks the program to end: nobody is there to answer, so nothing is asked from now on, a
     // failed save is written to stderr, and a running job is let go.

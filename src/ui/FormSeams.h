@@ -22,6 +22,7 @@ class OutputRunner;
 // Each window has its own folder and file dialogs (ui/qt/Pickers.h, ui/win32/Pickers.h).
 class Pickers;
 class ProcessStarter;
+class Scheduler;
 class Prompter;
 class RunHistory;
 class SettingsFile;
@@ -57,6 +58,8 @@ struct FormSeams {
     // Tells of a run that ended while the window was not the active one; none tells nobody.
     Notifier* notifier = nullptr;
     AwakeRequest* awake = nullptr;
+    // Has the system start the run at set times; none where the program cannot schedule.
+    Scheduler* scheduler = nullptr;
 };
 
 } // namespace quelvano

@@ -22,7 +22,8 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter, Pic
                      .drives = &system.drives(),
                      .records = &system.records(),
                      .notifier = system.notifier(),
-                     .awake = &system.awake()};
+                     .awake = &system.awake(),
+                     .scheduler = system.scheduler()};
 }
 
 } // namespace quelvano

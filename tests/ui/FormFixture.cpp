@@ -101,7 +101,8 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .settingsMovedTo = settingsMovedTo,
                                               .rsyncLogs = rsyncLogs,
                                               .records = records,
-                                              .notifier = notifier});
+                                              .notifier = notifier,
+                                              .scheduler = scheduler});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -113,6 +113,8 @@ protected:
     // them.
     JobRecords* records = nullptr;
     Notifier* notifier = nullptr;
+    Scheduler* scheduler = nullptr;
+    void useScheduler(Scheduler& used) { scheduler = &used; }
     std::unique_ptr<TForm1> form;
 };
 

@@ -10,6 +10,7 @@
 #include "SystemClock.h"
 #include "SystemShutdown.h"
 #include "ToolFinder.h"
+#include "UserScheduler.h"
 #include "VolumeFacts.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
@@ -39,6 +40,8 @@ SystemServices::SystemServices()
     m_records = std::make_unique<JobState>(jobStatePath(place.file));
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
+    m_scheduler = std::make_unique<UserScheduler>(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), place.file.string());
     m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
     if (!place.carriedFrom.empty())
         m_settingsMovedTo = place.file.string();

@@ -15,6 +15,7 @@
 #include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
 #include "run/Notifier.h"
+#include "run/Scheduler.h"
 
 namespace quelvano {
 

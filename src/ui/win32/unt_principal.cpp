@@ -369,6 +369,9 @@ HWND TForm1::createControl(std::size_t index) {
 // The menu bar's items are commands: it has no drop-down lists.
 void TForm1::createMenus() {
     for (const MenuItemDesign& design : kMenuTable) {
+        // Only where this system's layer can schedule runs.
+        if (std::string_view(design.name) == "Agendar1" && !m_handlers.canSchedule())
+            continue;
         HMENU menu = m_mainMenu;
         if (design.menu != kMainMenu) {
             auto [popup, isNew] = m_popupMenus.try_emplace(design.menu, nullptr);
