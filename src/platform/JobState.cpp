@@ -68,6 +68,11 @@ void JobState::keepCheckedOut(const std::string& source, const std::string& dest
     replaceStateFile(m_stateFile, state.bytes());
 }
 
+bool JobState::keepsAnything() {
+    const IniDocument state(readStateFile(m_stateFile));
+    return jobCount(state) > 0 || state.read(kUnattended, "quando").has_value();
+}
+
 std::optional<UnattendedOutcome> JobState::lastUnattendedRun() {
     const IniDocument state(readStateFile(m_stateFile));
     const auto when = parseStamp(state.read(kUnattended, "quando").value_or(""));

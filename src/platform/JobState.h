@@ -17,6 +17,7 @@ public:
                                                 const std::string& destination) override;
     void keepCheckedOut(const std::string& source, const std::string& destination,
                         const LocalDateTime& when) override;
+    bool keepsAnything() override;
     std::optional<UnattendedOutcome> lastUnattendedRun() override;
     void keepUnattendedRun(const UnattendedOutcome& outcome) override;
 

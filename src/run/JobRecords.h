@@ -30,6 +30,9 @@ public:
     virtual void keepCheckedOut(const std::string& source, const std::string& destination,
                                 const LocalDateTime& when) = 0;
 
+    // False until some run has left a record: then no job can be told apart as never checked out.
+    virtual bool keepsAnything() = 0;
+
     virtual std::optional<UnattendedOutcome> lastUnattendedRun() = 0;
     virtual void keepUnattendedRun(const UnattendedOutcome& outcome) = 0;
 };

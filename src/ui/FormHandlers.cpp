@@ -60,9 +60,10 @@ void FormHandlers::FormCreate() {
 }
 
 // Jobs that have not checked out for a day or more, and the last run with no window when it had a
-// problem: what nobody saw since.
+// problem: what nobody saw since. Before any run has left a record (a first start, or the first with a
+// version that keeps them) no job is called never checked out.
 void FormHandlers::tellWhatHappenedUnwatched() {
-    if (!m_seams.records)
+    if (!m_seams.records || !m_seams.records->keepsAnything())
         return;
     constexpr std::int64_t kDay = 24 * 60 * 60;
     const LocalDateTime now = m_seams.clock.now();
@@ -92,7 +93,8 @@ void FormHandlers::tellWhatHappenedUnwatched() {
 }
 
 std::string FormHandlers::jobRowTip(int row) const {
-    if (!m_seams.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
+    if (!m_seams.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank() ||
+        !m_seams.records->keepsAnything())
         return {};
     const Job& job = m_model.jobs().job(row);
     const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);

@@ -36,11 +36,13 @@ protected:
 TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
     JobState state(file);
     EXPECT_EQ(stamp(state.lastCheckedOut("/casa/docs", "/copia/")), "none");
+    EXPECT_FALSE(state.keepsAnything());
     state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 16, 2, 30, 0});
     state.keepCheckedOut("/casa/fotos", "/copia/", {2026, 12, 16, 2, 31, 0});
     state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
 
     JobState again(file);
+    EXPECT_TRUE(again.keepsAnything());
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/copia/")), "2026-12-17 02:30:00");
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/fotos", "/copia/")), "2026-12-16 02:31:00");
     // The same source into another destination is another job.
@@ -77,6 +79,7 @@ TEST_F(JobStateTest, TheLastUnattendedRunIsKeptWholeAndReplaced) {
                              .confirmed = 2,
                              .problems = {"Tarefa2 não executada: origem não encontrada",
                                           "Tarefa4 com problema: código 23, \"parcial\""}});
+    EXPECT_TRUE(JobState(file).keepsAnything());
     auto outcome = JobState(file).lastUnattendedRun();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(stampText(outcome->when), "2026-12-16 02:30:00");

@@ -69,6 +69,14 @@ TEST_F(UnwatchedRunsTest, TheStartTellsOfOldOrNeverCheckedJobsAndOfAnUnwatchedRu
     EXPECT_EQ(tip(0), "");
 }
 
+// A first start, or the first with a version that keeps the records, cannot tell a job never checked out.
+TEST_F(UnwatchedRunsTest, BeforeAnyRunLeftARecordNothingIsSaid) {
+    startForm();
+
+    EXPECT_EQ(logText(), "");
+    EXPECT_EQ(tip(1), "");
+}
+
 TEST_F(UnwatchedRunsTest, AnUnwatchedRunThatCheckedOutAndRecentJobsSayNothing) {
     for (const char* source : {"/dados/a", "/dados/b", "/dados/c"})
         state.keepCheckedOut(source, "/copia/", {2024, 1, 4, 14, 3, 10});
