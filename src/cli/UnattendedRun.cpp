@@ -86,7 +86,7 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
 bool UnattendedRun::loadSettings() {
     const std::string path = m_seams.settings.path();
     if (!m_seams.settings.read()) {
-        m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << std::endl;
+        refuse("não foi possível ler as configurações em " + path);
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
@@ -95,14 +95,24 @@ bool UnattendedRun::loadSettings() {
         m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
-    if (m_model.rsyncPath() == kToolPathPlaceholder)
+    if (m_model.rsyncPath() == kToolPathPlaceholder) {
+        if (m_seams.notifier && !m_dryRun)
+            m_seams.notifier->notify(kRunNotStarted, std::string(kRsyncNotConfigured) + " em " + path, true);
         return false;
+    }
     const JobTable& jobs = m_model.jobs();
     for (int row = 1; row < jobs.rowCount(); ++row)
         if (!jobs.job(row).isBlank())
             return true;
-    m_seams.errors << "quelvano: nenhum trabalho configurado em " << path << std::endl;
+    refuse("nenhum trabalho configurado em " + path);
     return false;
+}
+
+// Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+void UnattendedRun::refuse(const std::string& why) {
+    m_seams.errors << "quelvano: " << why << std::endl;
+    if (m_seams.notifier && !m_dryRun)
+        m_seams.notifier->notify(kRunNotStarted, why, true);
 }
 
 void UnattendedRun::startRun() {

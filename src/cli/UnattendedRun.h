@@ -65,6 +65,8 @@ struct UnattendedOptions {
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
+// The notification's summary for a run that could not even begin.
+inline constexpr const char* kRunNotStarted = "Quelvano: a execução sem janela não começou";
 
 // The run of every job with no window, for cron: the settings are read, then the window's own run goes
 // through each job with rsync started directly, printing each line of the log. A dry run only previews
@@ -86,6 +88,7 @@ public:
 
 private:
     bool loadSettings();
+    void refuse(const std::string& why);
     void startRun();
     void startPreview();
     void previewNextRow();

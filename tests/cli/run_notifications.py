@@ -88,6 +88,27 @@ class NotificationTest(CommandLineTest):
                                                    "Tarefa3 não executada: origem não encontrada", 0)])
                 self.assertLess(time.monotonic() - started, 20)
 
+    def test_a_run_that_cannot_begin_is_told_too(self):
+        self.write_settings([(self.good, self.destination)])
+        holder = subprocess.Popen([run_command_line.claim_probe, self.settings], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.terminate)
+        self.assertEqual(holder.stdout.readline().strip(), "held")
+        no_jobs = self.path("sem-trabalhos.ini")
+        self.write_settings([], where=no_jobs)
+
+        held = self.run_as("cron")
+        empty = self.quelvano("--run", "--settings", no_jobs, extra={"XDG_RUNTIME_DIR": self.runtime})
+
+        self.assertEqual((held.returncode, empty.returncode), (2, 2))
+        self.assertEqual(os.listdir(self.destination), [])
+        told = self.notices()
+        self.assertEqual([(summary, timeout) for summary, _, timeout in told],
+                         [("Quelvano: a execução sem janela não começou", 0)] * 2)
+        self.assertTrue(told[0][1].startswith(f"as configurações em {self.settings} estão em uso por outro "
+                                              "programa (trava: "), told[0][1])
+        self.assertEqual(told[1][1], f"nenhum trabalho configurado em {no_jobs}")
+
     def test_a_run_that_checks_out_or_finds_no_bus_tells_nobody_and_keeps_its_outcome(self):
         self.write_settings([(self.good, self.destination)])
         result = self.run_as("cron")

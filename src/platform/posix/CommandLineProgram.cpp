@@ -50,22 +50,25 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
         file = std::filesystem::absolute(file, error);
     }
     DiskSettingsFile settings(file, carriedFrom);
+    DesktopNotifier notifier;
+    // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+    const auto refuse = [&](const std::string& why) {
+        std::cerr << "quelvano: " << why << std::endl;
+        if (!commandLine.dryRun)
+            notifier.notify(kRunNotStarted, why, true);
+        return kUnusable;
+    };
     // A mistyped path is told as such, not as a file in use.
-    if (!settings.read()) {
-        std::cerr << "quelvano: não foi possível ler as configurações em " << file.string() << std::endl;
-        return kUnusable;
-    }
+    if (!settings.read())
+        return refuse("não foi possível ler as configurações em " + file.string());
     LockFileClaim claim(file);
-    if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file.string()
-                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
-        return kUnusable;
-    }
+    if (!claim.claim())
+        return refuse("as configurações em " + file.string() +
+                      " estão em uso por outro programa (trava: " + claim.holdName() + ")");
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), volumeFactsOf);
     JobState records(jobStatePath(file));
-    DesktopNotifier notifier;
     LogindAwake awake;
     QtForwardingStarter programs;
     QtOutputRunner checker;
