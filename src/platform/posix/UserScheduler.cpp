@@ -101,8 +101,11 @@ std::string UserScheduler::install(const Schedule& schedule) {
             return "não foi possível gravar em " + unitFolder().string();
         command("systemctl", {"--user", "daemon-reload"});
         const Outcome enabled = command("systemctl", {"--user", "enable", "--now", m_name + ".timer"});
-        if (enabled.exitCode != 0)
+        if (enabled.exitCode != 0) {
+            // A timer left behind would read as a schedule in place.
+            removeUnits();
             return failure("o systemd não ativou o agendamento", enabled.errors);
+        }
         return {};
     }
     if (std::string refused = removeUnits(); !refused.empty())
