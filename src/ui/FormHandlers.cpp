@@ -65,7 +65,7 @@ void FormHandlers::FormCreate() {
 void FormHandlers::tellWhatHappenedUnwatched() {
     if (!m_seams.records || !m_seams.records->keepsAnything())
         return;
-    constexpr std::int64_t kDay = 24 * 60 * 60;
+    constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60;
     const LocalDateTime now = m_seams.clock.now();
     const std::string stamp = dateTimeText(now, m_seams.regional);
     const JobTable& jobs = m_model.jobs();
