@@ -79,6 +79,8 @@ PICTURES = {"Sincronismo": "screenshot-sincronismo.png", "Trabalhos": "screensho
 RESTORE_PICTURE = "screenshot-restaurar.png"
 # Lost in the source after the run, so that the restore box has something to bring back.
 LOST = ("ana/Documentos", "carta ao banco.txt")
+SCHEDULE_PICTURE = "screenshot-agendar.png"
+NOTIFICATION_PICTURE = "screenshot-notificacao.png"
 
 
 class StepFailed(Exception):
@@ -177,9 +179,10 @@ class Session:
         self.log_path = log_path
         self.log_file = open(log_path, "wb")
         self.closed = False
+        self.locale = program_locale(work)
         self.process = desktop.start([demo("programa", "quelvano")], cwd=demo("programa"),
                                      stdin=subprocess.DEVNULL, stdout=self.log_file, stderr=self.log_file,
-                                     env=desktop.environment(**program_locale(work),
+                                     env=desktop.environment(**self.locale,
                                                              QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         self.w = Window(self.process)
         self.w.find("frame", CAPTION)
@@ -384,6 +387,48 @@ class Session:
             raise StepFailed("the answer Não restored the lost file")
         return path
 
+    def shoot_window(self, window, name):
+        """Takes the picture of another top-level window: a box, or a notification."""
+        path = os.path.join(self.work, name)
+        subprocess.run(["import", "-window", str(window.id), "-define", "png:exclude-chunks=date,time", path],
+                       check=True, timeout=30)
+        return path
+
+    def schedule_box(self):
+        """Clicks "Agendar…" in the menu bar, turns the schedule on in the box, takes its picture and cancels
+        it, so that nothing is scheduled on this machine."""
+        self.w.click(self.w.find("menu item", "Agendar…"))
+        box = wait_until(lambda: [w for w in self.w.top_windows() if w.id != self.window.id], 10,
+                         "the schedule box")[0]
+        self.w.click(self.w.find("check box", "Executar os trabalhos automaticamente"))
+        wait_until(lambda: self.w.checked(self.w.find("check box", "Executar os trabalhos automaticamente")), 5,
+                   "the schedule turned on in the box")
+        subprocess.run(["xdotool", "mousemove", "2", "2"], check=True, timeout=10)
+        time.sleep(0.5)
+        path = self.shoot_window(box, SCHEDULE_PICTURE)
+        self.w.click(self.w.find("push button", "Cancelar"))
+        wait_until(lambda: len(self.w.top_windows()) == 1, 10, "the schedule box to close")
+        return path
+
+    def notification(self, desktop, program):
+        """A run with no window in which one job fails, with dunst showing the desktop's notifications."""
+        config = os.path.join(self.work, "dunstrc")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write("[global]\nfont = Liberation Sans 10\nwidth = 420\noffset = 10x10\n")
+        desktop.start(["dunst", "-config", config], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        settings = os.path.join(self.work, "noite.ini")
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write(f"[MAIN]\nrsyncpath={RSYNC}\n[JOBS]\njobsrc1={demo('ana', 'Documentos')}\n"
+                    f"jobdest1={folder(DESTINATION)}\njobsrc2={demo('pendrive', 'Fotos')}\n"
+                    f"jobdest2={folder(DESTINATION)}\n[RSYNC]\nexcludeexpcount=0\n")
+        done = subprocess.run([program, "--run", "--settings", settings], capture_output=True, timeout=60,
+                              env=desktop.environment(**self.locale))
+        if done.returncode != 1:
+            raise StepFailed(f"the run with a missing source ended with {done.returncode}")
+        others = wait_until(self.others_on_screen, 10, "the notification on screen")
+        time.sleep(0.5)
+        return self.shoot_window(others[0], NOTIFICATION_PICTURE)
+
     def aqua_in_picture(self, path):
         """How much of the log's place in the picture, from 0 to 1, shows aqua."""
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
@@ -436,6 +481,9 @@ def main():
         session.show_tab("Configurações")
         session.check_options()
         pictures.append(session.shoot("Configurações"))
+        pictures.append(session.schedule_box())
+        if shutil.which("dunst"):
+            pictures.append(session.notification(desktop, program))
 
         session.show_tab("Trabalhos")
         pictures.append(session.shoot_restore_box())

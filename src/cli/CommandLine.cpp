@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "model/JobTable.h"
+#include "run/ElapsedTime.h"
 #include "run/Lixeira.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace quelvano {
 namespace {
 
 constexpr std::string_view kSettingsOption = "--settings";
+constexpr std::string_view kOlderOption = "--if-older-than";
 
 bool isOwnOption(const std::string& argument) {
     return argument.starts_with("--") || argument == "-h";
@@ -43,6 +45,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::string settings;
     std::string restore;
     std::optional<std::string> from;
+    std::optional<std::int64_t> onlyOlderThan;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--run")
@@ -71,6 +74,20 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
                 return refused("falta o arquivo depois de --settings");
             if (settings.empty())
                 return refused("falta o arquivo depois de --settings");
+        } else if (argument == kOlderOption || argument.starts_with("--if-older-than=")) {
+            if (onlyOlderThan)
+                return refused("a opção --if-older-than foi dada mais de uma vez");
+            std::string duration;
+            if (argument != kOlderOption)
+                duration = argument.substr(kOlderOption.size() + 1);
+            else if (i + 1 < arguments.size())
+                duration = arguments[++i];
+            else
+                return refused("falta a duração depois de --if-older-than (por exemplo 20h ou 2d)");
+            onlyOlderThan = parseDuration(duration);
+            if (!onlyOlderThan)
+                return refused("duração inválida em --if-older-than: \"" + duration +
+                               "\" (use horas ou dias inteiros, por exemplo 20h ou 2d)");
         } else if (isOwnOption(argument) || argument.starts_with("-"))
             return refused("opção desconhecida: " + argument);
         else
@@ -97,11 +114,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (from)
         return refused("--from só vale com --restore");
     else if (!run)
-        return refused(dryRun ? "--dry-run só vale com --run" : "--settings só vale com --run");
+        return refused(dryRun          ? "--dry-run só vale com --run"
+                       : onlyOlderThan ? "--if-older-than só vale com --run"
+                                       : "--settings só vale com --run");
     else
         line.mode = CommandLine::Mode::Run;
     line.dryRun = dryRun;
     line.settingsPath = settings;
+    line.onlyOlderThan = onlyOlderThan;
     return line;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@ struct CommandLine {
     int restoreJob = 0;       // for Restore: the job's number
     std::string restoreFrom;  // for Restore: a day of the lixeira, "2026-12-16"; empty: the mirror
     std::string settingsPath; // empty: the window's own file
-    std::string error;        // why the arguments are refused, for Invalid
+    // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
+    std::optional<std::int64_t> onlyOlderThan;
+    std::string error; // why the arguments are refused, for Invalid
 };
 
 // The arguments after the program's name. With none of this program's options ("--" ones, and -h) the

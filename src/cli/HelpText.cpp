@@ -3,7 +3,7 @@
 namespace quelvano {
 
 std::string helpText() {
-    return "Uso: quelvano [--run [--dry-run] [--settings ARQUIVO]]\n"
+    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO] [--settings ARQUIVO]]\n"
            "     quelvano --restore N [--from AAAA-MM-DD] [--dry-run] [--settings ARQUIVO]\n"
            "     quelvano --help | --version\n"
            "\n"
@@ -13,6 +13,10 @@ std::string helpText() {
            "                      e termina; o rsync roda sem terminal e escreve na saída padrão\n"
            "  --dry-run           com --run: mostra, para cada trabalho, quantos itens seriam\n"
            "                      copiados e apagados e a lista deles, sem alterar nada\n"
+           "  --if-older-than DURAÇÃO\n"
+           "                      com --run: executa só os trabalhos cuja última cópia conferida\n"
+           "                      foi há DURAÇÃO ou mais (horas ou dias inteiros: 20h, 2d), ou que\n"
+           "                      nunca foram conferidos; os outros são pulados\n"
            "  --restore N         copia de volta para a origem o que a cópia do trabalho N guarda,\n"
            "                      sem apagar nada na origem nem substituir arquivo mais novo que a cópia\n"
            "  --from AAAA-MM-DD   com --restore: traz o que a execução desse dia apagou ou substituiu,\n"

@@ -3,7 +3,10 @@
 #include "ExitStatus.h"
 #include "model/SyncModel.h"
 #include "run/Clock.h"
+#include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
+#include "run/JobRecords.h"
+#include "run/Notifier.h"
 #include "run/RestoreRun.h"
 #include "run/RunHistory.h"
 #include "run/SyncRun.h"
@@ -16,17 +19,26 @@ std::string jobName(int row) {
     return " - Tarefa" + std::to_string(row);
 }
 
-std::string previewCountLine(int done, int tried) {
-    return " - " + std::to_string(done) + " de " + std::to_string(tried) +
-           (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
+std::string previewCountLine(int done, int tried, int skipped) {
+    std::string line = " - " + std::to_string(done) + " de " + std::to_string(tried) +
+                       (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
+    if (skipped > 0)
+        line += ", " + std::to_string(skipped) + (skipped == 1 ? " pulada" : " puladas");
+    return line;
+}
+
+std::string problemSummary(int problems, int tried) {
+    return "Quelvano: " + std::to_string(problems) + " de " + std::to_string(tried) +
+           (tried == 1 ? " tarefa com problema" : " tarefas com problema");
 }
 
 } // namespace
 
-UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun)
+UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options)
     : m_model(model)
     , m_seams(std::move(seams))
-    , m_dryRun(dryRun)
+    , m_dryRun(options.dryRun)
+    , m_onlyOlderThan(options.onlyOlderThan)
     , m_prompter(m_seams.errors)
     , m_starter(m_seams.programs, m_seams.pathStyle) {
     // Every line the window's log would show, as it comes.
@@ -77,7 +89,7 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
 bool UnattendedRun::loadSettings() {
     const std::string path = m_seams.settings.path();
     if (!m_seams.settings.read()) {
-        m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << std::endl;
+        refuse("não foi possível ler as configurações em " + path);
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
@@ -86,14 +98,24 @@ bool UnattendedRun::loadSettings() {
         m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
-    if (m_model.rsyncPath() == kToolPathPlaceholder)
+    if (m_model.rsyncPath() == kToolPathPlaceholder) {
+        if (m_seams.notifier && !m_dryRun)
+            m_seams.notifier->notify(kRunNotStarted, std::string(kRsyncNotConfigured) + " em " + path, true);
         return false;
+    }
     const JobTable& jobs = m_model.jobs();
     for (int row = 1; row < jobs.rowCount(); ++row)
         if (!jobs.job(row).isBlank())
             return true;
-    m_seams.errors << "quelvano: nenhum trabalho configurado em " << path << std::endl;
+    refuse("nenhum trabalho configurado em " + path);
     return false;
+}
+
+// Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+void UnattendedRun::refuse(const std::string& why) {
+    m_seams.errors << "quelvano: " << why << std::endl;
+    if (m_seams.notifier && !m_dryRun)
+        m_seams.notifier->notify(kRunNotStarted, why, true);
 }
 
 void UnattendedRun::startRun() {
@@ -103,11 +125,14 @@ void UnattendedRun::startRun() {
         m_model.setShutdownWhenDone(false);
     }
     m_run = std::make_unique<SyncRun>(m_model, runSeams());
+    m_run->runOnlyOlderThan(m_onlyOlderThan);
     m_run->setRunningListener([this](bool running) {
+        if (running)
+            return;
+        tellOutcome();
         // Jobs the table could not take never ran: not every job of the file checked out.
-        if (!running)
-            end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
-                                               : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
+        end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
+                                           : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
     });
     m_run->RunJobs();
 }
@@ -124,7 +149,9 @@ RunSeams UnattendedRun::runSeams() {
                     .pathStyle = m_seams.pathStyle,
                     .drives = m_seams.drives,
                     .rsyncLogs = m_seams.rsyncLogs,
-                    .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr};
+                    .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr,
+                    .records = m_seams.records,
+                    .awake = m_seams.awake};
 }
 
 void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {
@@ -162,6 +189,15 @@ void UnattendedRun::previewNextRow() {
         const int row = m_nextRow++;
         if (jobs.job(row).isBlank())
             continue;
+        if (m_onlyOlderThan && m_seams.records) {
+            const Job& stored = jobs.job(row);
+            if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
+                                                   m_seams.clock.now(), *m_onlyOlderThan)) {
+                ++m_previewsSkipped;
+                log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
+                continue;
+            }
+        }
         ++m_previewsTried;
         const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
         // A job the run would refuse does nothing; that is what it shows.
@@ -207,7 +243,7 @@ void UnattendedRun::finishPreview() {
         if (!jobs.job(row).isBlank())
             ++m_previewsTried;
     log(" - simulação finalizada");
-    log(previewCountLine(m_previewsDone, m_previewsTried));
+    log(previewCountLine(m_previewsDone, m_previewsTried, m_previewsSkipped));
     say("");
     end(static_cast<int>(exitStatusOf(m_previewsDone, m_previewsTried)));
 }
@@ -219,6 +255,23 @@ void UnattendedRun::terminate() {
     }
     if (m_previewing)
         finishPreview();
+}
+
+// The run is kept for the window's next start, and a person is told at once when a job did not check out.
+void UnattendedRun::tellOutcome() {
+    const std::vector<std::string>& problems = m_run->problems();
+    if (m_seams.records)
+        m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.clock.now(),
+                                                             .tried = m_run->jobsTried(),
+                                                             .confirmed = m_run->jobsConfirmed(),
+                                                             .problems = problems});
+    if (!m_seams.notifier || problems.empty())
+        return;
+    std::string body;
+    for (const std::string& line : problems)
+        body += (body.empty() ? "" : "\n") + line;
+    m_seams.notifier->notify(problemSummary(m_run->jobsTried() - m_run->jobsConfirmed(), m_run->jobsTried()),
+                             body, true);
 }
 
 void UnattendedRun::end(int exitStatus) {

@@ -10,16 +10,21 @@
 #include "run/Ticker.h"
 #include "settings/Settings.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class FolderProbe;
 class OutputRunner;
 class DestinationDrives;
+class JobRecords;
+class Notifier;
 class RunHistory;
 class SettingsFile;
 class SyncModel;
@@ -47,16 +52,30 @@ struct UnattendedSeams {
     // With both, each job's progress is written over itself on `errors`, a terminal.
     Ticker* ticker = nullptr;
     bool errorsIsTerminal = false;
+    // When each job last checked out, and how this run ended, for later runs and the window.
+    JobRecords* records = nullptr;
+    // Tells a person when a job did not check out; none tells nobody.
+    Notifier* notifier = nullptr;
+    AwakeRequest* awake = nullptr;
+};
+
+// What the command line asks of the run.
+struct UnattendedOptions {
+    bool dryRun = false;
+    // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
+    std::optional<std::int64_t> onlyOlderThan;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
+// The notification's summary for a run that could not even begin.
+inline constexpr const char* kRunNotStarted = "Quelvano: a execução sem janela não começou";
 
 // The run of every job with no window, for cron: the settings are read, then the window's own run goes
 // through each job with rsync started directly, printing each line of the log. A dry run only previews
 // each job. The end is told with the exit status.
 class UnattendedRun {
 public:
-    UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRun);
+    UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options);
     ~UnattendedRun();
 
     UnattendedRun(const UnattendedRun&) = delete;
@@ -75,6 +94,7 @@ public:
 
 private:
     bool loadSettings();
+    void refuse(const std::string& why);
     void startRun();
     void startRestore();
     RunSeams runSeams();
@@ -82,6 +102,7 @@ private:
     void previewNextRow();
     void onPreviewed(int row, const JobPreview& preview);
     void finishPreview();
+    void tellOutcome();
     void end(int exitStatus);
     void log(const std::string& text);
     void say(const std::string& line);
@@ -91,6 +112,7 @@ private:
     SyncModel& m_model;
     UnattendedSeams m_seams;
     bool m_dryRun;
+    std::optional<std::int64_t> m_onlyOlderThan;
     UnwatchedPrompter m_prompter;
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;
@@ -110,6 +132,7 @@ private:
     int m_nextRow = 1;
     int m_previewsTried = 0;
     int m_previewsDone = 0;
+    int m_previewsSkipped = 0;
     std::shared_ptr<const UnattendedRun*> m_self = std::make_shared<const UnattendedRun*>(this);
 };
 

@@ -1,8 +1,8 @@
 #include "DriveState.h"
 
+#include "StateFile.h"
 #include "settings/IniDocument.h"
 
-#include <fstream>
 #include <iomanip>
 #include <random>
 #include <sstream>
@@ -16,37 +16,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSection = "DESTINOS";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
-}
-
-// The whole file or nothing: a cut-short write leaves the old one.
-bool replaceFile(const fs::path& path, const std::string& bytes) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
-}
-
 fs::path markerPath(const std::string& destination) {
     return fs::path(destination) / kDriveMarkerName;
 }
 
 std::string markerIn(const std::string& destination) {
-    const std::string text = readFile(markerPath(destination));
+    const std::string text = readStateFile(markerPath(destination));
     const std::size_t end = text.find_first_of("\r\n");
     return text.substr(0, end);
 }
@@ -107,11 +82,11 @@ bool DriveState::keep(const std::string& destination) {
     std::string marker = markerIn(destination);
     if (marker.empty()) {
         marker = newMarker();
-        if (!replaceFile(markerPath(destination), marker + "\n"))
+        if (!replaceStateFile(markerPath(destination), marker + "\n"))
             return false;
     }
     // A damaged state file reads as one with fewer records, and is written whole again.
-    IniDocument state(readFile(m_stateFile));
+    IniDocument state(readStateFile(m_stateFile));
     std::size_t index = 1;
     const std::size_t count = recordCount(state);
     while (index <= count && state.read(kSection, key("destino", index)) != destination)
@@ -123,11 +98,11 @@ bool DriveState::keep(const std::string& destination) {
     } catch (const IniValueError&) {
         return false;
     }
-    return replaceFile(m_stateFile, state.bytes());
+    return replaceStateFile(m_stateFile, state.bytes());
 }
 
 void DriveState::forget(const std::string& folder) {
-    const IniDocument state(readFile(m_stateFile));
+    const IniDocument state(readStateFile(m_stateFile));
     IniDocument kept;
     const std::size_t count = recordCount(state);
     std::size_t keptCount = 0;
@@ -140,7 +115,7 @@ void DriveState::forget(const std::string& folder) {
             kept.write(kSection, key(name, keptCount), state.read(kSection, key(name, index)).value_or(""));
     }
     if (keptCount < count)
-        replaceFile(m_stateFile, kept.bytes());
+        replaceStateFile(m_stateFile, kept.bytes());
 }
 
 std::string DriveState::describe(const VolumeFacts& facts) {
@@ -151,7 +126,7 @@ std::string DriveState::describe(const VolumeFacts& facts) {
 }
 
 bool DriveState::findRecord(const std::string& destination, Record& record) const {
-    const IniDocument state(readFile(m_stateFile));
+    const IniDocument state(readStateFile(m_stateFile));
     const std::size_t count = recordCount(state);
     for (std::size_t index = 1; index <= count; ++index) {
         if (state.read(kSection, key("destino", index)) != destination)

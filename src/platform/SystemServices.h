@@ -10,12 +10,16 @@
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
+class JobRecords;
+class Notifier;
 class OutputRunner;
 class ProcessStarter;
 class RunHistory;
+class Scheduler;
 class SettingsClaim;
 class SettingsFile;
 class ShutdownRequest;
@@ -37,6 +41,12 @@ public:
     FolderProbe& folders() { return *m_folders; }
     RunHistory& history() { return *m_history; }
     DestinationDrives& drives() { return *m_drives; }
+    JobRecords& records() { return *m_records; }
+    // None where the system has no notifications this program can reach.
+    Notifier* notifier() { return m_notifier.get(); }
+    AwakeRequest& awake() { return *m_awake; }
+    // None where runs cannot be scheduled from the window yet.
+    Scheduler* scheduler() { return m_scheduler.get(); }
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }
     const RegionalSettings& regionalSettings() const { return m_regional; }
@@ -65,6 +75,10 @@ private:
     std::unique_ptr<FolderProbe> m_folders;
     std::unique_ptr<RunHistory> m_history;
     std::unique_ptr<DestinationDrives> m_drives;
+    std::unique_ptr<JobRecords> m_records;
+    std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<AwakeRequest> m_awake;
+    std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
     std::unique_ptr<SettingsClaim> m_settingsClaim;

@@ -1,12 +1,15 @@
 #include "SyncRun.h"
 
+#include "AwakeRequest.h"
 #include "Clock.h"
 #include "DestinationDrives.h"
+#include "ElapsedTime.h"
 #include "FilesystemWords.h"
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
 #include "JobLook.h"
+#include "JobRecords.h"
 #include "Lixeira.h"
 #include "NameFit.h"
 #include "OutputRunner.h"
@@ -32,9 +35,12 @@ std::string jobName(int row) {
     return " - Tarefa" + std::to_string(row);
 }
 
-std::string summaryLine(int confirmed, int tried) {
-    return " - " + std::to_string(confirmed) + " de " + std::to_string(tried) +
-           (tried == 1 ? " tarefa conferida" : " tarefas conferidas");
+std::string summaryLine(int confirmed, int tried, int skipped) {
+    std::string line = " - " + std::to_string(confirmed) + " de " + std::to_string(tried) +
+                       (tried == 1 ? " tarefa conferida" : " tarefas conferidas");
+    if (skipped > 0)
+        line += ", " + std::to_string(skipped) + (skipped == 1 ? " pulada" : " puladas");
+    return line;
 }
 
 void append(std::vector<std::string>& words, const std::vector<std::string>& more) {
@@ -95,7 +101,11 @@ void SyncRun::RunJobs() {
     m_historyFailed = false;
     m_jobsTried = 0;
     m_jobsConfirmed = 0;
+    m_jobsSkipped = 0;
+    m_problems.clear();
     setPhase(Phase::Starting);
+    if (m_seams.awake)
+        m_seams.awake->hold();
 
     m_excludeOptions = BuildExcludeOptions(m_model.patterns());
     if (m_model.shutdownWhenDone())
@@ -111,8 +121,9 @@ void SyncRun::RunJobs() {
     m_nextRow = 1;
     m_jobNumber = 0;
     m_jobCount = 0;
+    std::int64_t age = 0;
     for (int row = 1; row <= m_lastRow; ++row)
-        if (!m_model.jobs().job(row).isBlank())
+        if (!m_model.jobs().job(row).isBlank() && !checkedOutRecently(row, age))
             ++m_jobCount;
     m_statusBefore = m_model.statusText();
     proceed();
@@ -129,7 +140,7 @@ void SyncRun::terminate() {
     }
     // The terminal may still run, or the check: its end is no longer awaited.
     if (m_phase == Phase::WaitingForTerminal)
-        log(jobName(m_currentRow) + " interrompida");
+        problem(jobName(m_currentRow) + " interrompida");
     ++m_token;
     setPhase(Phase::Finishing);
     proceed();
@@ -165,16 +176,22 @@ void SyncRun::startNextRow() {
     // A row's cells are read when its turn comes.
     if (!m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank())
         return;
+    if (std::int64_t age = 0; checkedOutRecently(row, age)) {
+        ++m_jobsSkipped;
+        log(jobName(row) + " pulada: última cópia conferida " + ageText(age));
+        return;
+    }
     ++m_jobsTried;
     ++m_jobNumber;
     if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
                                                    m_model.rsyncPath(), m_model.minttyPath())) {
-        log(jobName(row) + " não executada: " + *refusal);
+        problem(jobName(row) + " não executada: " + *refusal);
         return;
     }
+    m_storedJob = m_model.jobs().job(row);
     const Job job = rsyncJob(m_model.jobs().job(row), m_seams.pathStyle, m_seams.folders);
     if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
-        log(jobName(row) + " não executada: " + *refusal);
+        problem(jobName(row) + " não executada: " + *refusal);
         return;
     }
 
@@ -218,7 +235,7 @@ void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
         if (m_phase != Phase::Looking || token != m_token)
             return;
         if (!yes) {
-            log(jobName(m_currentRow) + " não executada: " + massDeletionRefusal(look));
+            problem(jobName(m_currentRow) + " não executada: " + massDeletionRefusal(look));
             setPhase(Phase::Starting);
             proceed();
             return;
@@ -264,8 +281,8 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row, const Job&
     if (drive.kind == DriveLook::Kind::Other) {
         if (!m_seams.prompter.ask("O destino da Tarefa" + std::to_string(row) + " está em outro disco (" +
                                   drive.found + "). Usar este disco a partir de agora?")) {
-            log(jobName(row) +
-                " não executada: o disco de destino não está presente (esperado: " + drive.expected + ")");
+            problem(jobName(row) + " não executada: o disco de destino não está presente (esperado: " +
+                    drive.expected + ")");
             return std::nullopt;
         }
         if (!m_seams.drives->keep(destination))
@@ -310,9 +327,12 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         m_seams.ticker->stop();
     m_jobEnds.push_back({m_currentRow, outcome});
     if (!outcome.started) {
-        log(" - Erro na tarefa" + std::to_string(m_currentRow));
-        if (!outcome.failure.empty())
-            log(jobName(m_currentRow) + " não iniciada: " + outcome.failure);
+        if (outcome.failure.empty()) {
+            problem(" - Erro na tarefa" + std::to_string(m_currentRow));
+        } else {
+            log(" - Erro na tarefa" + std::to_string(m_currentRow));
+            problem(jobName(m_currentRow) + " não iniciada: " + outcome.failure);
+        }
         setPhase(Phase::Starting);
         proceed();
         return;
@@ -331,12 +351,15 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     const bool checkedOut = !wasCutShort(rsync) && rsync.exitCode == 0;
     if (!wasCutShort(rsync))
         log(jobName(m_currentRow) + " finalizada");
-    if (checkedOut)
-        jobCheckedOut();
     std::string line = outcomeLine(m_currentRow, rsync);
     if (m_keepingReplaced && !wasCutShort(rsync))
         line += ", " + std::to_string(rsync.deletedFiles + rsync.replaced) + " na lixeira";
-    log(withLeftOutNames(line, checkedOut));
+    if (checkedOut) {
+        jobCheckedOut();
+        log(withLeftOutNames(line, checkedOut));
+    } else {
+        problem(line);
+    }
     recordDetails(outcomeDetails(rsync));
     setPhase(Phase::Starting);
     proceed();
@@ -379,9 +402,12 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Checking || token != m_token)
         return;
     const CheckVerdict verdict = judgeCheck(run);
-    if (verdict.kind == CheckVerdict::Kind::Matches)
+    if (verdict.kind == CheckVerdict::Kind::Matches) {
         jobCheckedOut();
-    log(withLeftOutNames(verdictLine(m_currentRow, verdict), verdict.kind == CheckVerdict::Kind::Matches));
+        log(withLeftOutNames(verdictLine(m_currentRow, verdict), true));
+    } else {
+        problem(verdictLine(m_currentRow, verdict));
+    }
     recordDetails(verdictDetails(verdict));
     setPhase(Phase::Starting);
     proceed();
@@ -392,6 +418,24 @@ void SyncRun::jobCheckedOut() {
     ++m_jobsConfirmed;
     if (m_driveIsNew)
         m_seams.drives->keep(systemPath(m_job.destination, m_seams.pathStyle));
+    if (m_seams.records)
+        m_seams.records->keepCheckedOut(m_storedJob.source, m_storedJob.destination, m_seams.clock.now());
+}
+
+bool SyncRun::checkedOutRecently(int row, std::int64_t& age) const {
+    if (!m_onlyOlderThan || !m_seams.records)
+        return false;
+    const Job& job = m_model.jobs().job(row);
+    const auto recent = recentCheckOutAge(*m_seams.records, job.source, job.destination, m_seams.clock.now(),
+                                          *m_onlyOlderThan);
+    age = recent.value_or(0);
+    return recent.has_value();
+}
+
+// A job that did not check out: logged, and kept for whoever tells of the run afterwards.
+void SyncRun::problem(const std::string& text) {
+    log(text);
+    m_problems.push_back(text.starts_with(" - ") ? text.substr(3) : text);
 }
 
 // A job that checked out with names its drive cannot hold left out says how many.
@@ -404,21 +448,30 @@ std::string SyncRun::withLeftOutNames(std::string line, bool checkedOut) const {
 
 void SyncRun::finishRun() {
     // Rows a run cut short never reached count as not checked.
+    std::int64_t age = 0;
     for (int row = m_nextRow; row <= m_lastRow; ++row)
-        if (m_model.jobs().isJobRow(row) && !m_model.jobs().job(row).isBlank())
+        if (m_model.jobs().isJobRow(row) && !m_model.jobs().job(row).isBlank() &&
+            !checkedOutRecently(row, age)) {
             ++m_jobsTried;
+            m_problems.push_back("Tarefa" + std::to_string(row) +
+                                 " não executada: sincronização interrompida");
+        }
     if (m_seams.ticker)
         m_seams.ticker->stop();
     if (m_model.statusText() != m_statusBefore)
         m_model.setStatusText(m_statusBefore);
     log(" - processo finalizado");
-    log(summaryLine(m_jobsConfirmed, m_jobsTried));
+    log(summaryLine(m_jobsConfirmed, m_jobsTried, m_jobsSkipped));
     m_model.setLogColour(m_jobsConfirmed == m_jobsTried ? LogColour::Aqua : LogColour::Fault);
     // The option is read again: what it says at the end decides.
     if (!m_cutShort && m_model.shutdownWhenDone())
         shutDown();
     show("");
     flushHistory();
+    if (m_seams.awake)
+        m_seams.awake->release();
+    if (m_endListener)
+        m_endListener();
     setPhase(Phase::Idle);
 }
 

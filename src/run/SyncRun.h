@@ -9,6 +9,7 @@
 #include "model/JobTable.h"
 #include "model/PathForm.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,9 +18,11 @@
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
+class JobRecords;
 class OutputRunner;
 class Prompter;
 class RunHistory;
@@ -51,6 +54,10 @@ struct RunSeams {
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
     // Paces the status line's progress while a job runs; none shows no progress.
     Ticker* ticker = nullptr;
+    // Keeps when each job last checked out; none keeps nothing.
+    JobRecords* records = nullptr;
+    // Keeps the computer awake while a run goes on; none leaves it to the system.
+    AwakeRequest* awake = nullptr;
 };
 
 // The command of job row `row` as a run started now would give it to the terminal.
@@ -99,6 +106,13 @@ public:
     // Saves the settings before the computer is shut down; false when they could not be saved.
     void setSettingsSaver(std::function<bool()> save);
 
+    // Told once a run has written its closing lines, before the running listener hears of its end.
+    void setEndListener(std::function<void()> listener) { m_endListener = std::move(listener); }
+
+    // From the next run on, a job that checked out less than `seconds` ago is passed over; none runs
+    // every job. Needs the records.
+    void runOnlyOlderThan(std::optional<std::int64_t> seconds) { m_onlyOlderThan = seconds; }
+
     // What each ended terminal returned, in order, over all runs. A start that failed is kept with
     // started == false; a wait cut short by terminate() keeps nothing, as its process did not end.
     const std::vector<JobEnd>& jobEnds() const { return m_jobEnds; }
@@ -106,8 +120,13 @@ public:
     // The last run's count of jobs tried and of those whose check found nothing left to do.
     int jobsTried() const { return m_jobsTried; }
     int jobsConfirmed() const { return m_jobsConfirmed; }
+    int jobsSkipped() const { return m_jobsSkipped; }
+    // The last run's line for each job that did not check out, without its time: "Tarefa2 com problema: …".
+    const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
+    bool checkedOutRecently(int row, std::int64_t& age) const;
+    void problem(const std::string& text);
     void proceed();
     void startNextRow();
     std::optional<FilesystemFamily> useDestinationDrive(int row, const Job& job);
@@ -135,6 +154,7 @@ private:
     RunSeams m_seams;
     std::function<void(bool)> m_runningListener;
     std::function<bool()> m_saveSettings;
+    std::function<void()> m_endListener;
     std::vector<JobEnd> m_jobEnds;
 
     Phase m_phase = Phase::Idle;
@@ -151,6 +171,10 @@ private:
     int m_lastRow = 0;
     int m_jobsTried = 0;
     int m_jobsConfirmed = 0;
+    int m_jobsSkipped = 0;
+    std::vector<std::string> m_problems;
+    std::optional<std::int64_t> m_onlyOlderThan;
+    Job m_storedJob;     // the current job as its row held it
     int m_jobNumber = 0; // the current job's place among the run's jobs
     int m_jobCount = 0;
     std::string m_statusBefore;

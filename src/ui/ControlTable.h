@@ -151,6 +151,7 @@ inline constexpr std::array kControlTable{
 inline constexpr std::array kMenuTable{
     MenuItemDesign{kMainMenu, "Sobre1", "Sobre"},
     MenuItemDesign{kMainMenu, "Sair1", "Sair"},
+    MenuItemDesign{kMainMenu, "Agendar1", "Agendar…"},
     MenuItemDesign{kJobsMenu, "RemoverTrabalho1", "Remover Trabalho"},
     MenuItemDesign{kJobsMenu, "Simular1", "Simular"},
     MenuItemDesign{kJobsMenu, "CopiarComando1", "Copiar comando"},

@@ -4,10 +4,14 @@
 #include "model/Prompter.h"
 #include "run/Clock.h"
 #include "run/DestinationDrives.h"
+#include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
+#include "run/JobRecords.h"
+#include "run/Notifier.h"
 #include "run/ProcessStarter.h"
 #include "run/RunHistory.h"
+#include "run/Scheduler.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -29,7 +33,9 @@ RunSeams runSeamsOf(const FormSeams& seams) {
                     .pathStyle = seams.pathStyle,
                     .drives = seams.drives,
                     .rsyncLogs = seams.rsyncLogs,
-                    .ticker = seams.ticker};
+                    .ticker = seams.ticker,
+                    .records = seams.records,
+                    .awake = seams.awake};
 }
 
 constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";
@@ -41,11 +47,13 @@ FormHandlers::FormHandlers(const FormSeams& seams)
     , m_run(m_model, runSeamsOf(seams))
     , m_restore(m_model, runSeamsOf(seams)) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
+    m_run.setEndListener([this] { runEnded(); });
 }
 
 FormHandlers::~FormHandlers() {
     m_run.setRunningListener({});
     m_run.setSettingsSaver({});
+    m_run.setEndListener({});
     m_model.setListener({});
 }
 
@@ -59,7 +67,69 @@ void FormHandlers::FormCreate() {
             const std::string before = m_model.statusText();
             m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
         }
+        tellWhatHappenedUnwatched();
     });
+}
+
+// Jobs that have not checked out for a day or more, and the last run with no window when it had a
+// problem: what nobody saw since. Before any run has left a record (a first start, or the first with a
+// version that keeps them) no job is called never checked out.
+void FormHandlers::tellWhatHappenedUnwatched() {
+    if (!m_seams.records || !m_seams.records->keepsAnything())
+        return;
+    constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60;
+    const LocalDateTime now = m_seams.clock.now();
+    const std::string stamp = dateTimeText(now, m_seams.regional);
+    const JobTable& jobs = m_model.jobs();
+    for (int row = 1; row < jobs.rowCount(); ++row) {
+        const Job& job = jobs.job(row);
+        if (job.isBlank())
+            continue;
+        const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
+        const std::string name = " - Tarefa" + std::to_string(row);
+        if (!when)
+            m_model.appendLogLine(stamp + name + ": nenhuma cópia conferida até agora");
+        else if (const std::int64_t age = secondsBetween(*when, now); age >= kDay)
+            m_model.appendLogLine(stamp + name + ": última cópia conferida " + ageText(age));
+    }
+    const auto unattended = m_seams.records->lastUnattendedRun();
+    if (!unattended || unattended->problems.empty())
+        return;
+    const int failed = unattended->tried - unattended->confirmed;
+    m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
+                          dateTimeText(unattended->when, m_seams.regional) + ": " + std::to_string(failed) +
+                          " de " + std::to_string(unattended->tried) +
+                          (unattended->tried == 1 ? " tarefa com problema" : " tarefas com problema"));
+    for (const std::string& line : unattended->problems)
+        m_model.appendLogLine("    " + line);
+}
+
+std::string FormHandlers::jobRowTip(int row) const {
+    if (!m_seams.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank() ||
+        !m_seams.records->keepsAnything())
+        return {};
+    const Job& job = m_model.jobs().job(row);
+    const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
+    return when ? "Última cópia conferida: " + dateTimeText(*when, m_seams.regional)
+                : "Nenhuma cópia conferida até agora";
+}
+
+// A run that ended while the person looked elsewhere is told through the desktop.
+void FormHandlers::runEnded() {
+    if (!m_seams.notifier || !m_isActive || m_isActive())
+        return;
+    const int tried = m_run.jobsTried();
+    const int failed = tried - m_run.jobsConfirmed();
+    std::string body;
+    for (const std::string& line : m_run.problems())
+        body += (body.empty() ? "" : "\n") + line;
+    const std::string count = std::to_string(failed > 0 ? failed : m_run.jobsConfirmed()) + " de " +
+                              std::to_string(tried) + (tried == 1 ? " tarefa " : " tarefas ");
+    m_seams.notifier->notify("Quelvano: " + count +
+                                 (failed > 0   ? "com problema"
+                                  : tried == 1 ? "conferida"
+                                               : "conferidas"),
+                             body, failed > 0);
 }
 
 void FormHandlers::save() {
@@ -280,6 +350,59 @@ void FormHandlers::RemoverItem1Click(std::optional<std::size_t> selected) {
 
 void FormHandlers::Sobre1Click() {
     guarded([this] { m_seams.prompter.showMessage(kAboutText); });
+}
+
+ScheduleView FormHandlers::scheduleView() {
+    ScheduleView view;
+    guarded([&] {
+        if (!m_seams.scheduler)
+            return;
+        const std::optional<Schedule> installed = m_seams.scheduler->installed();
+        view.on = installed.has_value();
+        view.schedule = installed.value_or(Schedule{});
+        view.place = "Local: " + m_seams.scheduler->place();
+        const auto last = m_seams.records ? m_seams.records->lastUnattendedRun() : std::nullopt;
+        if (!last) {
+            view.lastRun = "Última execução agendada: nenhuma até agora";
+            return;
+        }
+        const int failed = last->tried - last->confirmed;
+        const std::string jobs = last->tried == 1 ? " tarefa" : " tarefas";
+        view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", " +
+                       (failed > 0 ? std::to_string(failed) + " de " + std::to_string(last->tried) + jobs +
+                                         " com problema"
+                                   : std::to_string(last->confirmed) + " de " + std::to_string(last->tried) +
+                                         jobs + (last->tried == 1 ? " conferida" : " conferidas"));
+    });
+    return view;
+}
+
+std::string FormHandlers::nextRunText(bool on, const Schedule& schedule) const {
+    if (!on)
+        return "Próxima execução: nenhuma (agendamento desligado)";
+    const auto next = nextScheduledRun(schedule, m_seams.clock.now());
+    return next ? "Próxima execução: " + dateTimeText(*next, m_seams.regional)
+                : "Próxima execução: nenhuma (escolha ao menos um dia)";
+}
+
+bool FormHandlers::applySchedule(bool on, const Schedule& schedule) {
+    bool done = false;
+    guarded([&] {
+        if (!m_seams.scheduler)
+            return;
+        if (on && !nextScheduledRun(schedule, m_seams.clock.now())) {
+            m_seams.prompter.showMessage("Escolha ao menos um dia da semana para o agendamento.");
+            return;
+        }
+        const std::string refused =
+            on ? m_seams.scheduler->install(schedule) : m_seams.scheduler->uninstall();
+        if (!refused.empty()) {
+            m_seams.prompter.showMessage("O agendamento não foi alterado: " + refused + ".");
+            return;
+        }
+        done = true;
+    });
+    return done;
 }
 
 } // namespace quelvano

@@ -4,9 +4,11 @@
 #include "FormSeams.h"
 #include "model/SyncModel.h"
 #include "run/RestoreRun.h"
+#include "run/Schedule.h"
 #include "run/SyncRun.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +36,14 @@ inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
 // kAlreadyOpen, then the settings file and what holds it, so that a person can tell which program.
 std::string alreadyOpenText(const std::string& settingsPath, const std::string& holdName);
+
+// What the schedule box shows when it opens.
+struct ScheduleView {
+    bool on = false;
+    Schedule schedule;
+    std::string place;   // "Local: timer do systemd do usuário"
+    std::string lastRun; // "Última execução agendada: …"
+};
 
 // What the window's handlers do, whichever window the user sees. Each window turns its controls' events
 // into these calls, asks its own pickers, and shows the model's changes. An error no handler expects
@@ -81,12 +91,25 @@ public:
     void RemoverItem1Click(std::optional<std::size_t> selected);
     void Sobre1Click();
 
+    // The schedule box: what is in place, the next run a schedule would make, and putting it in place or
+    // taking it away. False when that failed; a message has said why.
+    bool canSchedule() const { return m_seams.scheduler != nullptr; }
+    ScheduleView scheduleView();
+    std::string nextRunText(bool on, const Schedule& schedule) const;
+    bool applySchedule(bool on, const Schedule& schedule);
+
     // The system asks the program to end: nobody is there to answer, so nothing is asked from now on, a
     // failed save is written to stderr, and a running job is let go.
     void endUnattended() { m_endingUnattended = true; }
     bool endingUnattended() const { return m_endingUnattended; }
     // The desktop session is ending: the settings are saved, a failure written to stderr.
     void commitData();
+
+    // The window tells whether it is the active one, so that a run ending unseen is notified.
+    void setActiveQuery(std::function<bool()> isActive) { m_isActive = std::move(isActive); }
+
+    // The tip of a job row: the date of its last good outcome.
+    std::string jobRowTip(int row) const;
 
     // Runs a handler's body; an error it did not expect goes to the error box. False when one did.
     template <typename Action> bool guarded(Action&& action);
@@ -101,6 +124,8 @@ private:
     bool savedForClosing();
     bool saveSettingsUnattended();
     void save();
+    void tellWhatHappenedUnwatched();
+    void runEnded();
 
     FormSeams m_seams;
     SyncModel m_model;
@@ -108,6 +133,7 @@ private:
     RestoreRun m_restore;
     std::string m_lastPickedFile;
     bool m_endingUnattended = false;
+    std::function<bool()> m_isActive;
     // A preview that ends after the window is gone has nobody to show its box to.
     std::shared_ptr<const FormHandlers*> m_self = std::make_shared<const FormHandlers*>(this);
 };

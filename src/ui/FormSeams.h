@@ -12,13 +12,17 @@
 
 namespace quelvano {
 
+class AwakeRequest;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
+class JobRecords;
+class Notifier;
 class OutputRunner;
 // Each window has its own folder and file dialogs (ui/qt/Pickers.h, ui/win32/Pickers.h).
 class Pickers;
 class ProcessStarter;
+class Scheduler;
 class Prompter;
 class RunHistory;
 class SettingsFile;
@@ -49,6 +53,13 @@ struct FormSeams {
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
     // Paces the status line's progress during a job; none shows none.
     Ticker* ticker = nullptr;
+    // When each job last checked out, and how the last run with no window ended; none knows nothing.
+    JobRecords* records = nullptr;
+    // Tells of a run that ended while the window was not the active one; none tells nobody.
+    Notifier* notifier = nullptr;
+    AwakeRequest* awake = nullptr;
+    // Has the system start the run at set times; none where the program cannot schedule.
+    Scheduler* scheduler = nullptr;
 };
 
 } // namespace quelvano

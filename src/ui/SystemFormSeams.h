@@ -19,7 +19,11 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter, Pic
                      .history = system.history(),
                      .findTools = system.toolFinder(),
                      .settingsMovedTo = system.settingsMovedTo(),
-                     .drives = &system.drives()};
+                     .drives = &system.drives(),
+                     .records = &system.records(),
+                     .notifier = system.notifier(),
+                     .awake = &system.awake(),
+                     .scheduler = system.scheduler()};
 }
 
 } // namespace quelvano

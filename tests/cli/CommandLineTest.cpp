@@ -60,6 +60,48 @@ TEST(CommandLine, EachLineAsksForOneThing) {
     }
 }
 
+TEST(CommandLine, OnlyOlderJobsRunForTheDurationGiven) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::int64_t> seconds;
+        const char* error;
+    } cases[] = {
+        {{"--run", "--if-older-than", "20h"}, 20 * 3600, ""},
+        {{"--run", "--if-older-than=2d"}, 2 * 86400, ""},
+        {{"--if-older-than", "1h", "--run", "--dry-run"}, 3600, ""},
+        {{"--run"}, std::nullopt, ""},
+        {{"--run", "--if-older-than"},
+         std::nullopt,
+         "falta a duração depois de --if-older-than (por exemplo 20h ou 2d)"},
+        {{"--run", "--if-older-than", "20"},
+         std::nullopt,
+         "duração inválida em --if-older-than: \"20\" (use horas ou dias inteiros, por exemplo 20h ou 2d)"},
+        {{"--run", "--if-older-than=0h"},
+         std::nullopt,
+         "duração inválida em --if-older-than: \"0h\" (use horas ou dias inteiros, por exemplo 20h ou 2d)"},
+        {{"--run", "--if-older-than", "1,5d"},
+         std::nullopt,
+         "duração inválida em --if-older-than: \"1,5d\" (use horas ou dias inteiros, por exemplo 20h ou 2d)"},
+        {{"--run", "--if-older-than", "-2d"},
+         std::nullopt,
+         "duração inválida em --if-older-than: \"-2d\" (use horas ou dias inteiros, por exemplo 20h ou 2d)"},
+        {{"--run", "--if-older-than", "2d", "--if-older-than", "3d"},
+         std::nullopt,
+         "a opção --if-older-than foi dada mais de uma vez"},
+        {{"--if-older-than", "2d"}, std::nullopt, "--if-older-than só vale com --run"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
+        SCOPED_TRACE(shown);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Run);
+        EXPECT_EQ(line.onlyOlderThan, c.seconds);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
 TEST(CommandLine, TheExitStatusSaysWhetherEveryJobCheckedOut) {
     const struct {
         int confirmed;
@@ -76,8 +118,8 @@ TEST(CommandLine, TheExitStatusSaysWhetherEveryJobCheckedOut) {
 TEST(CommandLine, TheVersionIsTheProgramsAndTheHelpDocumentsEveryExitStatus) {
     EXPECT_EQ(versionText(), "quelvano 1.0.0.5\n");
     const std::string help = helpText();
-    for (const char* part : {"--run", "--dry-run", "--settings ARQUIVO", "--help", "--version",
-                             "\n  0  todos os trabalhos foram conferidos",
+    for (const char* part : {"--run", "--dry-run", "--if-older-than DURAÇÃO", "--settings ARQUIVO", "--help",
+                             "--version", "\n  0  todos os trabalhos foram conferidos",
                              "\n  1  algum trabalho não foi conferido", "\n  2  argumentos inválidos"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }

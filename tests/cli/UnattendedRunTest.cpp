@@ -68,7 +68,7 @@ constexpr const char* kTwoJobs = "[MAIN]\n"
 class UnattendedRunTest : public ::testing::Test {
 protected:
     int runToTheEnd(bool dryRun = false) {
-        UnattendedRun run(model, seams(), dryRun);
+        UnattendedRun run(model, seams(), UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}});
         std::optional<int> told;
         run.start([&told](int status) {
             EXPECT_FALSE(told) << "told twice";
@@ -120,7 +120,7 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
     for (int i = 0; i < 200; ++i)
         lost += "*deleting   Documentos/f" + std::to_string(i) + "\n";
     checker.hold = true;
-    UnattendedRun run(model, seams(), false);
+    UnattendedRun run(model, seams(), UnattendedOptions{});
     std::optional<int> told;
     run.start([&told](int status) { told = status; });
     checker.hold = false;
@@ -296,7 +296,7 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
         checker = {};
         // The run's look answers at once, so that its rsync is under way when the end comes.
         checker.hold = dryRun;
-        UnattendedRun run(model, seams(), dryRun);
+        UnattendedRun run(model, seams(), UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}});
         std::optional<int> told;
         run.start([&told](int status) { told = status; });
         ASSERT_FALSE(told);

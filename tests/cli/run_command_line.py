@@ -97,14 +97,16 @@ class CommandLineTest(unittest.TestCase):
         with open(where or self.settings, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
 
-    def quelvano(self, *arguments, command=None):
-        """Runs the program as cron would: no display, no session bus, no terminal, no locale."""
+    def quelvano(self, *arguments, command=None, extra=None):
+        """Runs the program as cron would: no display, no session bus, no terminal, no locale; `extra` adds to
+        that environment."""
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
                                     "XDG_RUNTIME_DIR", "LANG", "LC_ALL")}
         environment["HOME"] = self.folder
         # Were a GUI application made, this would end the program for want of an X display.
         environment["QT_QPA_PLATFORM"] = "xcb"
+        environment.update(extra or {})
         # Names that are not UTF-8 reach the output byte for byte.
         return subprocess.run([command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, errors="surrogateescape", timeout=60,

@@ -76,7 +76,8 @@ class JobPathTest(CommandLineTest):
                 self.assertIn(line, events(result.stdout))
         after = snapshot(self.folder)
         self.assertEqual({k: v for k, v in after.items() if k in before}, before)
-        self.assertEqual(sorted(set(after) - set(before)), ["copia.ini", "copia.log"])
+        # Beside the settings only the history and the record of how the run ended are new.
+        self.assertEqual(sorted(set(after) - set(before)), ["copia.ini", "copia.log", "copia.tarefas"])
 
     def test_a_linked_source_is_copied_as_its_folder_under_the_links_name(self):
         # ~/Docs is a link to the disk that holds the documents; last week's backup holds a real Docs/.

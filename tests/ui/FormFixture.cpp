@@ -100,7 +100,10 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .findTools = findTools,
                                               .settingsMovedTo = settingsMovedTo,
                                               .drives = &drives,
-                                              .rsyncLogs = rsyncLogs});
+                                              .rsyncLogs = rsyncLogs,
+                                              .records = records,
+                                              .notifier = notifier,
+                                              .scheduler = scheduler});
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

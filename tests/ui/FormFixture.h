@@ -110,6 +110,12 @@ protected:
     std::function<FoundTools()> findTools;
     // Where the settings now live, as start-up gives it when they were carried over.
     std::string settingsMovedTo;
+    // What the runs left for later ones, and who hears of a run that ends unseen; none unless a test sets
+    // them.
+    JobRecords* records = nullptr;
+    Notifier* notifier = nullptr;
+    Scheduler* scheduler = nullptr;
+    void useScheduler(Scheduler& used) { scheduler = &used; }
     std::unique_ptr<TForm1> form;
 };
 

@@ -298,11 +298,13 @@ TEST_F(LayoutTest, TheGridTheListAndTheLogAreSetUpAsDesigned) {
 TEST_F(LayoutTest, TheMenuBarItemsActAtOnceAndTheContextMenusHoldTheirItem) {
     startForm();
     auto* menuBar = find<QMenuBar>("MainMenu1");
-    ASSERT_EQ(menuBar->actions().size(), 2);
+    ASSERT_EQ(menuBar->actions().size(), 3);
     EXPECT_EQ(menuBar->actions()[0]->objectName(), "Sobre1");
     EXPECT_EQ(menuBar->actions()[0]->text(), "Sobre");
     EXPECT_EQ(menuBar->actions()[1]->objectName(), "Sair1");
     EXPECT_EQ(menuBar->actions()[1]->text(), "Sair");
+    EXPECT_EQ(menuBar->actions()[2]->objectName(), "Agendar1");
+    EXPECT_EQ(menuBar->actions()[2]->text(), "Agendar…");
     for (const QAction* item : menuBar->actions())
         EXPECT_EQ(item->menu(), nullptr);
 

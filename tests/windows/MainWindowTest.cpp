@@ -1,18 +1,21 @@
 // The real Windows window over fake seams, found and driven as another program would: by identifier,
 // with messages.
 #include "WindowsTestSupport.h"
+#include "run/JobRecords.h"
 #include "run/ProcessStarter.h"
 #include "support/DesignedControls.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/RecordingPrompter.h"
 #include "ui/ControlTable.h"
+#include "ui/win32/AnsiText.h"
 #include "ui/win32/Pickers.h"
 #include "ui/win32/unt_principal.h"
 
 #include <commctrl.h>
 #include <deque>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <objbase.h>
 #include <string>
@@ -80,6 +83,23 @@ std::wstring textOf(HWND control) {
     return text;
 }
 
+// Each job's last good outcome as a test sets it.
+class MemoryRecords : public JobRecords {
+public:
+    std::optional<LocalDateTime> lastCheckedOut(const std::string& source, const std::string&) override {
+        const auto found = checkedOut.find(source);
+        return found == checkedOut.end() ? std::nullopt : std::optional(found->second);
+    }
+    void keepCheckedOut(const std::string& source, const std::string&, const LocalDateTime& when) override {
+        checkedOut[source] = when;
+    }
+    bool keepsAnything() override { return !checkedOut.empty(); }
+    std::optional<UnattendedOutcome> lastUnattendedRun() override { return std::nullopt; }
+    void keepUnattendedRun(const UnattendedOutcome&) override {}
+
+    std::map<std::string, LocalDateTime> checkedOut;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -103,7 +123,8 @@ protected:
                                                     .clock = m_clock,
                                                     .regional = RegionalSettings{},
                                                     .shutdown = m_shutdown,
-                                                    .history = m_history});
+                                                    .history = m_history,
+                                                    .records = &m_records});
         m_controls = controlsById(m_form->handle());
     }
 
@@ -124,6 +145,7 @@ protected:
     test::FixedClock m_clock;
     test::CountingShutdown m_shutdown;
     test::MemoryHistory m_history;
+    MemoryRecords m_records;
     std::unique_ptr<TForm1> m_form;
     std::map<int, HWND> m_controls;
 };
@@ -270,6 +292,28 @@ std::wstring clipboardText() {
     }
     CloseClipboard();
     return text;
+}
+
+// The list view asks its owner for a row's tip as the pointer rests on it.
+TEST_F(MainWindowTest, AJobRowsTipTellsItsLastGoodOutcome) {
+    m_records.checkedOut["/cygdrive/C/Dados"] = {2024, 1, 5, 2, 30, 0};
+    startForm(kTwoJobs);
+    const auto tip = [this](int row) {
+        wchar_t text[256] = L"Tarefa";
+        NMLVGETINFOTIPW ask{};
+        ask.hdr.hwndFrom = found("StringGrid1");
+        ask.hdr.idFrom = static_cast<UINT_PTR>(controlId("StringGrid1"));
+        ask.hdr.code = LVN_GETINFOTIPW;
+        ask.pszText = text;
+        ask.cchTextMax = 256;
+        ask.iItem = row;
+        SendMessageW(GetParent(found("StringGrid1")), WM_NOTIFY, ask.hdr.idFrom,
+                     reinterpret_cast<LPARAM>(&ask));
+        return ansiFromWide(text).value_or("?");
+    };
+    EXPECT_EQ(tip(1), "Última cópia conferida: 05/01/2024 02:30:00");
+    EXPECT_EQ(tip(2), "Nenhuma cópia conferida até agora");
+    EXPECT_TRUE(ListView_GetExtendedListViewStyle(found("StringGrid1")) & LVS_EX_INFOTIP);
 }
 
 TEST_F(MainWindowTest, TheJobsMenuActsOnTheSelectedRow) {

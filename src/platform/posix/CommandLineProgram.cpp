@@ -1,9 +1,11 @@
 #include "CommandLineProgram.h"
 
+#include "DesktopNotifier.h"
 #include "DiskSettingsFile.h"
 #include "EndSignals.h"
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
+#include "LogindAwake.h"
 #include "QtForwardingStarter.h"
 #include "QtOutputRunner.h"
 #include "QtTicker.h"
@@ -17,6 +19,7 @@
 #include "model/SyncModel.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "run/FileSystemFolders.h"
 
 #include <QCoreApplication>
@@ -47,41 +50,51 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
         file = std::filesystem::absolute(file, error);
     }
     DiskSettingsFile settings(file, carriedFrom);
+    DesktopNotifier notifier;
+    // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+    const auto refuse = [&](const std::string& why) {
+        std::cerr << "quelvano: " << why << std::endl;
+        if (!commandLine.dryRun)
+            notifier.notify(kRunNotStarted, why, true);
+        return kUnusable;
+    };
     // A mistyped path is told as such, not as a file in use.
-    if (!settings.read()) {
-        std::cerr << "quelvano: não foi possível ler as configurações em " << file.string() << std::endl;
-        return kUnusable;
-    }
+    if (!settings.read())
+        return refuse("não foi possível ler as configurações em " + file.string());
     LockFileClaim claim(file);
-    if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file.string()
-                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
-        return kUnusable;
-    }
+    if (!claim.claim())
+        return refuse("as configurações em " + file.string() +
+                      " estão em uso por outro programa (trava: " + claim.holdName() + ")");
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), volumeFactsOf);
+    JobState records(jobStatePath(file));
+    LogindAwake awake;
     QtForwardingStarter programs;
     QtOutputRunner checker;
     FileSystemFolders folders;
     SystemClock clock;
     QtTicker ticker;
     SyncModel model;
-    UnattendedRun run(model,
-                      UnattendedSeams{.settings = settings,
-                                      .findTools = findTools,
-                                      .programs = programs,
-                                      .checker = checker,
-                                      .folders = folders,
-                                      .clock = clock,
-                                      .regional = readRegionalSettings(),
-                                      .history = history,
-                                      .out = std::cout,
-                                      .errors = std::cerr,
-                                      .drives = &drives,
-                                      .ticker = &ticker,
-                                      .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1},
-                      commandLine.dryRun);
+    UnattendedRun run(
+        model,
+        UnattendedSeams{.settings = settings,
+                        .findTools = findTools,
+                        .programs = programs,
+                        .checker = checker,
+                        .folders = folders,
+                        .clock = clock,
+                        .regional = readRegionalSettings(),
+                        .history = history,
+                        .out = std::cout,
+                        .errors = std::cerr,
+                        .drives = &drives,
+                        .ticker = &ticker,
+                        .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,
+                        .records = &records,
+                        .notifier = &notifier,
+                        .awake = &awake},
+        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
     if (commandLine.mode == CommandLine::Mode::Restore)
         run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.

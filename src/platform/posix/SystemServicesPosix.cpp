@@ -1,16 +1,20 @@
+#include "DesktopNotifier.h"
 #include "DiskSettingsFile.h"
 #include "EndSignals.h"
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
+#include "LogindAwake.h"
 #include "QtOutputRunner.h"
 #include "QtProcessStarter.h"
 #include "SettingsLocation.h"
 #include "SystemClock.h"
 #include "SystemShutdown.h"
 #include "ToolFinder.h"
+#include "UserScheduler.h"
 #include "VolumeFacts.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "platform/SystemServices.h"
 #include "run/FileSystemFolders.h"
 
@@ -33,6 +37,11 @@ SystemServices::SystemServices()
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
     m_history = std::make_unique<HistoryFile>(historyFilePath(place.file));
     m_drives = std::make_unique<DriveState>(driveStatePath(place.file), volumeFactsOf);
+    m_records = std::make_unique<JobState>(jobStatePath(place.file));
+    m_notifier = std::make_unique<DesktopNotifier>();
+    m_awake = std::make_unique<LogindAwake>();
+    m_scheduler = std::make_unique<UserScheduler>(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), place.file.string());
     m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
     if (!place.carriedFrom.empty())
         m_settingsMovedTo = place.file.string();

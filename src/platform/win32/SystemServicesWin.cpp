@@ -1,7 +1,9 @@
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/WinAwake.h"
 #include "platform/win32/WinClock.h"
 #include "platform/win32/WinMutexClaim.h"
 #include "platform/win32/WinOutputRunner.h"
@@ -12,6 +14,8 @@
 #include "platform/win32/WinShutdown.h"
 #include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
+#include "run/Notifier.h"
+#include "run/Scheduler.h"
 
 namespace quelvano {
 
@@ -25,6 +29,8 @@ SystemServices::SystemServices()
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
     m_drives = std::make_unique<DriveState>(driveStatePath(settings), winVolumeFactsOf);
+    m_records = std::make_unique<JobState>(jobStatePath(settings));
+    m_awake = std::make_unique<WinAwake>();
     m_settingsClaim = std::make_unique<WinMutexClaim>(settings);
     auto starter = std::make_unique<WinProcessStarter>();
     m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {

@@ -1,6 +1,7 @@
 #include "WinCommandLineProgram.h"
 
 #include "StartingConsole.h"
+#include "WinAwake.h"
 #include "WinClock.h"
 #include "WinForwardingStarter.h"
 #include "WinMutexClaim.h"
@@ -16,6 +17,7 @@
 #include "model/SyncModel.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
+#include "platform/JobState.h"
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
@@ -72,28 +74,33 @@ int runJobs(const CommandLine& commandLine) {
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), winVolumeFactsOf);
+    JobState records(jobStatePath(file));
+    WinAwake awake;
     WinForwardingStarter programs;
     WinOutputRunner checker;
     FileSystemFolders folders;
     WinClock clock;
     WinTicker ticker;
     SyncModel model;
-    UnattendedRun run(model,
-                      UnattendedSeams{.settings = settings,
-                                      .findTools = {},
-                                      .programs = programs,
-                                      .checker = checker,
-                                      .folders = folders,
-                                      .clock = clock,
-                                      .regional = readWindowsRegionalSettings(),
-                                      .history = history,
-                                      .out = std::cout,
-                                      .errors = std::cerr,
-                                      .pathStyle = kPickerPathStyle,
-                                      .drives = &drives,
-                                      .ticker = &ticker,
-                                      .errorsIsTerminal = errorsIsConsole()},
-                      commandLine.dryRun);
+    UnattendedRun run(
+        model,
+        UnattendedSeams{.settings = settings,
+                        .findTools = {},
+                        .programs = programs,
+                        .checker = checker,
+                        .folders = folders,
+                        .clock = clock,
+                        .regional = readWindowsRegionalSettings(),
+                        .history = history,
+                        .out = std::cout,
+                        .errors = std::cerr,
+                        .pathStyle = kPickerPathStyle,
+                        .drives = &drives,
+                        .ticker = &ticker,
+                        .errorsIsTerminal = errorsIsConsole(),
+                        .records = &records,
+                        .awake = &awake},
+        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
 
     if (commandLine.mode == CommandLine::Mode::Restore)
         run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);

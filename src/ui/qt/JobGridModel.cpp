@@ -31,6 +31,12 @@ QVariant JobGridModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::BackgroundRole)
         return isFixed(index) ? QVariant(QGuiApplication::palette().button()) : QVariant();
+    if (role == Qt::ToolTipRole) {
+        if (index.row() == 0 || !m_tip)
+            return {};
+        const std::string tip = m_tip(index.row());
+        return tip.empty() ? QVariant() : QVariant(QString::fromUtf8(tip));
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     if (index.row() == 0)

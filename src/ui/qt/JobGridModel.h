@@ -3,6 +3,8 @@
 #include "ShownRows.h"
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 namespace quelvano {
 
@@ -23,8 +25,12 @@ public:
     // The job table changed: rows only ever join at the end, except when the table is emptied.
     void refresh();
 
+    // Each job row's tip, asked when it is shown.
+    void setTip(std::function<std::string(int row)> tip) { m_tip = std::move(tip); }
+
 private:
     const SyncModel& m_model;
+    std::function<std::string(int)> m_tip;
 };
 
 } // namespace quelvano

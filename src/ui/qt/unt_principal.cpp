@@ -4,6 +4,7 @@
 #include "JobGridModel.h"
 #include "PatternListModel.h"
 #include "Pictures.h"
+#include "ScheduleBox.h"
 #include "ShownText.h"
 #include "ui/ControlTable.h"
 #include "ui/qt/Pickers.h"
@@ -230,6 +231,7 @@ void TForm1::setUpControls() {
     setTabOrder(m_buttonBackup, m_memoLog);
 
     m_jobGridModel = new JobGridModel(model(), m_stringGrid1);
+    m_jobGridModel->setTip([this](int row) { return m_handlers.jobRowTip(row); });
     m_stringGrid1->setModel(m_jobGridModel);
     m_stringGrid1->horizontalHeader()->hide();
     m_stringGrid1->verticalHeader()->hide();
@@ -281,6 +283,8 @@ void TForm1::createMenus() {
     }
     m_sobre1 = items.at("Sobre1");
     m_sair1 = items.at("Sair1");
+    m_agendar1 = items.at("Agendar1");
+    m_agendar1->setEnabled(m_handlers.canSchedule());
     m_removerTrabalho1 = items.at("RemoverTrabalho1");
     m_simular1 = items.at("Simular1");
     m_copiarComando1 = items.at("CopiarComando1");
@@ -309,6 +313,7 @@ void TForm1::bindEvents() {
     connect(m_removerItem1, &QAction::triggered, this, &TForm1::RemoverItem1Click);
     connect(m_sobre1, &QAction::triggered, this, &TForm1::Sobre1Click);
     connect(m_sair1, &QAction::triggered, this, &TForm1::Sair1Click);
+    connect(m_agendar1, &QAction::triggered, this, &TForm1::Agendar1Click);
 
     connect(m_checkBoxShudwon, &QCheckBox::toggled, this,
             [this](bool on) { m_handlers.guarded([&] { model().setShutdownWhenDone(on); }); });
@@ -333,6 +338,7 @@ void TForm1::bindEvents() {
     m_stringGrid1->viewport()->installEventFilter(this);
 
     m_handlers.run().setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
+    m_handlers.setActiveQuery([this] { return isActiveWindow(); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -538,6 +544,11 @@ void TForm1::RemoverItem1Click() {
 
 void TForm1::Sobre1Click() {
     m_handlers.Sobre1Click();
+}
+
+void TForm1::Agendar1Click() {
+    ScheduleBox box(m_handlers, this);
+    box.exec();
 }
 
 void TForm1::Sair1Click() {

@@ -62,6 +62,7 @@ public slots:
     void ButtonExcludeClick();
     void RemoverItem1Click();
     void Sobre1Click();
+    void Agendar1Click();
     void Sair1Click();
 
 protected:
@@ -109,6 +110,7 @@ private:
     QMenu* m_popupMenuJobs = nullptr;
     QMenu* m_popupMenuExcludeExpressions = nullptr;
     QAction* m_sobre1 = nullptr;
+    QAction* m_agendar1 = nullptr;
     QAction* m_sair1 = nullptr;
     QAction* m_removerTrabalho1 = nullptr;
     QAction* m_simular1 = nullptr;

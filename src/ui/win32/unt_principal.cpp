@@ -6,6 +6,7 @@
 #include "model/Prompter.h"
 #include "ui/ControlTable.h"
 
+#include <algorithm>
 #include <array>
 #include <commctrl.h>
 #include <cstring>
@@ -301,7 +302,7 @@ void TForm1::createControls() {
     SendMessageW(control("Image1"), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_banner));
 
     const HWND grid = control("StringGrid1");
-    ListView_SetExtendedListViewStyle(grid, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    ListView_SetExtendedListViewStyle(grid, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
     for (std::size_t column = 0; column < kGridColumnWidths.size(); ++column) {
         LVCOLUMNW design{};
         design.mask = LVCF_WIDTH;
@@ -375,6 +376,9 @@ HWND TForm1::createControl(std::size_t index) {
 // The menu bar's items are commands: it has no drop-down lists.
 void TForm1::createMenus() {
     for (const MenuItemDesign& design : kMenuTable) {
+        // Only where this system's layer can schedule runs.
+        if (std::string_view(design.name) == "Agendar1" && !m_handlers.canSchedule())
+            continue;
         HMENU menu = m_mainMenu;
         if (design.menu != kMainMenu) {
             auto [popup, isNew] = m_popupMenus.try_emplace(design.menu, nullptr);
@@ -453,6 +457,10 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
         if (notice->hwndFrom == control("PageControl1") && notice->code == TCN_SELCHANGE) {
             showSheet(static_cast<int>(SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0)));
+            return 0;
+        }
+        if (notice->hwndFrom == control("StringGrid1") && notice->code == LVN_GETINFOTIPW) {
+            showJobRowTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lParam));
             return 0;
         }
         break;
@@ -736,6 +744,16 @@ std::optional<std::string> TForm1::pickedFile() {
             m_prompter.showMessage(kPathOutsideCodePage);
     });
     return path;
+}
+
+// A job row's tip tells the date of its last good outcome, in place of the row's own text.
+void TForm1::showJobRowTip(NMLVGETINFOTIPW& tip) const {
+    const std::string text = m_handlers.jobRowTip(tip.iItem);
+    if (text.empty() || !tip.pszText || tip.cchTextMax <= 0)
+        return;
+    const std::wstring shown = wide(text).substr(0, static_cast<std::size_t>(tip.cchTextMax - 1));
+    std::copy(shown.begin(), shown.end(), tip.pszText);
+    tip.pszText[shown.size()] = L'\0';
 }
 
 std::optional<int> TForm1::currentJobRow() const {

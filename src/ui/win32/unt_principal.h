@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 namespace quelvano {
 
@@ -91,6 +93,7 @@ private:
     std::optional<std::string> pickedFolder();
     std::optional<std::string> pickedFile();
     std::optional<int> currentJobRow() const;
+    void showJobRowTip(NMLVGETINFOTIPW& tip) const;
     std::optional<std::size_t> selectedPattern() const;
 
     Prompter& m_prompter;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "run/AwakeRequest.h"
+
+namespace quelvano {
+
+// Keeps Windows from sleeping while jobs copy: SetThreadExecutionState, which lasts until this thread
+// says otherwise or ends.
+class WinAwake : public AwakeRequest {
+public:
+    void hold() override;
+    void release() override;
+
+private:
+    bool m_held = false;
+};
+
+} // namespace quelvano

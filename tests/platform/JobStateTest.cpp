@@ -1,0 +1,106 @@
+#include "platform/JobState.h"
+
+#include "run/ElapsedTime.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace quelvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+// std::filesystem alone, as these tests also run as a Windows program.
+class JobStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        m_folder = fs::temp_directory_path() / ("quelvano-jobs-" + std::to_string(random()));
+        ASSERT_TRUE(fs::create_directories(m_folder));
+        file = m_folder / "quelvano.tarefas";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    void write(const std::string& bytes) const { std::ofstream(file, std::ios::binary) << bytes; }
+    static std::string stamp(const std::optional<LocalDateTime>& moment) {
+        return moment ? stampText(*moment) : "none";
+    }
+
+    fs::path m_folder;
+    fs::path file;
+};
+
+TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
+    JobState state(file);
+    EXPECT_EQ(stamp(state.lastCheckedOut("/casa/docs", "/copia/")), "none");
+    EXPECT_FALSE(state.keepsAnything());
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 16, 2, 30, 0});
+    state.keepCheckedOut("/casa/fotos", "/copia/", {2026, 12, 16, 2, 31, 0});
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
+
+    JobState again(file);
+    EXPECT_TRUE(again.keepsAnything());
+    EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/copia/")), "2026-12-17 02:30:00");
+    EXPECT_EQ(stamp(again.lastCheckedOut("/casa/fotos", "/copia/")), "2026-12-16 02:31:00");
+    // The same source into another destination is another job.
+    EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/outra/")), "none");
+}
+
+TEST_F(JobStateTest, AMissingOrDamagedFileKnowsNothingAndIsWrittenAgain) {
+    const struct {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"garbage", "\x01\xff garbage\n[[[\n"},
+        {"a bad time", "[CONFERIDAS]\norigem1=/a\ndestino1=/b/\nquando1=ontem\n"},
+        {"cut short", "[CONFERIDAS]\norigem1=/a\ndestino1=/b/\nquando1=2026-12-1"},
+        {"no origin", "[CONFERIDAS]\ndestino1=/b/\nquando1=2026-12-16 02:30:00\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.bytes);
+        JobState state(file);
+        EXPECT_EQ(stamp(state.lastCheckedOut("/a", "/b/")), "none");
+        EXPECT_FALSE(state.lastUnattendedRun());
+        state.keepCheckedOut("/a", "/b/", {2026, 12, 17, 3, 0, 0});
+        EXPECT_EQ(stamp(JobState(file).lastCheckedOut("/a", "/b/")), "2026-12-17 03:00:00");
+    }
+    fs::remove(file);
+    EXPECT_EQ(stamp(JobState(file).lastCheckedOut("/a", "/b/")), "none");
+}
+
+TEST_F(JobStateTest, TheLastUnattendedRunIsKeptWholeAndReplaced) {
+    JobState state(file);
+    state.keepUnattendedRun({.when = {2026, 12, 16, 2, 30, 0},
+                             .tried = 4,
+                             .confirmed = 2,
+                             .problems = {"Tarefa2 não executada: origem não encontrada",
+                                          "Tarefa4 com problema: código 23, \"parcial\""}});
+    EXPECT_TRUE(JobState(file).keepsAnything());
+    auto outcome = JobState(file).lastUnattendedRun();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(stampText(outcome->when), "2026-12-16 02:30:00");
+    EXPECT_EQ(outcome->tried, 4);
+    EXPECT_EQ(outcome->confirmed, 2);
+    EXPECT_EQ(outcome->problems, (std::vector<std::string>{"Tarefa2 não executada: origem não encontrada",
+                                                           "Tarefa4 com problema: código 23, \"parcial\""}));
+
+    state.keepUnattendedRun({.when = {2026, 12, 17, 2, 30, 0}, .tried = 4, .confirmed = 4, .problems = {}});
+    outcome = JobState(file).lastUnattendedRun();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->confirmed, 4);
+    EXPECT_TRUE(outcome->problems.empty());
+    // The jobs' records are left as they were.
+    state.keepCheckedOut("/a", "/b/", {2026, 12, 17, 3, 0, 0});
+    EXPECT_TRUE(JobState(file).lastUnattendedRun());
+}
+
+TEST_F(JobStateTest, TheFileLiesBesideTheSettings) {
+    EXPECT_EQ(jobStatePath(m_folder / "quelvano.ini"), m_folder / "quelvano.tarefas");
+}
+
+} // namespace
+} // namespace quelvano
