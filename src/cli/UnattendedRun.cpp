@@ -32,7 +32,7 @@ UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, bool dryRu
     m_model.setListener([this](ModelPart part) {
         if (part == ModelPart::LogLines) {
             clearProgress();
-            m_seams.out << m_model.log().lines().back() << std::endl;
+            m_seams.out << m_model.log().lines().back() << "\n";
         } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
             showProgress(m_model.statusText());
         }
@@ -44,14 +44,14 @@ void UnattendedRun::showProgress(const std::string& text) {
     clearProgress();
     if (text.empty())
         return;
-    m_seams.errors << text << std::flush;
+    m_seams.errors << text;
     m_progressShown = true;
 }
 
 void UnattendedRun::clearProgress() {
     if (!m_progressShown)
         return;
-    m_seams.errors << "\r\x1b[K" << std::flush;
+    m_seams.errors << "\r\x1b[K";
     m_progressShown = false;
 }
 
@@ -74,12 +74,12 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
 bool UnattendedRun::loadSettings() {
     const std::string path = m_seams.settings.path();
     if (!m_seams.settings.read()) {
-        m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << std::endl;
+        m_seams.errors << "quelvano: não foi possível ler as configurações em " << path << "\n";
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
         m_jobsLeftOut = true;
-        m_seams.errors << "quelvano: " << *leftOut << std::endl;
+        m_seams.errors << "quelvano: " << *leftOut << "\n";
         m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
@@ -89,7 +89,7 @@ bool UnattendedRun::loadSettings() {
     for (int row = 1; row < jobs.rowCount(); ++row)
         if (!jobs.job(row).isBlank())
             return true;
-    m_seams.errors << "quelvano: nenhum trabalho configurado em " << path << std::endl;
+    m_seams.errors << "quelvano: nenhum trabalho configurado em " << path << "\n";
     return false;
 }
 
@@ -203,7 +203,7 @@ void UnattendedRun::end(int exitStatus) {
     if (!m_seams.history.flush() && !m_historyFailed) {
         m_historyFailed = true;
         m_seams.errors << "quelvano: não foi possível gravar o histórico em " << m_seams.history.location()
-                       << std::endl;
+                       << "\n";
     }
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);

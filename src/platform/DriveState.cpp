@@ -1,48 +1,47 @@
 #include "DriveState.h"
 
+#include "run/FilePaths.h"
+#include "run/LocalFiles.h"
 #include "settings/IniDocument.h"
 
-#include <fstream>
-#include <iomanip>
+#include <cstdio>
 #include <random>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 
 namespace quelvano {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kSection = "DESTINOS";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
+std::string readFile(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return {};
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        bytes.append(chunk, read);
+    const bool whole = std::ferror(in) == 0;
+    std::fclose(in);
+    return whole ? bytes : std::string();
 }
 
 // The whole file or nothing: a cut-short write leaves the old one.
-bool replaceFile(const fs::path& path, const std::string& bytes) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
+bool replaceFile(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fclose(out) == 0 && written;
+    if (written && files::rename(temporary, path))
+        return true;
+    files::remove(temporary);
+    return false;
 }
 
-fs::path markerPath(const std::string& destination) {
-    return fs::path(destination) / kDriveMarkerName;
+std::string markerPath(const std::string& destination) {
+    return joinedPath(destination, kDriveMarkerName);
 }
 
 std::string markerIn(const std::string& destination) {
@@ -53,11 +52,13 @@ std::string markerIn(const std::string& destination) {
 
 std::string newMarker() {
     std::random_device random;
-    std::ostringstream name;
-    name << std::hex << std::setfill('0');
-    for (int i = 0; i < 4; ++i)
-        name << std::setw(8) << (random() & 0xFFFFFFFFU);
-    return name.str();
+    std::string name;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random() & 0xFFFFFFFFU));
+        name += part;
+    }
+    return name;
 }
 
 std::string key(const char* name, std::size_t index) {
@@ -86,7 +87,7 @@ bool liesIn(std::string_view path, std::string_view folder) {
 
 } // namespace
 
-DriveState::DriveState(fs::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
+DriveState::DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
     : m_stateFile(std::move(stateFile))
     , m_volumeOf(std::move(volumeOf)) {}
 
@@ -163,8 +164,8 @@ bool DriveState::findRecord(const std::string& destination, Record& record) cons
     return false;
 }
 
-fs::path driveStatePath(const fs::path& settingsPath) {
-    return fs::path(settingsPath).replace_extension(".discos");
+std::string driveStatePath(const std::string& settingsPath) {
+    return withExtension(settingsPath, ".discos");
 }
 
 } // namespace quelvano

@@ -11,7 +11,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 namespace quelvano {
 
@@ -66,7 +66,7 @@ bool FormHandlers::saveSettingsUnattended() {
         save();
         return true;
     } catch (...) {
-        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
+        std::fprintf(stderr, "%s: %s\n", kApplicationTitle, caughtErrorText().c_str());
         return false;
     }
 }

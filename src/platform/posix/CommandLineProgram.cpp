@@ -67,6 +67,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
     SystemClock clock;
     QtTicker ticker;
     SyncModel model;
+    StreamSink out(stdout);
+    StreamSink errors(stderr);
     UnattendedRun run(model,
                       UnattendedSeams{.settings = settings,
                                       .findTools = findTools,
@@ -76,8 +78,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
                                       .clock = clock,
                                       .regional = readRegionalSettings(),
                                       .history = history,
-                                      .out = std::cout,
-                                      .errors = std::cerr,
+                                      .out = out,
+                                      .errors = errors,
                                       .drives = &drives,
                                       .ticker = &ticker,
                                       .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1},
