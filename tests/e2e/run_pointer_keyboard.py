@@ -6,6 +6,7 @@ only when Xvfb or the terminal cannot run."""
 
 import os
 import sys
+import time
 
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
@@ -220,6 +221,28 @@ class KeyboardTest(ByHandTest):
         wait_until(lambda: w.pixels(box) != before[here], FOCUS_MARK_TIMEOUT,
                    f"{labels[here]} to look focused: its box {box} on screen is the same as before")
         return here
+
+
+class StatusLineTest(ProgramTest):
+    """A start whose status line has something to say: the file holds one job more than the table takes."""
+
+    def test_the_status_line_keeps_its_text_while_the_pointer_passes_over_the_menu(self):
+        source, destination = self.path("origem"), self.path("destino") + "/"
+        settings = settings_text("01/01/00", TERMINAL, [(source, destination)] * 20, 20, PATTERNS)
+        settings = settings.replace(b"[RSYNC]", f"jobsrc21={source}\njobdest21={destination}\n[RSYNC]".encode())
+        w = self.start_program(settings)
+        status = w.find("status bar", "Barra de status")
+        self.assertIn("21 trabalhos", status.description)
+        box = w.box(status)
+        shown = wait_until(lambda: len(set(w.pixels(box))) > 2 and w.pixels(box), 5, "the status line's text")
+        for item in ("Sobre", "Sair"):
+            x, y = w.centre(w.find("menu item", item))
+            w.move_to(x, y)
+            time.sleep(0.5)
+            self.assertTrue(w.pixels(box) == shown, f"the status line changed with the pointer over {item!r}")
+        w.move_to(*w.centre(w.find("page tab", "Sincronismo")))
+        time.sleep(0.5)
+        self.assertTrue(w.pixels(box) == shown, "the status line changed once the pointer left the menu")
 
 
 if __name__ == "__main__":

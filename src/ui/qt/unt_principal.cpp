@@ -527,4 +527,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     FormClose(event);
 }
 
+// The status line is the model's alone. Qt shows a control's status tip there while the pointer rests on
+// it, and an empty tip when the pointer passes over a menu item, which wiped the text before it could be
+// read; no control here has a tip of its own.
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 } // namespace quelvano
