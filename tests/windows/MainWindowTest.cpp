@@ -364,18 +364,27 @@ TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField
     EXPECT_EQ(textOf(found("EditExclude")), L"");
 }
 
-TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveKeepsTheWindowOpen) {
+TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveClosesOnlyWhenTheUserSaysSo) {
     startForm(kTwoJobs);
     m_settings.refuseWrites = true;
+    m_prompter.answerYes = false;
     command("Sair1");
     EXPECT_TRUE(IsWindow(m_form->handle()));
     EXPECT_EQ(m_prompter.errors.size(), 1u);
+    EXPECT_EQ(m_prompter.questions, std::vector<std::string>{"Fechar sem salvar?"});
 
     m_settings.refuseWrites = false;
     command("Sair1");
     EXPECT_FALSE(IsWindow(m_form->handle()));
     EXPECT_EQ(m_settings.replaceCount, 1);
     EXPECT_NE(m_settings.bytes.value_or("").find("jobsrc2=/cygdrive/D/Fotos"), std::string::npos);
+
+    startForm(kTwoJobs);
+    m_settings.refuseWrites = true;
+    m_prompter.answerYes = true;
+    command("Sair1");
+    EXPECT_FALSE(IsWindow(m_form->handle()));
+    EXPECT_EQ(m_settings.replaceCount, 1);
 }
 
 TEST_F(MainWindowTest, TheSessionsEndSavesTheSettingsWithNobodyAsked) {
