@@ -122,6 +122,20 @@ class PointerTest(ByHandTest):
                 self.assertFalse(w.showing(menu))
                 self.assertEqual(w.names_within(control), contents)
 
+    def test_remover_item_removes_the_pattern_selected_before_the_right_click(self):
+        w = self.w
+        self.show_tab("Configurações")
+        patterns = w.find("list", "Expressões de Exclusão")
+        w.click(w.find("list item", "~*", within=patterns))
+        menu = w.open_popup_menu(w.find("list item", "O'Brien *", within=patterns))
+        w.choose_from_menu(menu, "Remover Item")
+        kept = ["*.tmp", "Temporary Internet Files/*", "O'Brien *"]
+        wait_until(lambda: w.names_within(patterns) == kept, 5,
+                   lambda: f"the list to keep {kept}; it holds {w.names_within(patterns)}")
+        saved, _ = self.close_and_read_settings()
+        self.assertIn(b"excludeexpcount=3\nexcludeexp0=*.tmp\nexcludeexp1=Temporary Internet Files/*\n"
+                      b"excludeexp2=O'Brien *\n", saved)
+
     def test_sync_now_runs_the_job_through_the_terminal_into_the_destination(self):
         w = self.w
         log = w.find("text", "Registro de Atividades")

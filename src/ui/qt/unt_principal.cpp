@@ -319,6 +319,7 @@ void TForm1::bindEvents() {
     for (QLineEdit* edit : {m_editFonte, m_editDestino, m_editRsync, m_editMintty})
         edit->installEventFilter(this);
     m_stringGrid1->viewport()->installEventFilter(this);
+    m_listBoxExclude->viewport()->installEventFilter(this);
 
     m_handlers.run().setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
 }
@@ -337,8 +338,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return QMainWindow::eventFilter(watched, event);
         return true;
     }
-    // Opening the jobs' context menu leaves the current row where the user put it.
-    if (watched == m_stringGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+    // Opening a context menu leaves the selection where the user put it: "Remover Trabalho" and "Remover
+    // Item" act on the row or pattern selected before the right click.
+    if ((watched == m_stringGrid1->viewport() || watched == m_listBoxExclude->viewport()) &&
+        event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
     return QMainWindow::eventFilter(watched, event);
