@@ -222,6 +222,42 @@ TEST_F(MainWindowTest, TheTabsShowTheirSheetsAndTheFirstIsActive) {
     EXPECT_FALSE(visible("Options"));
 }
 
+// Each picker field says how it is used where the pointer rests on it, as the Qt window's fields do.
+TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
+    startForm();
+    struct Search {
+        HWND owner;
+        HWND tips;
+    } search{m_form->handle(), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* look = reinterpret_cast<Search*>(data);
+            char windowClass[32] = {};
+            GetClassNameA(window, windowClass, sizeof windowClass);
+            if (GetWindow(window, GW_OWNER) != look->owner || std::string(windowClass) != TOOLTIPS_CLASSA)
+                return TRUE;
+            look->tips = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_TRUE(search.tips) << "the window owns no tooltip";
+
+    std::map<HWND, std::wstring> hints;
+    const auto count = static_cast<UINT>(SendMessageW(search.tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (UINT index = 0; index < count; ++index) {
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageW(search.tips, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(&tool)));
+        hints[reinterpret_cast<HWND>(tool.uId)] = text;
+    }
+    std::map<HWND, std::wstring> expected;
+    for (const char* field : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"})
+        expected[found(field)] = L"Clique duas vezes para escolher";
+    EXPECT_EQ(hints, expected);
+}
+
 TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {
     startForm();
     // Later in the stacking order of siblings means lower.

@@ -230,6 +230,7 @@ TForm1::TForm1(const FormSeams& seams)
     , m_handlers(seams) {
     createWindow();
     createControls();
+    createPickerHints();
     createMenus();
     fitClientArea();
     for (const ModelPart part : kAllParts)
@@ -364,6 +365,28 @@ HWND TForm1::createControl(std::size_t index) {
         break;
     }
     return created;
+}
+
+// A picker field tells how it is used when the pointer rests on it, as the Qt window's do.
+void TForm1::createPickerHints() {
+    const HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tips)
+        return;
+    SendMessageW(tips, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    std::wstring hint = wide(kPickerHint);
+    for (const ControlDesign& design : kControlTable) {
+        if (design.kind != ControlKind::ReadOnlyEdit)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(control(design.name));
+        tool.lpszText = hint.data();
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
 }
 
 // The menu bar's items are commands: it has no drop-down lists.

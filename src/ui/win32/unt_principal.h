@@ -77,6 +77,7 @@ private:
     void createWindow();
     void createControls();
     HWND createControl(std::size_t index);
+    void createPickerHints();
     void createMenus();
     void fitClientArea();
     void fitGridRows();
