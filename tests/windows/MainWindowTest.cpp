@@ -383,6 +383,27 @@ TEST_F(MainWindowTest, APickedFolderOutsideTheCodePageIsRefusedAndChangesNothing
     EXPECT_EQ(textOf(found("EditFonte")), L"/cygdrive/C/A\u00e7\u00e3o");
 }
 
+// A pattern clicked in the list stays selected while another is added; "Remover Item" removes it and
+// leaves none selected, as the design's list box does.
+TEST_F(MainWindowTest, ThePatternListKeepsItsSelectionWhenAPatternIsAddedOrRemoved) {
+    startForm("[RSYNC]\nexcludeexpcount=3\nexcludeexp0=*.tmp\nexcludeexp1=~*\nexcludeexp2=*.bak\n");
+    RECT item{};
+    send("ListBoxExclude", LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    const LPARAM middle = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    send("ListBoxExclude", WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    send("ListBoxExclude", WM_LBUTTONUP, 0, middle);
+    ASSERT_EQ(send("ListBoxExclude", LB_GETCURSEL), 1);
+
+    SetWindowTextW(found("EditExclude"), L"*.old");
+    send("ButtonExclude", BM_CLICK);
+    ASSERT_EQ(send("ListBoxExclude", LB_GETCOUNT), 4);
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCURSEL), 1);
+
+    command("RemoverItem1");
+    EXPECT_EQ(m_form->model().patterns(), (std::vector<std::string>{"*.tmp", "*.bak", "*.old"}));
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCURSEL), LB_ERR);
+}
+
 TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField) {
     startForm();
     SetWindowTextW(found("EditExclude"), L"*.\u65e5\u672c");

@@ -680,11 +680,31 @@ void TForm1::showJobs() {
     InvalidateRect(grid, nullptr, TRUE);
 }
 
+// The selected pattern stays selected while others come and go, as a list box keeps it when an item is
+// added or deleted; a removed selected pattern leaves none selected.
 void TForm1::showPatterns() {
     const HWND list = control("ListBoxExclude");
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    std::wstring selectedText;
+    if (selected != LB_ERR) {
+        selectedText.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, selected, 0)) + 1);
+        SendMessageW(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(selectedText.data()));
+        selectedText.resize(selectedText.size() - 1);
+    }
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& pattern : model().patterns())
+    const std::vector<std::string>& patterns = model().patterns();
+    for (const std::string& pattern : patterns)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromAnsi(pattern).c_str()));
+    if (selected == LB_ERR)
+        return;
+    // Only the one pattern added or removed since moved the others.
+    for (const LRESULT at : {selected, selected - 1}) {
+        if (at >= 0 && static_cast<std::size_t>(at) < patterns.size() &&
+            wideFromAnsi(patterns[static_cast<std::size_t>(at)]) == selectedText) {
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            return;
+        }
+    }
 }
 
 // Adds only the lines the log gained, then brings the newest into view.
