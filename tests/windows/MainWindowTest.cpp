@@ -10,6 +10,7 @@
 #include "ui/win32/Pickers.h"
 #include "ui/win32/unt_principal.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <deque>
 #include <gtest/gtest.h>
@@ -256,6 +257,52 @@ TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
     for (const char* field : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"})
         expected[found(field)] = L"Clique duas vezes para escolher";
     EXPECT_EQ(hints, expected);
+}
+
+// The title row and the label column are the design's fixed cells: in the button face colour, and a click
+// or the keyboard never selects the title row.
+TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelected) {
+    startForm(kTwoJobs);
+    const HWND grid = found("StringGrid1");
+    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(grid, 2, state, state);
+    ASSERT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+
+    RECT title{};
+    ListView_GetItemRect(grid, 0, &title, LVIR_BOUNDS);
+    const LPARAM onTitle = MAKELPARAM(200, (title.top + title.bottom) / 2);
+    send("StringGrid1", WM_LBUTTONDOWN, MK_LBUTTON, onTitle);
+    send("StringGrid1", WM_LBUTTONUP, 0, onTitle);
+    EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+    ListView_SetItemState(grid, 0, state, state);
+    EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+
+    // The grid as it paints itself, read back from a bitmap.
+    RECT client{};
+    GetClientRect(grid, &client);
+    const HDC screen = GetDC(grid);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    auto colourAt = [&](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(grid, row, column, LVIR_BOUNDS, &cell);
+        // Near the cell's right end, past its text and inside its grid lines.
+        const LONG right = column == 0 ? 64 : std::min(cell.right, client.right);
+        return GetPixel(memory, right - 6, (cell.top + cell.bottom) / 2);
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(colourAt(0, 0), face);
+    EXPECT_EQ(colourAt(0, 1), face);
+    EXPECT_EQ(colourAt(0, 2), face);
+    EXPECT_EQ(colourAt(1, 0), face);
+    EXPECT_EQ(colourAt(2, 0), face) << "the selected row's label";
+    EXPECT_EQ(colourAt(1, 1), GetSysColor(COLOR_WINDOW));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(grid, screen);
 }
 
 TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {

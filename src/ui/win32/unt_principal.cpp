@@ -157,6 +157,15 @@ LRESULT CALLBACK pickerFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM
 // The list view would make the row under the pointer current; the context menu acts on the row the user
 // chose before.
 LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click on the title row, a fixed row, leaves the selection as it is.
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        LVHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (ListView_HitTest(grid, &hit) == 0) {
+            SetFocus(grid);
+            return 0;
+        }
+    }
     if (message == WM_RBUTTONDOWN) {
         SetFocus(grid);
         return 0;
@@ -472,6 +481,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             showSheet(static_cast<int>(SendMessageW(notice->hwndFrom, TCM_GETCURSEL, 0, 0)));
             return 0;
         }
+        if (notice->hwndFrom == control("StringGrid1"))
+            return gridNotice(notice);
         break;
     }
     case WM_CTLCOLORSTATIC:
@@ -548,6 +559,36 @@ bool TForm1::command(int id, int notification) {
         return true;
     }
     return false;
+}
+
+// The title row and the label column are the design's fixed cells: in the button face colour, never
+// selected.
+LRESULT TForm1::gridNotice(const NMHDR* notice) {
+    if (notice->code == LVN_ITEMCHANGING) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(notice);
+        return change->iItem == 0 && (change->uNewState & LVIS_SELECTED) != 0 ? TRUE : FALSE;
+    }
+    if (notice->code != NM_CUSTOMDRAW)
+        return 0;
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice));
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (draw->nmcd.dwItemSpec == 0 || draw->iSubItem == 0) {
+            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
+            draw->clrText = GetSysColor(COLOR_BTNTEXT);
+        } else {
+            draw->clrTextBk = CLR_DEFAULT;
+            draw->clrText = CLR_DEFAULT;
+        }
+        return CDRF_NEWFONT;
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 // The log shows the run's colour; the path fields, read-only as they are, look like the fields they are.

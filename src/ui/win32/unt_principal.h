@@ -69,6 +69,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool command(int id, int notification);
+    LRESULT gridNotice(const NMHDR* notice);
     LRESULT logColours(HDC context, HWND from);
     void showContextMenu(HWND from, LPARAM at);
     void endSession();
