@@ -45,7 +45,7 @@ UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, Unattended
     m_model.setListener([this](ModelPart part) {
         if (part == ModelPart::LogLines) {
             clearProgress();
-            m_seams.out << m_model.log().lines().back() << std::endl;
+            m_seams.out << m_model.log().lines().back() << "\n";
         } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
             showProgress(m_model.statusText());
         }
@@ -57,14 +57,14 @@ void UnattendedRun::showProgress(const std::string& text) {
     clearProgress();
     if (text.empty())
         return;
-    m_seams.errors << text << std::flush;
+    m_seams.errors << text;
     m_progressShown = true;
 }
 
 void UnattendedRun::clearProgress() {
     if (!m_progressShown)
         return;
-    m_seams.errors << "\r\x1b[K" << std::flush;
+    m_seams.errors << "\r\x1b[K";
     m_progressShown = false;
 }
 
@@ -94,7 +94,7 @@ bool UnattendedRun::loadSettings() {
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
         m_jobsLeftOut = true;
-        m_seams.errors << "quelvano: " << *leftOut << std::endl;
+        m_seams.errors << "quelvano: " << *leftOut << "\n";
         m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
@@ -113,7 +113,7 @@ bool UnattendedRun::loadSettings() {
 
 // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
 void UnattendedRun::refuse(const std::string& why) {
-    m_seams.errors << "quelvano: " << why << std::endl;
+    m_seams.errors << "quelvano: " << why << "\n";
     if (m_seams.notifier && !m_dryRun)
         m_seams.notifier->notify(kRunNotStarted, why, true);
 }
@@ -278,7 +278,7 @@ void UnattendedRun::end(int exitStatus) {
     if (!m_seams.history.flush() && !m_historyFailed) {
         m_historyFailed = true;
         m_seams.errors << "quelvano: não foi possível gravar o histórico em " << m_seams.history.location()
-                       << std::endl;
+                       << "\n";
     }
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);

@@ -2,6 +2,7 @@
 
 #include "DirectJobStarter.h"
 #include "NoShutdown.h"
+#include "OutputSink.h"
 #include "UnwatchedPrompter.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 
 namespace quelvano {
 
@@ -43,8 +43,8 @@ struct UnattendedSeams {
     Clock& clock;
     RegionalSettings regional;
     RunHistory& history;
-    std::ostream& out;
-    std::ostream& errors;
+    OutputSink& out;
+    OutputSink& errors;
     PathStyle pathStyle = PathStyle::Native;
     // Ties each job's destination to its drive; none: every drive is taken as it is.
     DestinationDrives* drives = nullptr;

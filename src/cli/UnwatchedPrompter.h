@@ -1,8 +1,7 @@
 #pragma once
 
+#include "OutputSink.h"
 #include "model/Prompter.h"
-
-#include <ostream>
 
 namespace quelvano {
 
@@ -10,7 +9,7 @@ namespace quelvano {
 // "Não" and a countdown is cancelled, so nothing waits for an answer that cannot come.
 class UnwatchedPrompter : public Prompter {
 public:
-    explicit UnwatchedPrompter(std::ostream& out)
+    explicit UnwatchedPrompter(OutputSink& out)
         : m_out(out) {}
 
     void showMessage(const std::string& text) override;
@@ -19,7 +18,7 @@ public:
     bool countDown(int seconds, const std::function<std::string(int secondsLeft)>& text) override;
 
 private:
-    std::ostream& m_out;
+    OutputSink& m_out;
 };
 
 } // namespace quelvano

@@ -16,6 +16,29 @@ std::string yearText(int year, std::size_t letters) {
     return number(year, 4);
 }
 
+// 0 for Sunday, in the proleptic Gregorian calendar.
+int weekday(const LocalDateTime& moment) {
+    static constexpr std::array<int, 12> kMonthOffsets = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int year = moment.month < 3 ? moment.year - 1 : moment.year;
+    const int days = year + year / 4 - year / 100 + year / 400 +
+                     kMonthOffsets[static_cast<std::size_t>((moment.month + 11) % 12)] + moment.day;
+    return days % 7;
+}
+
+std::string dayText(const LocalDateTime& moment, const RegionalSettings& settings, std::size_t letters) {
+    if (letters <= 2)
+        return number(moment.day, letters);
+    const auto day = static_cast<std::size_t>(weekday(moment));
+    return letters == 3 ? settings.shortDayNames[day] : settings.dayNames[day];
+}
+
+std::string monthText(const LocalDateTime& moment, const RegionalSettings& settings, std::size_t letters) {
+    if (letters <= 2)
+        return number(moment.month, letters);
+    const auto month = static_cast<std::size_t>((moment.month + 11) % 12);
+    return letters == 3 ? settings.shortMonthNames[month] : settings.monthNames[month];
+}
+
 } // namespace
 
 std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& settings) {
@@ -34,10 +57,10 @@ std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& s
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == c)
             ++run;
-        if (c == 'd' && run <= 2)
-            text += number(moment.day, run);
-        else if (c == 'M' && run <= 2)
-            text += number(moment.month, run);
+        if (c == 'd')
+            text += dayText(moment, settings, run);
+        else if (c == 'M')
+            text += monthText(moment, settings, run);
         else if (c == 'y')
             text += yearText(moment.year, run);
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace quelvano {
@@ -15,8 +16,9 @@ struct LocalDateTime {
 
 // The user's regional settings, as the platform reads them.
 struct RegionalSettings {
-    // A Windows short date picture: d, dd, M, MM, y, yy, yyyy; text in single quotes and any other
-    // character stand as they are.
+    // A Windows short date picture: d, dd, ddd (the day's short name), dddd (its name), M, MM, MMM (the
+    // month's short name), MMMM (its name), y, yy, yyyy; text in single quotes and any other character
+    // stand as they are.
     std::string shortDatePattern = "dd/MM/yyyy";
     std::string timeSeparator = ":";
     bool leadingZeroHours = true;
@@ -24,6 +26,15 @@ struct RegionalSettings {
     std::string amMarker;
     std::string pmMarker;
     bool markerFirst = false;
+    // In the user's language, January and Sunday first.
+    std::array<std::string, 12> monthNames = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    std::array<std::string, 12> shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 7> dayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                           "Thursday", "Friday", "Saturday"};
+    std::array<std::string, 7> shortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 };
 
 std::string shortDateText(const LocalDateTime& moment, const RegionalSettings& settings);

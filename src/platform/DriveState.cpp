@@ -1,23 +1,20 @@
 #include "DriveState.h"
 
 #include "StateFile.h"
+#include "run/FilePaths.h"
+#include "run/LocalFiles.h"
 #include "settings/IniDocument.h"
 
-#include <iomanip>
 #include <random>
-#include <sstream>
 #include <string_view>
-#include <system_error>
 
 namespace quelvano {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* kSection = "DESTINOS";
 
-fs::path markerPath(const std::string& destination) {
-    return fs::path(destination) / kDriveMarkerName;
+std::string markerPath(const std::string& destination) {
+    return joinedPath(destination, kDriveMarkerName);
 }
 
 std::string markerIn(const std::string& destination) {
@@ -28,11 +25,13 @@ std::string markerIn(const std::string& destination) {
 
 std::string newMarker() {
     std::random_device random;
-    std::ostringstream name;
-    name << std::hex << std::setfill('0');
-    for (int i = 0; i < 4; ++i)
-        name << std::setw(8) << (random() & 0xFFFFFFFFU);
-    return name.str();
+    std::string name;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random() & 0xFFFFFFFFU));
+        name += part;
+    }
+    return name;
 }
 
 std::string key(const char* name, std::size_t index) {
@@ -61,7 +60,7 @@ bool liesIn(std::string_view path, std::string_view folder) {
 
 } // namespace
 
-DriveState::DriveState(fs::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
+DriveState::DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
     : m_stateFile(std::move(stateFile))
     , m_volumeOf(std::move(volumeOf)) {}
 
@@ -138,8 +137,8 @@ bool DriveState::findRecord(const std::string& destination, Record& record) cons
     return false;
 }
 
-fs::path driveStatePath(const fs::path& settingsPath) {
-    return fs::path(settingsPath).replace_extension(".discos");
+std::string driveStatePath(const std::string& settingsPath) {
+    return withExtension(settingsPath, ".discos");
 }
 
 } // namespace quelvano

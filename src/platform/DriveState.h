@@ -2,7 +2,6 @@
 
 #include "run/DestinationDrives.h"
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -22,7 +21,7 @@ struct VolumeFacts {
 // missing or damaged state file is rebuilt, and never stops a run.
 class DriveState : public DestinationDrives {
 public:
-    DriveState(std::filesystem::path stateFile, std::function<VolumeFacts(const std::string&)> volumeOf);
+    DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf);
 
     DriveLook look(const std::string& destination) override;
     bool keep(const std::string& destination) override;
@@ -38,11 +37,11 @@ private:
     static std::string describe(const VolumeFacts& facts);
     bool findRecord(const std::string& destination, Record& record) const;
 
-    std::filesystem::path m_stateFile;
+    std::string m_stateFile;
     std::function<VolumeFacts(const std::string&)> m_volumeOf;
 };
 
 // The state file beside the settings file: the same folder and name, with the extension ".discos".
-std::filesystem::path driveStatePath(const std::filesystem::path& settingsPath);
+std::string driveStatePath(const std::string& settingsPath);
 
 } // namespace quelvano

@@ -1,8 +1,10 @@
 #include "HistoryFile.h"
 
+#include "run/FilePaths.h"
+#include "run/LocalFiles.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 #include <utility>
 
 #ifdef _WIN32
@@ -15,15 +17,9 @@
 namespace quelvano {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Binary mode: no CR is added before "\n" on Windows.
-std::FILE* openForAppend(const fs::path& path) {
-#ifdef _WIN32
-    return ::_wfopen(path.c_str(), L"ab");
-#else
+std::FILE* openForAppend(const std::string& path) {
     return std::fopen(path.c_str(), "ab");
-#endif
 }
 
 // fflush only hands the bytes to the system; the computer may be switched off right after a line is
@@ -39,7 +35,7 @@ bool syncToDisk(std::FILE* file) {
 
 // A new file, or one renamed, is only sure to be found after a power cut once its folder is synced too.
 // NTFS keeps its folders in its journal, so Windows needs nothing here.
-void syncFolder([[maybe_unused]] const fs::path& folder) {
+void syncFolder([[maybe_unused]] const std::string& folder) {
 #ifndef _WIN32
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -54,9 +50,9 @@ void syncFolder([[maybe_unused]] const fs::path& folder) {
 // Lines kept in memory beyond this are written at once, so that a long list cannot fill the memory.
 constexpr std::size_t kMostPendingBytes = std::size_t{1024} * 1024;
 
-HistoryFile::HistoryFile(fs::path path, std::uintmax_t limitBytes)
+HistoryFile::HistoryFile(std::string path, std::uintmax_t limitBytes)
     : m_path(std::move(path))
-    , m_folder(m_path.has_parent_path() ? m_path.parent_path() : fs::path("."))
+    , m_folder(folderOf(m_path))
     , m_limitBytes(limitBytes) {}
 
 HistoryFile::~HistoryFile() {
@@ -69,14 +65,13 @@ bool HistoryFile::append(const std::string& line) {
     return m_pending.size() < kMostPendingBytes || flush();
 }
 
-// Nothing here throws: the filesystem calls take an error code. Lines that could not be written are
+// Nothing here throws. Lines that could not be written are
 // dropped, said once by the caller, rather than kept to grow without end.
 bool HistoryFile::flush() {
     if (m_pending.empty())
         return true;
     const std::string batch = std::exchange(m_pending, {});
-    std::error_code error;
-    const bool isNew = !fs::exists(m_path, error);
+    const bool isNew = !files::exists(m_path);
     std::FILE* file = openForAppend(m_path);
     if (!file)
         return false;
@@ -90,29 +85,28 @@ bool HistoryFile::flush() {
 
 void HistoryFile::beginRun() {
     flush();
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(m_path, error);
-    if (error || size < m_limitBytes || size == 0)
+    const std::optional<std::uint64_t> size = files::fileSize(m_path);
+    if (!size || *size < m_limitBytes || *size == 0)
         return;
     // When a rename fails the run still writes into the current file: the bound gives way before a record
     // is lost.
     for (int older = kOlderGenerations; older > 1; --older)
-        if (fs::exists(generation(older - 1), error))
-            fs::rename(generation(older - 1), generation(older), error);
-    fs::rename(m_path, generation(1), error);
+        if (files::exists(generation(older - 1)))
+            files::rename(generation(older - 1), generation(older));
+    files::rename(m_path, generation(1));
     syncFolder(m_folder);
 }
 
-fs::path HistoryFile::generation(int number) const {
-    return fs::path(m_path) += "." + std::to_string(number);
+std::string HistoryFile::generation(int number) const {
+    return m_path + "." + std::to_string(number);
 }
 
 std::string HistoryFile::location() const {
-    return m_path.string();
+    return m_path;
 }
 
-fs::path historyFilePath(const fs::path& settingsPath) {
-    return fs::path(settingsPath).replace_extension(".log");
+std::string historyFilePath(const std::string& settingsPath) {
+    return withExtension(settingsPath, ".log");
 }
 
 } // namespace quelvano

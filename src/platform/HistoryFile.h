@@ -3,7 +3,7 @@
 #include "run/RunHistory.h"
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 namespace quelvano {
 
@@ -16,7 +16,7 @@ class HistoryFile : public RunHistory {
 public:
     static constexpr int kOlderGenerations = 3;
 
-    explicit HistoryFile(std::filesystem::path path, std::uintmax_t limitBytes = std::uintmax_t{1024} * 1024);
+    explicit HistoryFile(std::string path, std::uintmax_t limitBytes = std::uintmax_t{1024} * 1024);
     ~HistoryFile() override;
 
     HistoryFile(const HistoryFile&) = delete;
@@ -28,15 +28,15 @@ public:
     std::string location() const override;
 
 private:
-    std::filesystem::path generation(int number) const;
+    std::string generation(int number) const;
 
-    std::filesystem::path m_path;
-    std::filesystem::path m_folder;
+    std::string m_path;
+    std::string m_folder;
     std::uintmax_t m_limitBytes;
     std::string m_pending;
 };
 
 // The history file beside the settings file: the same folder and name, with the extension ".log".
-std::filesystem::path historyFilePath(const std::filesystem::path& settingsPath);
+std::string historyFilePath(const std::string& settingsPath);
 
 } // namespace quelvano

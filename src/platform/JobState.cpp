@@ -2,6 +2,7 @@
 
 #include "StateFile.h"
 #include "run/ElapsedTime.h"
+#include "run/FilePaths.h"
 #include "settings/IniDocument.h"
 
 #include <charconv>
@@ -42,7 +43,7 @@ std::size_t indexOf(const IniDocument& state, const std::string& source, const s
 
 } // namespace
 
-JobState::JobState(std::filesystem::path stateFile)
+JobState::JobState(std::string stateFile)
     : m_stateFile(std::move(stateFile)) {}
 
 std::optional<LocalDateTime> JobState::lastCheckedOut(const std::string& source,
@@ -103,8 +104,8 @@ void JobState::keepUnattendedRun(const UnattendedOutcome& outcome) {
     replaceStateFile(m_stateFile, state.bytes());
 }
 
-std::filesystem::path jobStatePath(const std::filesystem::path& settingsPath) {
-    return std::filesystem::path(settingsPath).replace_extension(".tarefas");
+std::string jobStatePath(const std::string& settingsPath) {
+    return withExtension(settingsPath, ".tarefas");
 }
 
 } // namespace quelvano

@@ -2,7 +2,7 @@
 
 #include "run/JobRecords.h"
 
-#include <filesystem>
+#include <string>
 
 namespace quelvano {
 
@@ -11,7 +11,7 @@ namespace quelvano {
 // knows nothing, so every job runs; a write that fails is left for the next run.
 class JobState : public JobRecords {
 public:
-    explicit JobState(std::filesystem::path stateFile);
+    explicit JobState(std::string stateFile);
 
     std::optional<LocalDateTime> lastCheckedOut(const std::string& source,
                                                 const std::string& destination) override;
@@ -22,10 +22,10 @@ public:
     void keepUnattendedRun(const UnattendedOutcome& outcome) override;
 
 private:
-    std::filesystem::path m_stateFile;
+    std::string m_stateFile;
 };
 
 // The state file beside the settings file: the same folder and name, with the extension ".tarefas".
-std::filesystem::path jobStatePath(const std::filesystem::path& settingsPath);
+std::string jobStatePath(const std::string& settingsPath);
 
 } // namespace quelvano

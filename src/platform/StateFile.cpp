@@ -1,35 +1,35 @@
 #include "StateFile.h"
 
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include "run/LocalFiles.h"
+
+#include <cstdio>
 
 namespace quelvano {
 
-namespace fs = std::filesystem;
-
-std::string readStateFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return in ? bytes.str() : std::string();
+std::string readStateFile(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return {};
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+        bytes.append(chunk, read);
+    const bool whole = std::ferror(in) == 0;
+    std::fclose(in);
+    return whole ? bytes : std::string();
 }
 
-bool replaceStateFile(const fs::path& path, const std::string& bytes) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.flush();
-        if (!out)
-            return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
+bool replaceStateFile(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    if (!out)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fclose(out) == 0 && written;
+    if (written && files::rename(temporary, path))
+        return true;
+    files::remove(temporary);
+    return false;
 }
 
 } // namespace quelvano

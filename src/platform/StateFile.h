@@ -1,14 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace quelvano {
 
 // The bytes of a small state file beside the settings; empty when it cannot be read.
-std::string readStateFile(const std::filesystem::path& path);
+std::string readStateFile(const std::string& path);
 
 // Writes the whole file or nothing: a write cut short leaves the old one.
-bool replaceStateFile(const std::filesystem::path& path, const std::string& bytes);
+bool replaceStateFile(const std::string& path, const std::string& bytes);
 
 } // namespace quelvano

@@ -1,101 +1,73 @@
 #include "FileSystemFolders.h"
 
-#include <filesystem>
-#include <system_error>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "LocalFiles.h"
 
 namespace quelvano {
 namespace {
 
-namespace fs = std::filesystem;
-
-#ifdef _WIN32
-// The program's text is in Windows' ANSI code page, as the pickers and the settings file give it. The
-// standard library would read its bytes as Latin-1, and so miss a folder named with "–", "€" or "Œ" of
-// Windows-1252: the name goes through Windows' own conversion to the wide functions instead.
-fs::path systemFolder(const std::string& path) {
-    const int count = static_cast<int>(path.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, path.data(), count, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.data(), count, wide.data(), static_cast<int>(wide.size()));
-    return fs::path(wide);
+// Links to folders are not followed, as rsync copies a link inside the source as a link.
+void addEntriesBelow(const std::string& folder, const std::string& relative,
+                     std::vector<SourceEntry>& entries) {
+    const std::optional<std::vector<files::FolderEntry>> found = files::entriesOf(folder);
+    if (!found)
+        return;
+    for (const files::FolderEntry& entry : *found) {
+        const std::string path = relative.empty() ? entry.name : relative + '/' + entry.name;
+        entries.push_back({.path = path, .symlink = entry.isLink});
+        if (entry.isFolder && !entry.isLink)
+            addEntriesBelow(folder + '/' + entry.name, path, entries);
+    }
 }
-
-std::string programText(const fs::path& path) {
-    const std::wstring wide = path.generic_wstring();
-    const int count = static_cast<int>(wide.size());
-    std::string text(static_cast<std::size_t>(
-                         WideCharToMultiByte(CP_ACP, 0, wide.data(), count, nullptr, 0, nullptr, nullptr)),
-                     '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), count, text.data(), static_cast<int>(text.size()), nullptr,
-                        nullptr);
-    return text;
-}
-#else
-fs::path systemFolder(const std::string& path) {
-    return fs::path(path);
-}
-
-std::string programText(const fs::path& path) {
-    return path.generic_string();
-}
-#endif
 
 } // namespace
 
 FolderState FileSystemFolders::state(const std::string& path) {
-    std::error_code error;
-    const fs::path folder = systemFolder(path);
-    if (!fs::is_directory(folder, error) || error)
+    if (!files::isFolder(path))
         return FolderState::Missing;
-    fs::directory_iterator entries(folder, error);
-    if (error)
+    const std::optional<std::vector<files::FolderEntry>> entries = files::entriesOf(path);
+    if (!entries)
         return FolderState::Missing;
-    return entries == fs::directory_iterator() ? FolderState::Empty : FolderState::HoldsEntries;
+    return entries->empty() ? FolderState::Empty : FolderState::HoldsEntries;
 }
 
 std::string FileSystemFolders::resolved(const std::string& path) {
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(systemFolder(path), error);
-    return error ? path : programText(real);
+    return files::realPath(path).value_or(path);
 }
 
 bool FileSystemFolders::isLink(const std::string& path) {
-    std::error_code error;
-    return fs::is_symlink(systemFolder(path), error) && !error;
+    return files::isLink(path);
 }
 
 std::vector<SourceEntry> FileSystemFolders::entriesBelow(const std::string& path) {
-    namespace fs = std::filesystem;
     std::vector<SourceEntry> entries;
-    std::error_code error;
-    const fs::path root(path);
-    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        const fs::path relative = walk->path().lexically_relative(root);
-        entries.push_back({.path = relative.generic_string(), .symlink = walk->is_symlink(error)});
-    }
+    addEntriesBelow(path, {}, entries);
     return entries;
 }
 
 std::vector<std::string> FileSystemFolders::foldersIn(const std::string& path) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entries(systemFolder(path), error);
-         !error && entries != fs::directory_iterator(); entries.increment(error))
-        if (entries->is_directory(error) && !entries->is_symlink(error))
-            names.push_back(programText(entries->path().filename()));
+    for (const files::FolderEntry& entry : files::entriesOf(path).value_or(std::vector<files::FolderEntry>{}))
+        if (entry.isFolder && !entry.isLink)
+            names.push_back(entry.name);
     return names;
 }
 
+// What it holds first, then the folder; a link inside is removed as the link, never followed.
 std::optional<std::string> FileSystemFolders::removeFolder(const std::string& path) {
-    std::error_code error;
-    fs::remove_all(systemFolder(path), error);
-    if (error)
-        return error.message();
+    const auto entries = files::entriesOf(path);
+    if (!entries)
+        return "a pasta não pôde ser lida";
+    for (const files::FolderEntry& entry : *entries) {
+        const std::string inside = path + '/' + entry.name;
+        if (entry.isFolder && !entry.isLink) {
+            if (auto reason = removeFolder(inside))
+                return reason;
+        } else if (!files::remove(inside)) {
+            return inside + " não pôde ser removido";
+        }
+    }
+    if (!files::remove(path))
+        return "a pasta não pôde ser removida";
     return std::nullopt;
 }
 

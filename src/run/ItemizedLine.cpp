@@ -1,6 +1,5 @@
 #include "ItemizedLine.h"
 
-#include <sstream>
 #include <string_view>
 
 namespace quelvano {
@@ -13,12 +12,16 @@ constexpr std::string_view kDeleting = "*deleting";
 
 std::vector<std::string> outputLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (!line.empty())
             lines.push_back(std::move(line));
+        start = end + 1;
     }
     return lines;
 }

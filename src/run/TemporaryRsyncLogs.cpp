@@ -1,15 +1,24 @@
+#include "FilePaths.h"
+#include "LocalFiles.h"
 #include "RsyncLogFiles.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdio>
 #include <random>
-#include <system_error>
 
 namespace quelvano {
 namespace {
 
-namespace fs = std::filesystem;
+// Logs beyond 2 GiB are read whole too, where the C library's own offset type is 32 bits wide.
+bool seekTo(std::FILE* file, std::uint64_t offset) {
+    while (offset > 0) {
+        const long step = static_cast<long>(std::min<std::uint64_t>(offset, 1U << 30));
+        if (std::fseek(file, step, SEEK_CUR) != 0)
+            return false;
+        offset -= static_cast<std::uint64_t>(step);
+    }
+    return true;
+}
 
 // A folder only this user can enter, under a name nobody can guess: rsync appends to a file that exists,
 // so a file planted in a shared temporary folder must not become a job's log.
@@ -21,45 +30,46 @@ public:
 
     // The folder goes with the program when no log of a job cut short is still in it.
     ~TemporaryRsyncLogs() override {
-        std::error_code error;
         if (!m_folder.empty())
-            fs::remove(m_folder, error);
+            files::remove(m_folder);
     }
 
     std::string create() override {
         if (m_folder.empty() && !makeFolder())
             return {};
-        const fs::path file = m_folder / ("tarefa" + std::to_string(++m_count) + ".log");
-        const std::ofstream created(file, std::ios::binary | std::ios::trunc);
-        return created.is_open() ? file.string() : std::string();
+        std::string file = joinedPath(m_folder, "tarefa" + std::to_string(++m_count) + ".log");
+        std::FILE* created = std::fopen(file.c_str(), "wb");
+        if (!created)
+            return {};
+        std::fclose(created);
+        return file;
     }
 
     std::optional<std::string> readFrom(const std::string& path, std::uint64_t offset) override {
-        std::ifstream in(fs::path(path), std::ios::binary);
+        std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in)
             return std::nullopt;
-        in.seekg(static_cast<std::streamoff>(offset));
-        if (!in)
-            return std::string();
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        std::string text;
+        if (seekTo(in, offset)) {
+            char chunk[65536];
+            for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, in)) > 0;)
+                text.append(chunk, read);
+        }
+        std::fclose(in);
+        return text;
     }
 
-    void remove(const std::string& path) override {
-        std::error_code error;
-        fs::remove(fs::path(path), error);
-    }
+    void remove(const std::string& path) override { files::remove(path); }
 
 private:
     bool makeFolder() {
-        std::error_code error;
-        const fs::path temporary = fs::temp_directory_path(error);
-        if (error)
+        const std::string temporary = files::temporaryFolder();
+        if (temporary.empty())
             return false;
         std::random_device random;
         for (int attempt = 0; attempt < 8; ++attempt) {
-            const fs::path folder = temporary / ("quelvano-" + std::to_string(random()));
-            if (fs::create_directory(folder, error)) {
-                fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+            const std::string folder = joinedPath(temporary, "quelvano-" + std::to_string(random()));
+            if (files::makePrivateFolder(folder)) {
                 m_folder = folder;
                 return true;
             }
@@ -67,7 +77,7 @@ private:
         return false;
     }
 
-    fs::path m_folder;
+    std::string m_folder;
     int m_count = 0;
 };
 

@@ -15,7 +15,7 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 namespace quelvano {
 
@@ -147,7 +147,7 @@ bool FormHandlers::saveSettingsUnattended() {
         save();
         return true;
     } catch (...) {
-        std::cerr << kApplicationTitle << ": " << caughtErrorText() << std::endl;
+        std::fprintf(stderr, "%s: %s\n", kApplicationTitle, caughtErrorText().c_str());
         return false;
     }
 }
@@ -163,11 +163,13 @@ bool FormHandlers::savedForClosing() {
         return true;
     } catch (const UnstorableValueError& unstorable) {
         // Such a value came from a hand-edited file; the user may still close, losing only this session.
-        return m_seams.prompter.ask(std::string(unstorable.what()) + " Fechar sem salvar?");
+        return m_seams.prompter.ask(std::string(unstorable.what()) + " " + kCloseWithoutSaving);
     } catch (...) {
+        // The system refused the write (a read-only file, a link into a missing folder): without a way
+        // out the window could only be killed.
         showCaughtError(m_seams.prompter);
     }
-    return false;
+    return m_seams.prompter.ask(kCloseWithoutSaving);
 }
 
 bool FormHandlers::FormClose() {

@@ -32,6 +32,8 @@ inline constexpr const char* kPatternOutsideCodePage =
 inline constexpr const char* kCloseDuringRun =
     "Uma sincronização está em andamento. Fechar mesmo assim? As tarefas que ainda não começaram não serão "
     "executadas.";
+// Asked when the settings could not be saved at a close: the session's changes are lost.
+inline constexpr const char* kCloseWithoutSaving = "Fechar sem salvar?";
 inline constexpr const char* kAlreadyOpen = "O Quelvano já está aberto.";
 
 // kAlreadyOpen, then the settings file and what holds it, so that a person can tell which program.

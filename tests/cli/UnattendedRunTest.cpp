@@ -3,11 +3,12 @@
 #include "model/SyncModel.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
+#include "support/TextSink.h"
+#include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace quelvano {
 namespace {
@@ -110,8 +111,8 @@ protected:
     test::FixedClock clock;
     test::MemoryHistory history;
     test::MemoryRsyncLogs logs;
-    std::ostringstream out;
-    std::ostringstream errors;
+    test::TextSink out;
+    test::TextSink errors;
 };
 
 // Nobody can answer the question: the job is not run, the others are, and the status says a job did not.

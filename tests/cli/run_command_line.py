@@ -615,6 +615,22 @@ class RefusalTest(CommandLineTest):
         self.assertEqual(os.listdir(destination), [])
         self.assertFalse(os.path.exists(self.path("copia.log")))
 
+    def test_the_window_without_a_display_says_so_in_one_line_and_gives_two(self):
+        cases = {"no display, Qt's own choice of platform": {},
+                 "no display, X asked for": {"QT_QPA_PLATFORM": "xcb"},
+                 "a display nobody serves": {"QT_QPA_PLATFORM": "xcb", "DISPLAY": ":97"}}
+        for name, variables in cases.items():
+            with self.subTest(name):
+                environment = {k: v for k, v in os.environ.items()
+                               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+                environment.update(variables, HOME=self.folder)
+                started = subprocess.run([program], env=environment, stdin=subprocess.DEVNULL,
+                                         capture_output=True, text=True, timeout=60, cwd=self.folder)
+                self.assertEqual(started.returncode, 2, started.stderr)
+                self.assertEqual(started.stdout, "")
+                self.assertEqual(started.stderr, "quelvano: não há tela onde abrir a janela; para sincronizar sem "
+                                                 "janela, use: quelvano --run\n")
+
     def test_help_and_version_answer_without_a_display(self):
         version = self.quelvano("--version")
         self.assertEqual((version.returncode, version.stdout), (0, "quelvano 1.0.0.5\n"))

@@ -184,5 +184,47 @@ class EndSignalTest(EndingTest):
                 self.restart_clean()
 
 
+class RefusedSaveTest(EndingTest):
+    """A save the system refuses: the settings file became a link into a folder that is gone."""
+
+    def box_saying(self, w, text, timeout=10):
+        """The box whose text starts with `text`."""
+        def shown():
+            return next((d for d in w.dialogs() if any(n and n.startswith(text) for n in w.names_within(d))),
+                        None)
+        with self.program_output_on_failure():
+            return wait_until(shown, timeout, lambda: f"a box saying {text!r}; boxes: "
+                              f"{[w.names_within(d) for d in w.dialogs()]}")
+
+    def close_to_error_box(self, w):
+        """Asks the window to close, once more if the first request goes unheard: a Qt 6.4 window may miss
+        it right after the accessibility client walked it."""
+        w.request_close()
+        try:
+            return wait_until(lambda: w.dialogs(), 3, "a box")[0] and self.box_saying(w, "Unable to write")
+        except AssertionError:
+            w.request_close()
+            return self.box_saying(w, "Unable to write")
+
+    def test_the_error_box_then_closing_without_saving_only_when_the_user_says_so(self):
+        w = self.start_program(self.settings_with("01/01/00"))
+        gone = self.path("pendrive", "configuracoes", "quelvano.ini")
+        os.remove(self.settings)
+        os.symlink(gone, self.settings)
+
+        for answer in ("Não", "Sim"):
+            error = self.close_to_error_box(w)
+            w.click(w.find("push button", "OK", within=error))
+            question = self.box_saying(w, "Fechar sem salvar?")
+            w.click(w.find("push button", answer, within=question))
+            if answer == "Não":
+                wait_until(lambda: not w.dialogs(), 5, "the question to close")
+                self.assertIsNone(w.process.poll(), "the window closed although the user said Não")
+        with self.program_output_on_failure():
+            self.assertEqual(w.wait_for_exit(), 0)
+        self.assertFalse(os.path.exists(self.path("pendrive")), "nothing was made where the link points")
+        self.assertEqual(os.readlink(self.settings), gone)
+
+
 if __name__ == "__main__":
     sys.exit(run_e2e.main(sys.modules[__name__]))

@@ -6,6 +6,7 @@ only when Xvfb or the terminal cannot run."""
 
 import os
 import sys
+import time
 
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
@@ -124,6 +125,20 @@ class PointerTest(ByHandTest):
                 self.assertFalse(w.showing(menu))
                 self.assertEqual(w.names_within(control), contents)
 
+    def test_remover_item_removes_the_pattern_selected_before_the_right_click(self):
+        w = self.w
+        self.show_tab("Configurações")
+        patterns = w.find("list", "Expressões de Exclusão")
+        w.click(w.find("list item", "~*", within=patterns))
+        menu = w.open_popup_menu(w.find("list item", "O'Brien *", within=patterns))
+        w.choose_from_menu(menu, "Remover Item")
+        kept = ["*.tmp", "Temporary Internet Files/*", "O'Brien *"]
+        wait_until(lambda: w.names_within(patterns) == kept, 5,
+                   lambda: f"the list to keep {kept}; it holds {w.names_within(patterns)}")
+        saved, _ = self.close_and_read_settings()
+        self.assertIn(b"excludeexpcount=3\nexcludeexp0=*.tmp\nexcludeexp1=Temporary Internet Files/*\n"
+                      b"excludeexp2=O'Brien *\n", saved)
+
     def test_sync_now_runs_the_job_through_the_terminal_into_the_destination(self):
         w = self.w
         log = w.find("text", "Registro de Atividades")
@@ -223,6 +238,28 @@ class KeyboardTest(ByHandTest):
         wait_until(lambda: w.pixels(box) != before[here], FOCUS_MARK_TIMEOUT,
                    f"{labels[here]} to look focused: its box {box} on screen is the same as before")
         return here
+
+
+class StatusLineTest(ProgramTest):
+    """A start whose status line has something to say: the file holds one job more than the table takes."""
+
+    def test_the_status_line_keeps_its_text_while_the_pointer_passes_over_the_menu(self):
+        source, destination = self.path("origem"), self.path("destino") + "/"
+        settings = settings_text("01/01/00", TERMINAL, [(source, destination)] * 20, 20, PATTERNS)
+        settings = settings.replace(b"[RSYNC]", f"jobsrc21={source}\njobdest21={destination}\n[RSYNC]".encode())
+        w = self.start_program(settings)
+        status = w.find("status bar", "Barra de status")
+        self.assertIn("21 trabalhos", status.description)
+        box = w.box(status)
+        shown = wait_until(lambda: len(set(w.pixels(box))) > 2 and w.pixels(box), 5, "the status line's text")
+        for item in ("Sobre", "Sair"):
+            x, y = w.centre(w.find("menu item", item))
+            w.move_to(x, y)
+            time.sleep(0.5)
+            self.assertTrue(w.pixels(box) == shown, f"the status line changed with the pointer over {item!r}")
+        w.move_to(*w.centre(w.find("page tab", "Sincronismo")))
+        time.sleep(0.5)
+        self.assertTrue(w.pixels(box) == shown, "the status line changed once the pointer left the menu")
 
 
 if __name__ == "__main__":

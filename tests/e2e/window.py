@@ -129,6 +129,11 @@ class Window:
         xdotool("mousemove", x, y, "click", "--repeat", times, button)
 
     @staticmethod
+    def move_to(x, y):
+        """Rests the pointer there, clicking nothing."""
+        xdotool("mousemove", x, y)
+
+    @staticmethod
     def key(name):
         xdotool("key", name)
 

@@ -45,6 +45,37 @@ TEST(DateTimeText, FollowsTheRegionalSettings) {
     }
 }
 
+// A picture may name the month or the day: the names are the user's language's, never the letters.
+TEST(DateTimeText, NamesOfMonthsAndDaysComeFromTheRegionalSettings) {
+    RegionalSettings portuguese = dayMonthYear24();
+    portuguese.monthNames = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
+                             "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
+    portuguese.shortMonthNames = {"jan", "fev", "mar", "abr", "mai", "jun",
+                                  "jul", "ago", "set", "out", "nov", "dez"};
+    portuguese.dayNames = {"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                           "quinta-feira", "sexta-feira",   "sábado"};
+    portuguese.shortDayNames = {"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
+    const struct {
+        const char* picture;
+        LocalDateTime moment;
+        const char* expected;
+    } cases[] = {
+        {"dd-MMM-yyyy", {2024, 1, 5}, "05-jan-2024"},
+        {"ddd dd/MM/yyyy", {2024, 1, 5}, "sex 05/01/2024"},
+        {"dddd, d 'de' MMMM 'de' yyyy", {2015, 1, 20}, "terça-feira, 20 de janeiro de 2015"},
+        {"ddd d MMM yy", {2000, 2, 29}, "ter 29 fev 00"},
+        {"ddd dd/MM", {2024, 12, 29}, "dom 29/12"},
+        {"ddd dd/MM", {2025, 3, 1}, "sáb 01/03"},
+        {"dddd", {1900, 1, 1}, "segunda-feira"},
+        {"MMM", {2024, 12, 1}, "dez"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        portuguese.shortDatePattern = c.picture;
+        EXPECT_EQ(shortDateText(c.moment, portuguese), c.expected);
+    }
+}
+
 TEST(DateTimeText, ShortDateIsTheDateAlone) {
     EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, dayMonthYear24()), "20/01/2015");
     EXPECT_EQ(shortDateText({2015, 1, 20, 14, 3, 22}, monthDayYear12()), "1/20/2015");

@@ -1,5 +1,6 @@
 #include "platform/DriveState.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -31,7 +32,8 @@ protected:
     }
 
     DriveState state() {
-        return DriveState(m_folder / "quelvano.discos", [this](const std::string&) { return drive; });
+        return DriveState((m_folder / "quelvano.discos").string(),
+                          [this](const std::string&) { return drive; });
     }
     fs::path marker() const { return m_folder / "copia" / kDriveMarkerName; }
 
@@ -135,7 +137,8 @@ TEST_F(DriveStateTest, AFolderThatCannotHoldTheMarkerIsNotTied) {
 }
 
 TEST(DriveStatePath, SitsBesideTheSettingsFile) {
-    EXPECT_EQ(driveStatePath(fs::path("pasta") / "quelvano.ini"), fs::path("pasta") / "quelvano.discos");
+    EXPECT_EQ(driveStatePath((fs::path("pasta") / "quelvano.ini").string()),
+              (fs::path("pasta") / "quelvano.discos").string());
 }
 
 } // namespace

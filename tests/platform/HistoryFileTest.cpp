@@ -1,5 +1,6 @@
 #include "platform/HistoryFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -51,7 +52,7 @@ TEST_F(HistoryFileTest, LinesReachTheDiskInOrderAtEachFlush) {
     const fs::path path = m_folder / "quelvano.log";
     std::string expected;
     {
-        HistoryFile history(path);
+        HistoryFile history(path.string());
         EXPECT_EQ(history.location(), path.string());
         for (const std::string line : {"20/01/2015 10:00:01 - Início: /dados -> /copia", "",
                                        "20/01/2015 10:00:09 - Fim: /dados -> /copia (código 0)"}) {
@@ -68,7 +69,7 @@ TEST_F(HistoryFileTest, LinesReachTheDiskInOrderAtEachFlush) {
     expected += "20/01/2015 10:00:10 - processo finalizado\n";
     EXPECT_EQ(contents(path), expected);
     // A later run (a new object on the same file) adds to what is there.
-    HistoryFile later(path);
+    HistoryFile later(path.string());
     later.beginRun();
     ASSERT_TRUE(later.append("21/01/2015 08:30:00 - Início"));
     ASSERT_TRUE(later.flush());
@@ -85,7 +86,7 @@ TEST_F(HistoryFileTest, BytesAreWrittenAsGivenWithoutCarriageReturnsOrConversion
         "retorno no meio\r do texto e no fim\r",
         "\xFF\xFE\x80\x81",
     };
-    HistoryFile history(path);
+    HistoryFile history(path.string());
     for (const auto& line : lines)
         ASSERT_TRUE(history.append(line));
     ASSERT_TRUE(history.flush());
@@ -103,7 +104,7 @@ TEST_F(HistoryFileTest, AFullHistoryMovesToOlderGenerationsOnlyWhenARunBegins) {
     const auto older = [&](int n) {
         return contents(fs::path(path) += "." + std::to_string(n));
     };
-    HistoryFile history(path, 100);
+    HistoryFile history(path.string(), 100);
     std::vector<std::string> runs;
     for (char fill : {'a', 'b', 'c', 'd', 'e'}) {
         history.beginRun();
@@ -129,7 +130,7 @@ TEST_F(HistoryFileTest, AHistoryUnderTheLimitOrEmptyStaysWhereItIs) {
         SCOPED_TRACE(earlier.size());
         put(path, earlier);
         put(m_folder / "quelvano.log.1", "kept\n");
-        HistoryFile history(path, 100);
+        HistoryFile history(path.string(), 100);
         history.beginRun();
         ASSERT_TRUE(history.append(std::string(150, 'b')));
         ASSERT_TRUE(history.flush());
@@ -146,7 +147,7 @@ TEST_F(HistoryFileTest, WhenTheOlderNameIsTakenTheRunStillGoesIntoTheFile) {
         fs::create_directories(m_folder / name / "inside");
     put(path, std::string(120, 'a') + '\n');
 
-    HistoryFile history(path, 100);
+    HistoryFile history(path.string(), 100);
     history.beginRun();
     ASSERT_TRUE(history.append(std::string(60, 'b')));
     ASSERT_TRUE(history.flush());
@@ -170,7 +171,7 @@ TEST_F(HistoryFileTest, APlaceThatCannotBeWrittenGivesFalseWithoutAnException) {
         SCOPED_TRACE(c.name);
         // A limit of 1 makes the run's beginning try a rollover first.
         for (const std::uintmax_t limit : {std::uintmax_t{1024} * 1024, std::uintmax_t{1}}) {
-            HistoryFile history(c.path, limit);
+            HistoryFile history(c.path.string(), limit);
             bool written = true;
             EXPECT_NO_THROW(history.beginRun());
             EXPECT_NO_THROW(written = history.append("20/01/2015 10:00:01 - Início") && history.flush());
@@ -197,7 +198,7 @@ TEST(HistoryFilePath, IsBesideTheSettingsFileWithTheLogExtension) {
         {"/x/.quelvano", "/x/.quelvano.log"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(historyFilePath(c.settings), fs::path(c.history)) << c.settings;
+        EXPECT_EQ(historyFilePath(c.settings), c.history) << c.settings;
 }
 
 } // namespace

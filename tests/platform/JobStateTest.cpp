@@ -2,6 +2,7 @@
 
 #include "run/ElapsedTime.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
@@ -34,7 +35,7 @@ protected:
 };
 
 TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
-    JobState state(file);
+    JobState state(file.string());
     EXPECT_EQ(stamp(state.lastCheckedOut("/casa/docs", "/copia/")), "none");
     EXPECT_FALSE(state.keepsAnything());
     state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 16, 2, 30, 0});
@@ -62,25 +63,25 @@ TEST_F(JobStateTest, AMissingOrDamagedFileKnowsNothingAndIsWrittenAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         write(c.bytes);
-        JobState state(file);
+        JobState state(file.string());
         EXPECT_EQ(stamp(state.lastCheckedOut("/a", "/b/")), "none");
         EXPECT_FALSE(state.lastUnattendedRun());
         state.keepCheckedOut("/a", "/b/", {2026, 12, 17, 3, 0, 0});
-        EXPECT_EQ(stamp(JobState(file).lastCheckedOut("/a", "/b/")), "2026-12-17 03:00:00");
+        EXPECT_EQ(stamp(JobState(file.string()).lastCheckedOut("/a", "/b/")), "2026-12-17 03:00:00");
     }
     fs::remove(file);
-    EXPECT_EQ(stamp(JobState(file).lastCheckedOut("/a", "/b/")), "none");
+    EXPECT_EQ(stamp(JobState(file.string()).lastCheckedOut("/a", "/b/")), "none");
 }
 
 TEST_F(JobStateTest, TheLastUnattendedRunIsKeptWholeAndReplaced) {
-    JobState state(file);
+    JobState state(file.string());
     state.keepUnattendedRun({.when = {2026, 12, 16, 2, 30, 0},
                              .tried = 4,
                              .confirmed = 2,
                              .problems = {"Tarefa2 não executada: origem não encontrada",
                                           "Tarefa4 com problema: código 23, \"parcial\""}});
-    EXPECT_TRUE(JobState(file).keepsAnything());
-    auto outcome = JobState(file).lastUnattendedRun();
+    EXPECT_TRUE(JobState(file.string()).keepsAnything());
+    auto outcome = JobState(file.string()).lastUnattendedRun();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(stampText(outcome->when), "2026-12-16 02:30:00");
     EXPECT_EQ(outcome->tried, 4);
@@ -89,17 +90,17 @@ TEST_F(JobStateTest, TheLastUnattendedRunIsKeptWholeAndReplaced) {
                                                            "Tarefa4 com problema: código 23, \"parcial\""}));
 
     state.keepUnattendedRun({.when = {2026, 12, 17, 2, 30, 0}, .tried = 4, .confirmed = 4, .problems = {}});
-    outcome = JobState(file).lastUnattendedRun();
+    outcome = JobState(file.string()).lastUnattendedRun();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->confirmed, 4);
     EXPECT_TRUE(outcome->problems.empty());
     // The jobs' records are left as they were.
     state.keepCheckedOut("/a", "/b/", {2026, 12, 17, 3, 0, 0});
-    EXPECT_TRUE(JobState(file).lastUnattendedRun());
+    EXPECT_TRUE(JobState(file.string()).lastUnattendedRun());
 }
 
 TEST_F(JobStateTest, TheFileLiesBesideTheSettings) {
-    EXPECT_EQ(jobStatePath(m_folder / "quelvano.ini"), m_folder / "quelvano.tarefas");
+    EXPECT_EQ(jobStatePath((m_folder / "quelvano.ini").string()), (m_folder / "quelvano.tarefas").string());
 }
 
 } // namespace

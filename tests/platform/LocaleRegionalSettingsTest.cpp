@@ -62,9 +62,15 @@ TEST(LocaleRegionalSettings, ConvertsTheLocaleFormats) {
         {"CJK text in the date",
          regionalSettingsFromFormats("%Y年%m月%d日", "%H時%M分%S秒", "", ""),
          {"yyyy年MM月dd日", "時", true, false, "", "", false}},
-        {"names left out, percent kept",
+        {"names kept as names, percent kept",
          regionalSettingsFromFormats("%a %d%%%m", "%H:%M:%S", "", ""),
-         {" dd%MM", ":", true, false, "", "", false}},
+         {"ddd dd%MM", ":", true, false, "", "", false}},
+        {"month and day names, week number left out",
+         regionalSettingsFromFormats("%A, %d %B %Y (%V)", "%H:%M:%S", "", ""),
+         {"dddd, dd MMMM yyyy ()", ":", true, false, "", "", false}},
+        {"abbreviated month, both spellings",
+         regionalSettingsFromFormats("%d-%b-%Y %h", "%H:%M:%S", "", ""),
+         {"dd-MMM-yyyy MMM", ":", true, false, "", "", false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +112,30 @@ TEST(LocaleRegionalSettings, ReadsTheUserLocale) {
         setenv("LC_ALL", saved.c_str(), 1);
     std::setlocale(LC_TIME, "C");
     EXPECT_EQ(describe(c), describe({"MM/dd/yy", ":", true, false, "AM", "PM", false}));
+}
+
+// A short date picture may name the month or the day; the names are the user's language's. The locale is
+// built here (Debian's `locales` data), as a machine need not have it.
+TEST(LocaleRegionalSettings, ReadsTheNamesOfTheUsersLanguage) {
+    const std::string folder = testing::TempDir() + "quelvano-locales";
+    const std::string build = "mkdir -p '" + folder + "' && localedef -i pt_BR -f UTF-8 '" + folder +
+                              "/pt_BR.UTF-8' >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0)
+        GTEST_SKIP() << "localedef could not build pt_BR.UTF-8 (Debian's locales package)";
+    const std::string saved = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
+    setenv("LOCPATH", folder.c_str(), 1);
+    setenv("LC_ALL", "pt_BR.UTF-8", 1);
+    RegionalSettings brazil = readRegionalSettings();
+    unsetenv("LOCPATH");
+    if (saved.empty())
+        unsetenv("LC_ALL");
+    else
+        setenv("LC_ALL", saved.c_str(), 1);
+    std::setlocale(LC_TIME, "C");
+
+    EXPECT_EQ(brazil.shortDatePattern, "dd/MM/yyyy");
+    brazil.shortDatePattern = "ddd dd-MMM-yyyy, dddd, MMMM";
+    EXPECT_EQ(shortDateText({2024, 3, 9, 0, 0, 0}, brazil), "sáb 09-mar-2024, sábado, março");
 }
 
 TEST(SystemClock, GivesTheLocalTimeOfTheUsersZone) {

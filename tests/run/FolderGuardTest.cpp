@@ -3,6 +3,7 @@
 #include "model/PathForm.h"
 #include "run/FileSystemFolders.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -294,6 +295,42 @@ TEST(FolderGuard, ACygwinDestinationInsideItsSourceIsRefusedInAnyLetterCase) {
     EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "o destino fica dentro da origem");
 }
 #endif
+
+// The names a drive cannot hold are looked for in this list; on Windows it comes from the system's own
+// functions, in its ANSI code page.
+TEST(FileSystemFolders, EverythingBelowASourceIsListedEachFolderBeforeWhatItHolds) {
+    ScratchJob scratch;
+    scratch.file("origem/a.txt");
+    scratch.file("origem/pasta/b.txt");
+    scratch.file("origem/pasta/funda/c.txt");
+    scratch.folder("origem/vazia");
+#ifndef _WIN32
+    // A link inside the source is listed and not followed: rsync copies it as a link.
+    fs::create_directory_symlink(scratch.at("origem/pasta"), scratch.at("origem/atalho"));
+#endif
+    FileSystemFolders folders;
+    const std::vector<SourceEntry> entries = folders.entriesBelow(scratch.source());
+
+    std::vector<std::string> expected = {"a.txt", "pasta", "pasta/b.txt", "pasta/funda", "pasta/funda/c.txt",
+                                         "vazia"};
+#ifndef _WIN32
+    expected.push_back("atalho");
+#endif
+    std::vector<std::string> found;
+    for (const SourceEntry& entry : entries) {
+        found.push_back(entry.path);
+        EXPECT_EQ(entry.symlink, entry.path == "atalho") << entry.path;
+        const std::size_t slash = entry.path.rfind('/');
+        if (slash != std::string::npos) {
+            const auto folder = std::find(found.begin(), found.end(), entry.path.substr(0, slash));
+            EXPECT_NE(folder, found.end()) << entry.path << " comes before its folder";
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(folders.entriesBelow(scratch.source("faltando")).empty());
+}
 
 } // namespace
 } // namespace quelvano

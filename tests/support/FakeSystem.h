@@ -117,7 +117,8 @@ public:
         const auto file = files.find(path);
         if (file == files.end())
             return std::nullopt;
-        return offset < file->second.size() ? file->second.substr(offset) : std::string();
+        return offset < file->second.size() ? file->second.substr(static_cast<std::size_t>(offset))
+                                            : std::string();
     }
     void remove(const std::string& path) override { removed.push_back(path); }
 

@@ -14,7 +14,11 @@ public:
     void showError(const std::string& text) override { errors.push_back(text); }
     bool ask(const std::string& question) override {
         questions.push_back(question);
-        return answerYes;
+        if (answers.empty())
+            return answerYes;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
     }
     bool countDown(int seconds, const std::function<std::string(int)>& text) override {
         countdowns.push_back(text(seconds));
@@ -26,6 +30,7 @@ public:
     std::vector<std::string> questions;
     std::vector<std::string> countdowns; // each countdown's first text
     bool answerYes = true;
+    std::vector<bool> answers; // given in turn before answerYes
     bool letCountdownRunOut = true;
 };
 

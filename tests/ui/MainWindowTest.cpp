@@ -397,21 +397,35 @@ TEST_F(MainWindowTest, SairSavesAndClosesTheWindow) {
     EXPECT_NE(saved.find("jobscount=1"), std::string::npos) << saved;
 }
 
-TEST_F(MainWindowTest, AWindowWhoseSaveIsRefusedStaysOpenUntilASaveSucceeds) {
+// A read-only file or a link into a missing folder: the error box, then the way out the user chooses.
+TEST_F(MainWindowTest, AWindowWhoseSaveIsRefusedClosesWithoutSavingOnlyWhenTheUserSaysSo) {
     MemorySettingsFile readOnly;
     readOnly.refuseWrites = true;
     startForm(readOnly);
 
+    prompter.answerYes = false;
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     trigger("Sair1");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(prompter.errors, std::vector<std::string>(2, "Unable to write to /home/ana/quelvano.ini."));
+    EXPECT_EQ(prompter.questions, std::vector<std::string>(2, "Fechar sem salvar?"));
 
     readOnly.refuseWrites = false;
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(readOnly.replaceCount, 1);
+    EXPECT_EQ(prompter.questions.size(), 2u);
+
+    MemorySettingsFile stillReadOnly;
+    stillReadOnly.refuseWrites = true;
+    form.reset();
+    startForm(stillReadOnly);
+    prompter.answerYes = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(prompter.errors.size(), 3u);
+    EXPECT_EQ(stillReadOnly.replaceCount, 0);
 }
 
 // A program folder that even root cannot write: a tmpfs mounted over a folder of the test, given its files,
@@ -506,7 +520,7 @@ TEST_F(MainWindowTest, SettingsBesideAReadOnlyProgramAreShownAndSavedToTheUsersF
     EXPECT_EQ(settingsPlace(program.program()).carriedFrom, std::filesystem::path());
 }
 
-TEST_F(MainWindowTest, WhereNeitherPlaceCanBeWrittenClosingNamesTheFileBesideTheProgramAndStaysOpen) {
+TEST_F(MainWindowTest, WhereNeitherPlaceCanBeWrittenClosingNamesTheFileBesideTheProgramAndAsks) {
     const std::filesystem::path root = folder.path().toStdString();
     ReadOnlyProgramFolder program(root / "bin", kSettingsBesideTheProgram);
     if (!program.ready())
@@ -522,10 +536,12 @@ TEST_F(MainWindowTest, WhereNeitherPlaceCanBeWrittenClosingNamesTheFileBesideThe
     startForm(file);
     EXPECT_EQ(cell(1, 1), "/dados");
 
+    prompter.answerYes = false;
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(prompter.errors,
               std::vector<std::string>{"Unable to write to " + program.settings().string() + "."});
+    EXPECT_EQ(prompter.questions, std::vector<std::string>{"Fechar sem salvar?"});
     EXPECT_EQ(fileText(program.settings()), kSettingsBesideTheProgram);
     EXPECT_EQ(fileText(root / "file"), "x");
     form.reset();

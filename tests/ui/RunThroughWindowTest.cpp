@@ -245,6 +245,8 @@ TEST_F(RunThroughWindowTest, ARefusedCloseDuringARunLeavesTheRunGoing) {
     starter.holdJobs = true;
     click("button_backup");
 
+    // Yes to closing during the run, no to closing without saving.
+    prompter.answers = {true, false};
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->run().isRunning());
     starter.endHeldJobs();

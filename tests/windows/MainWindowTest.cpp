@@ -12,6 +12,7 @@
 #include "ui/win32/Pickers.h"
 #include "ui/win32/unt_principal.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <deque>
 #include <gtest/gtest.h>
@@ -244,6 +245,88 @@ TEST_F(MainWindowTest, TheTabsShowTheirSheetsAndTheFirstIsActive) {
     EXPECT_FALSE(visible("Options"));
 }
 
+// Each picker field says how it is used where the pointer rests on it, as the Qt window's fields do.
+TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
+    startForm();
+    struct Search {
+        HWND owner;
+        HWND tips;
+    } search{m_form->handle(), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* look = reinterpret_cast<Search*>(data);
+            char windowClass[32] = {};
+            GetClassNameA(window, windowClass, sizeof windowClass);
+            if (GetWindow(window, GW_OWNER) != look->owner || std::string(windowClass) != TOOLTIPS_CLASSA)
+                return TRUE;
+            look->tips = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_TRUE(search.tips) << "the window owns no tooltip";
+
+    std::map<HWND, std::wstring> hints;
+    const auto count = static_cast<UINT>(SendMessageW(search.tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (UINT index = 0; index < count; ++index) {
+        wchar_t text[80] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text;
+        ASSERT_TRUE(SendMessageW(search.tips, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(&tool)));
+        hints[reinterpret_cast<HWND>(tool.uId)] = text;
+    }
+    std::map<HWND, std::wstring> expected;
+    for (const char* field : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"})
+        expected[found(field)] = L"Clique duas vezes para escolher";
+    EXPECT_EQ(hints, expected);
+}
+
+// The title row and the label column are the design's fixed cells: in the button face colour, and a click
+// or the keyboard never selects the title row.
+TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelected) {
+    startForm(kTwoJobs);
+    const HWND grid = found("StringGrid1");
+    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(grid, 2, state, state);
+    ASSERT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+
+    RECT title{};
+    ListView_GetItemRect(grid, 0, &title, LVIR_BOUNDS);
+    const LPARAM onTitle = MAKELPARAM(200, (title.top + title.bottom) / 2);
+    send("StringGrid1", WM_LBUTTONDOWN, MK_LBUTTON, onTitle);
+    send("StringGrid1", WM_LBUTTONUP, 0, onTitle);
+    EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+    ListView_SetItemState(grid, 0, state, state);
+    EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+
+    // The grid as it paints itself, read back from a bitmap.
+    RECT client{};
+    GetClientRect(grid, &client);
+    const HDC screen = GetDC(grid);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    auto colourAt = [&](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(grid, row, column, LVIR_BOUNDS, &cell);
+        // Near the cell's right end, past its text and inside its grid lines.
+        const LONG right = column == 0 ? 64 : std::min(cell.right, client.right);
+        return GetPixel(memory, right - 6, (cell.top + cell.bottom) / 2);
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(colourAt(0, 0), face);
+    EXPECT_EQ(colourAt(0, 1), face);
+    EXPECT_EQ(colourAt(0, 2), face);
+    EXPECT_EQ(colourAt(1, 0), face);
+    EXPECT_EQ(colourAt(2, 0), face) << "the selected row's label";
+    EXPECT_EQ(colourAt(1, 1), GetSysColor(COLOR_WINDOW));
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(grid, screen);
+}
+
 TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {
     startForm();
     // Later in the stacking order of siblings means lower.
@@ -391,6 +474,27 @@ TEST_F(MainWindowTest, APickedFolderOutsideTheCodePageIsRefusedAndChangesNothing
     EXPECT_EQ(textOf(found("EditFonte")), L"/cygdrive/C/A\u00e7\u00e3o");
 }
 
+// A pattern clicked in the list stays selected while another is added; "Remover Item" removes it and
+// leaves none selected, as the design's list box does.
+TEST_F(MainWindowTest, ThePatternListKeepsItsSelectionWhenAPatternIsAddedOrRemoved) {
+    startForm("[RSYNC]\nexcludeexpcount=3\nexcludeexp0=*.tmp\nexcludeexp1=~*\nexcludeexp2=*.bak\n");
+    RECT item{};
+    send("ListBoxExclude", LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+    const LPARAM middle = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    send("ListBoxExclude", WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    send("ListBoxExclude", WM_LBUTTONUP, 0, middle);
+    ASSERT_EQ(send("ListBoxExclude", LB_GETCURSEL), 1);
+
+    SetWindowTextW(found("EditExclude"), L"*.old");
+    send("ButtonExclude", BM_CLICK);
+    ASSERT_EQ(send("ListBoxExclude", LB_GETCOUNT), 4);
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCURSEL), 1);
+
+    command("RemoverItem1");
+    EXPECT_EQ(m_form->model().patterns(), (std::vector<std::string>{"*.tmp", "*.bak", "*.old"}));
+    EXPECT_EQ(send("ListBoxExclude", LB_GETCURSEL), LB_ERR);
+}
+
 TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField) {
     startForm();
     SetWindowTextW(found("EditExclude"), L"*.\u65e5\u672c");
@@ -408,18 +512,27 @@ TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField
     EXPECT_EQ(textOf(found("EditExclude")), L"");
 }
 
-TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveKeepsTheWindowOpen) {
+TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveClosesOnlyWhenTheUserSaysSo) {
     startForm(kTwoJobs);
     m_settings.refuseWrites = true;
+    m_prompter.answerYes = false;
     command("Sair1");
     EXPECT_TRUE(IsWindow(m_form->handle()));
     EXPECT_EQ(m_prompter.errors.size(), 1u);
+    EXPECT_EQ(m_prompter.questions, std::vector<std::string>{"Fechar sem salvar?"});
 
     m_settings.refuseWrites = false;
     command("Sair1");
     EXPECT_FALSE(IsWindow(m_form->handle()));
     EXPECT_EQ(m_settings.replaceCount, 1);
     EXPECT_NE(m_settings.bytes.value_or("").find("jobsrc2=/cygdrive/D/Fotos"), std::string::npos);
+
+    startForm(kTwoJobs);
+    m_settings.refuseWrites = true;
+    m_prompter.answerYes = true;
+    command("Sair1");
+    EXPECT_FALSE(IsWindow(m_form->handle()));
+    EXPECT_EQ(m_settings.replaceCount, 1);
 }
 
 TEST_F(MainWindowTest, TheSessionsEndSavesTheSettingsWithNobodyAsked) {

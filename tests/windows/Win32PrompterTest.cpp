@@ -16,9 +16,12 @@ struct SeenBox {
     int defaultButton = 0;
 };
 
+// Stands for the Esc key in place of a button to press.
+constexpr int kEscapeKey = -1;
+
 // Waits for the box captioned "Quelvano", reads it, then presses the button `press`.
 std::thread answerBox(SeenBox& seen, int press, int textId) {
-    return std::thread([&seen, press, textId] {
+    return std::thread([&seen, press, textId]() mutable {
         HWND box = nullptr;
         for (int tries = 0; tries < 500 && !box; ++tries) {
             box = FindWindowA("#32770", "Quelvano");
@@ -39,6 +42,18 @@ std::thread answerBox(SeenBox& seen, int press, int textId) {
         for (const int button : {IDYES, IDNO, IDCANCEL})
             if ((GetWindowLongPtrW(GetDlgItem(box, button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                 seen.defaultButton = button;
+        if (press == kEscapeKey) {
+            // The key goes where the box's focus is, as the keyboard's would.
+            HWND focused = GetDlgItem(box, IDNO);
+            PostMessageW(focused, WM_KEYDOWN, VK_ESCAPE, 1);
+            PostMessageW(focused, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001U));
+            for (int tries = 0; tries < 300 && IsWindow(box); ++tries)
+                Sleep(10);
+            if (!IsWindow(box))
+                return;
+            // A box Esc left open is answered "Sim", which the test then sees.
+            press = IDYES;
+        }
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box, press)));
     });
@@ -60,6 +75,16 @@ TEST(Win32Prompter, AsksWithSimAndNaoAndNaoIsTheDefault) {
         EXPECT_EQ(seen.text, "Fechar mesmo assim?");
         EXPECT_EQ(seen.defaultButton, IDNO);
     }
+}
+
+TEST(Win32Prompter, EscAnswersNao) {
+    Win32Prompter prompter;
+    SeenBox seen;
+    std::thread answering = answerBox(seen, kEscapeKey, kMessageTextId);
+    const bool yes = prompter.ask("Fechar sem salvar?");
+    answering.join();
+    EXPECT_EQ(seen.text, "Fechar sem salvar?");
+    EXPECT_FALSE(yes);
 }
 
 TEST(Win32Prompter, TheCountdownCanBeCancelledOrRunOut) {

@@ -99,18 +99,39 @@ TEST(WinSettingsFile, ARefusedSaveRaisesTheErrorAndKeepsTheOldFile) {
     DeleteFileA((blocked + "\\keep.txt").c_str());
 }
 
-TEST(WinShutdown, RunsTheShutdownCommandOfWindowsAndAbortsItOnCancel) {
-    std::vector<std::string> commands;
-    WinShutdown shutdown([&](const std::string& commandLine) {
-        commands.push_back(commandLine);
-        return true;
-    });
-    std::vector<std::string> refusals;
-    shutdown.requestShutdown([&](const std::string& reason) { refusals.push_back(reason); });
-    shutdown.cancelShutdown();
-    EXPECT_EQ(commands, (std::vector<std::string>{"shutdown -t 10 -s", "shutdown -a"}));
-    EXPECT_TRUE(refusals.empty());
+// "shutdown -a" withdraws whatever shutdown Windows holds, one someone else scheduled too: it runs only
+// to withdraw this program's own request.
+TEST(WinShutdown, RunsTheShutdownCommandOfWindowsAndAbortsOnlyItsOwnRequest) {
+    const struct {
+        const char* name;
+        std::vector<std::string> steps; // "request" or "cancel"
+        bool starts;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"a request, then cancelled", {"request", "cancel"}, true, {"shutdown -t 10 -s", "shutdown -a"}},
+        {"a countdown cancelled before any request", {"cancel"}, true, {}},
+        {"cancelled twice", {"request", "cancel", "cancel"}, true, {"shutdown -t 10 -s", "shutdown -a"}},
+        {"a request that could not start", {"request", "cancel"}, false, {"shutdown -t 10 -s"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> commands;
+        WinShutdown shutdown([&](const std::string& commandLine) {
+            commands.push_back(commandLine);
+            return c.starts;
+        });
+        std::vector<std::string> refusals;
+        for (const std::string& step : c.steps) {
+            if (step == "request")
+                shutdown.requestShutdown([&](const std::string& reason) { refusals.push_back(reason); });
+            else
+                shutdown.cancelShutdown();
+        }
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(refusals.size(), c.starts ? 0U : 1U);
+    }
 
+    std::vector<std::string> refusals;
     WinShutdown unstartable([](const std::string&) { return false; });
     unstartable.requestShutdown([&](const std::string& reason) { refusals.push_back(reason); });
     EXPECT_EQ(refusals, std::vector<std::string>{"o comando \"shutdown -t 10 -s\" não pôde ser iniciado"});

@@ -68,6 +68,10 @@ TEST(WinRegionalSettings, TheUsersSettingsGiveTheDateTimeTexts) {
          {2024, 3, 9, 23, 59, 59},
          "2024-03-09 tarde 11:59:59"},
         {"dd/MM/yy", "HH:mm:ss", "", "", {2009, 7, 4, 8, 0, 0}, "04/07/09 08:00:00"},
+        // Names in the user's language, here the tests' English.
+        {"dd-MMM-yyyy", "HH:mm:ss", "", "", {2024, 1, 5, 14, 3, 9}, "05-Jan-2024 14:03:09"},
+        {"ddd dd/MM/yyyy", "HH:mm:ss", "", "", {2024, 1, 5, 0, 0, 0}, "Fri 05/01/2024"},
+        {"dddd, MMMM d, yyyy", "HH:mm:ss", "", "", {2024, 12, 25, 0, 0, 0}, "Wednesday, December 25, 2024"},
     };
     UserRegionalSettings user;
     for (const UserCase& c : cases) {
@@ -101,6 +105,11 @@ TEST(WinRegionalSettings, LocalesGiveTheirOwnTexts) {
               "1/5/2024 2:03:09 PM");
     EXPECT_EQ(dateTimeText({2024, 12, 25, 0, 5, 7}, windowsLocaleDefaults(unitedStates)),
               "12/25/2024 12:05:07 AM");
+
+    // A short date with names, as a Brazilian user may set it, names the month and the day in Portuguese.
+    RegionalSettings named = windowsLocaleDefaults(brazil);
+    named.shortDatePattern = "dddd, dd 'de' MMMM 'de' yyyy";
+    EXPECT_EQ(shortDateText({2024, 3, 5, 0, 0, 0}, named), "terça-feira, 05 de março de 2024");
 }
 
 } // namespace

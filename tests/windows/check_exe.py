@@ -20,8 +20,9 @@ WINDOWS_DLLS = {
     "msimg32.dll", "windowscodecs.dll", "riched20.dll", "msftedit.dll",
 }
 # Statically linked and stripped by the linker's section garbage collection, the program is well under
-# this; a debug build or a library linked in whole shows here. The size goal proper is a benchmark figure.
-SIZE_LIMIT = 2 * 1024 * 1024
+# this as long as nothing it links uses the standard streams or std::filesystem, which bring the C++
+# locale machinery (about 0.9 MB); a debug build or a library linked in whole shows here too.
+SIZE_LIMIT = 1024 * 1024
 
 MACHINES = {"win32": (pefile.OPTIONAL_HEADER_MAGIC_PE, 0x14C, "PE32, Intel 80386"),
             "win64": (pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS, 0x8664, "PE32+, x86-64")}

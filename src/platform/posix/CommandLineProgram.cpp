@@ -76,6 +76,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
     SystemClock clock;
     QtTicker ticker;
     SyncModel model;
+    StreamSink out(stdout);
+    StreamSink errors(stderr);
     UnattendedRun run(
         model,
         UnattendedSeams{.settings = settings,
@@ -86,8 +88,8 @@ int runJobs(const CommandLine& commandLine, int& argc, char** argv) {
                         .clock = clock,
                         .regional = readRegionalSettings(),
                         .history = history,
-                        .out = std::cout,
-                        .errors = std::cerr,
+                        .out = out,
+                        .errors = errors,
                         .drives = &drives,
                         .ticker = &ticker,
                         .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,

@@ -112,8 +112,21 @@ std::string shortDatePicture(const std::string& dateFormat) {
         case 'y':
             picture += "yy";
             break;
+        case 'a':
+            picture += "ddd";
+            break;
+        case 'A':
+            picture += "dddd";
+            break;
+        case 'b':
+        case 'h':
+            picture += "MMM";
+            break;
+        case 'B':
+            picture += "MMMM";
+            break;
         default:
-            break; // names and the like have no place in a numeric short date
+            break; // week numbers, the century and the like have no place in a short date
         }
     }
     return picture;
@@ -164,8 +177,20 @@ RegionalSettings regionalSettingsFromFormats(const std::string& dateFormat, cons
 
 RegionalSettings readRegionalSettings() {
     std::setlocale(LC_TIME, "");
-    return regionalSettingsFromFormats(nl_langinfo(D_FMT), nl_langinfo(T_FMT), nl_langinfo(AM_STR),
-                                       nl_langinfo(PM_STR), nl_langinfo(T_FMT_AMPM));
+    RegionalSettings settings =
+        regionalSettingsFromFormats(nl_langinfo(D_FMT), nl_langinfo(T_FMT), nl_langinfo(AM_STR),
+                                    nl_langinfo(PM_STR), nl_langinfo(T_FMT_AMPM));
+    for (int month = 0; month < 12; ++month) {
+        const auto index = static_cast<std::size_t>(month);
+        settings.monthNames[index] = nl_langinfo(static_cast<nl_item>(MON_1 + month));
+        settings.shortMonthNames[index] = nl_langinfo(static_cast<nl_item>(ABMON_1 + month));
+    }
+    for (int day = 0; day < 7; ++day) {
+        const auto index = static_cast<std::size_t>(day);
+        settings.dayNames[index] = nl_langinfo(static_cast<nl_item>(DAY_1 + day));
+        settings.shortDayNames[index] = nl_langinfo(static_cast<nl_item>(ABDAY_1 + day));
+    }
+    return settings;
 }
 
 } // namespace quelvano

@@ -1,49 +1,49 @@
 #include "StartingConsole.h"
 
 #include <cstdio>
-#include <iostream>
-#include <streambuf>
 #include <string>
 #include <windows.h>
 
 namespace quelvano {
 namespace {
 
-// Writes a stream's text to the console as Unicode, a line at a time: the console's own code page is
-// usually the OEM one, where the ANSI "ç" and "ã" would show as other letters.
-class ConsoleWriter : public std::streambuf {
+// A standard stream, or the console it was pointed at: there the text goes as Unicode, since the
+// console's own code page is usually the OEM one, where the ANSI "ç" and "ã" would show as other letters.
+class ProgramOutput : public OutputSink {
 public:
-    explicit ConsoleWriter(HANDLE console)
-        : m_console(console) {}
+    explicit ProgramOutput(std::FILE* stream)
+        : m_stream(stream) {}
 
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
-        m_line += traits_type::to_char_type(c);
-        if (c == '\n')
-            sync();
-        return c;
-    }
+    void useConsole(HANDLE console) { m_console = console; }
 
-    int sync() override {
-        if (m_line.empty())
-            return 0;
-        const int length = static_cast<int>(m_line.size());
+    void write(std::string_view text) override {
+        if (!m_console) {
+            std::fwrite(text.data(), 1, text.size(), m_stream);
+            std::fflush(m_stream);
+            return;
+        }
+        const int length = static_cast<int>(text.size());
         std::wstring wide(
-            static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, m_line.data(), length, nullptr, 0)),
-            L'\0');
-        MultiByteToWideChar(CP_ACP, 0, m_line.data(), length, wide.data(), static_cast<int>(wide.size()));
+            static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0)), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
         DWORD written = 0;
         WriteConsoleW(m_console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        m_line.clear();
-        return 0;
     }
 
 private:
-    HANDLE m_console;
-    std::string m_line;
+    std::FILE* m_stream;
+    HANDLE m_console = nullptr;
 };
+
+ProgramOutput& programOutput() {
+    static ProgramOutput output(stdout);
+    return output;
+}
+
+ProgramOutput& programErrors() {
+    static ProgramOutput errors(stderr);
+    return errors;
+}
 
 bool isRedirected(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE)
@@ -59,7 +59,7 @@ bool isTakenOver(HANDLE handle) {
            GetConsoleMode(handle, &mode);
 }
 
-void pointAtConsole(DWORD which, FILE* stream, std::ostream& out) {
+void pointAtConsole(DWORD which, FILE* stream, ProgramOutput& out) {
     SECURITY_ATTRIBUTES inherit{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
     const HANDLE console =
         CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -69,9 +69,7 @@ void pointAtConsole(DWORD which, FILE* stream, std::ostream& out) {
     // The programs this one starts inherit the standard handles; the C runtime's streams are its own.
     SetStdHandle(which, console);
     std::freopen("CONOUT$", "w", stream);
-    // Kept to the program's very end, when the stream is flushed for the last time.
-    out.rdbuf(new ConsoleWriter(console));
-    out.clear();
+    out.useConsole(console);
 }
 
 } // namespace
@@ -82,9 +80,17 @@ void writeToStartingConsole() {
     if ((isRedirected(output) && isRedirected(errors)) || !AttachConsole(ATTACH_PARENT_PROCESS))
         return;
     if (!isRedirected(output) && isTakenOver(output))
-        pointAtConsole(STD_OUTPUT_HANDLE, stdout, std::cout);
+        pointAtConsole(STD_OUTPUT_HANDLE, stdout, programOutput());
     if (!isRedirected(errors) && isTakenOver(errors))
-        pointAtConsole(STD_ERROR_HANDLE, stderr, std::cerr);
+        pointAtConsole(STD_ERROR_HANDLE, stderr, programErrors());
+}
+
+OutputSink& standardOutput() {
+    return programOutput();
+}
+
+OutputSink& standardErrors() {
+    return programErrors();
 }
 
 } // namespace quelvano

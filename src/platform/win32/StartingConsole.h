@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/OutputSink.h"
+
 namespace quelvano {
 
 // A program of the GUI subsystem gets no console. Its standard output and error that were redirected (to
@@ -7,5 +9,9 @@ namespace quelvano {
 // are pointed at the console of the program that started it, when there is one. The text there is shown
 // from the ANSI code page, whatever code page the console uses.
 void writeToStartingConsole();
+
+// The program's standard output and error, wherever writeToStartingConsole left them.
+OutputSink& standardOutput();
+OutputSink& standardErrors();
 
 } // namespace quelvano

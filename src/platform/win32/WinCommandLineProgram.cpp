@@ -21,7 +21,6 @@
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
-#include <iostream>
 #include <windows.h>
 
 namespace quelvano {
@@ -62,13 +61,13 @@ int runJobs(const CommandLine& commandLine) {
     WinSettingsFile settings(file);
     // A mistyped path is told as such, not as a file in use.
     if (!settings.read()) {
-        std::cerr << "quelvano: não foi possível ler as configurações em " << file << std::endl;
+        standardErrors() << "quelvano: não foi possível ler as configurações em " << file << "\n";
         return kUnusable;
     }
     WinMutexClaim claim(file);
     if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file
-                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
+        standardErrors() << "quelvano: as configurações em " << file
+                         << " estão em uso por outro programa (trava: " << claim.holdName() << ")\n";
         return kUnusable;
     }
 
@@ -92,8 +91,8 @@ int runJobs(const CommandLine& commandLine) {
                         .clock = clock,
                         .regional = readWindowsRegionalSettings(),
                         .history = history,
-                        .out = std::cout,
-                        .errors = std::cerr,
+                        .out = standardOutput(),
+                        .errors = standardErrors(),
                         .pathStyle = kPickerPathStyle,
                         .drives = &drives,
                         .ticker = &ticker,
@@ -125,10 +124,10 @@ int runCommandLineProgram(const CommandLine& commandLine) {
     writeToStartingConsole();
     switch (commandLine.mode) {
     case CommandLine::Mode::Help:
-        std::cout << helpText() << std::flush;
+        standardOutput() << helpText();
         return 0;
     case CommandLine::Mode::Version:
-        std::cout << versionText() << std::flush;
+        standardOutput() << versionText();
         return 0;
     case CommandLine::Mode::Run:
     case CommandLine::Mode::Restore:
@@ -137,7 +136,7 @@ int runCommandLineProgram(const CommandLine& commandLine) {
     case CommandLine::Mode::Window:
         break;
     }
-    std::cerr << refusalText(commandLine.error) << std::flush;
+    standardErrors() << refusalText(commandLine.error);
     return kUnusable;
 }
 

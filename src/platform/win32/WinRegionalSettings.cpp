@@ -32,6 +32,16 @@ RegionalSettings regionalSettings(LCID locale, LCTYPE flags) {
     settings.amMarker = text(LOCALE_S1159);
     settings.pmMarker = text(LOCALE_S2359);
     settings.markerFirst = flag(LOCALE_ITIMEMARKPOSN);
+    for (std::size_t month = 0; month < 12; ++month) {
+        settings.monthNames[month] = text(LOCALE_SMONTHNAME1 + static_cast<LCTYPE>(month));
+        settings.shortMonthNames[month] = text(LOCALE_SABBREVMONTHNAME1 + static_cast<LCTYPE>(month));
+    }
+    // Windows' days begin on Monday.
+    for (std::size_t day = 0; day < 7; ++day) {
+        const auto windowsDay = static_cast<LCTYPE>((day + 6) % 7);
+        settings.dayNames[day] = text(LOCALE_SDAYNAME1 + windowsDay);
+        settings.shortDayNames[day] = text(LOCALE_SABBREVDAYNAME1 + windowsDay);
+    }
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "WinShutdown.h"
 
+#include <utility>
 #include <windows.h>
 
 namespace quelvano {
@@ -13,12 +14,14 @@ WinShutdown::WinShutdown(CommandRunner runner)
     : m_runner(std::move(runner)) {}
 
 void WinShutdown::requestShutdown(std::function<void(const std::string& reason)> refused) {
-    if (!m_runner(kShutdownCommand))
+    m_requested = m_runner(kShutdownCommand);
+    if (!m_requested)
         refused(std::string("o comando \"") + kShutdownCommand + "\" não pôde ser iniciado");
 }
 
 void WinShutdown::cancelShutdown() {
-    m_runner(kShutdownAbortCommand);
+    if (std::exchange(m_requested, false))
+        m_runner(kShutdownAbortCommand);
 }
 
 } // namespace quelvano

@@ -14,7 +14,8 @@ inline constexpr const char* kShutdownAbortCommand = "shutdown -a";
 bool startCommandLine(const std::string& commandLine);
 
 // Asks Windows to shut down in 10 seconds through its shutdown command, and withdraws the request with
-// the same command.
+// the same command. Only its own request is withdrawn: "shutdown -a" would also cancel a shutdown someone
+// else scheduled, so it runs only after a request of this program started.
 class WinShutdown : public ShutdownRequest {
 public:
     using CommandRunner = std::function<bool(const std::string& commandLine)>;
@@ -27,6 +28,7 @@ public:
 
 private:
     CommandRunner m_runner;
+    bool m_requested = false;
 };
 
 } // namespace quelvano

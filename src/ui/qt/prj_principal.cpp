@@ -4,6 +4,7 @@
 #include "platform/posix/QtTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/SystemFormSeams.h"
+#include "ui/qt/DisplayGuard.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
 #include "ui/qt/QtPickers.h"
@@ -20,7 +21,9 @@ int main(int argc, char* argv[]) {
     if (commandLine.mode != CommandLine::Mode::Window)
         return runCommandLineProgram(commandLine, argc, argv);
 
+    DisplayGuard displayGuard;
     GuardedApplication application(argc, argv);
+    displayGuard.displayOpened();
     // The title captions every message and error box.
     QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     usePortugueseDialogs(application);

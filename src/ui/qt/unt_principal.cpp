@@ -336,6 +336,7 @@ void TForm1::bindEvents() {
     for (QLineEdit* edit : {m_editFonte, m_editDestino, m_editRsync, m_editMintty})
         edit->installEventFilter(this);
     m_stringGrid1->viewport()->installEventFilter(this);
+    m_listBoxExclude->viewport()->installEventFilter(this);
 
     m_handlers.run().setRunningListener([this](bool running) { m_buttonBackup->setEnabled(!running); });
     m_handlers.setActiveQuery([this] { return isActiveWindow(); });
@@ -355,8 +356,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return QMainWindow::eventFilter(watched, event);
         return true;
     }
-    // Opening the jobs' context menu leaves the current row where the user put it.
-    if (watched == m_stringGrid1->viewport() && event->type() == QEvent::MouseButtonPress &&
+    // Opening a context menu leaves the selection where the user put it: "Remover Trabalho" and "Remover
+    // Item" act on the row or pattern selected before the right click.
+    if ((watched == m_stringGrid1->viewport() || watched == m_listBoxExclude->viewport()) &&
+        event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -557,6 +560,15 @@ void TForm1::Sair1Click() {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     FormClose(event);
+}
+
+// The status line is the model's alone. Qt shows a control's status tip there while the pointer rests on
+// it, and an empty tip when the pointer passes over a menu item, which wiped the text before it could be
+// read; no control here has a tip of its own.
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
 }
 
 } // namespace quelvano

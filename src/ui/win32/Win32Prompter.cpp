@@ -12,6 +12,17 @@ constexpr const char* kYesText = "&Sim";
 constexpr const char* kNoText = "&Não";
 
 thread_local HHOOK t_buttonNamer = nullptr;
+thread_local WNDPROC t_boxProcedure = nullptr;
+
+// Esc reaches the box as Cancel, which a Yes/No box of the system's ignores; in the design's box it
+// answers "Não", the safe answer.
+LRESULT CALLBACK escapeAnswersNo(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        EndDialog(box, IDNO);
+        return 0;
+    }
+    return CallWindowProcA(t_boxProcedure, box, message, wParam, lParam);
+}
 
 // The message box's Yes and No buttons speak the system's language; the program's speak Portuguese.
 // The hook renames them as the box first becomes active, before it is drawn.
@@ -24,6 +35,8 @@ LRESULT CALLBACK nameButtonsInPortuguese(int code, WPARAM wParam, LPARAM lParam)
         if (std::strcmp(windowClass, "#32770") == 0) {
             SetDlgItemTextA(box, IDYES, kYesText);
             SetDlgItemTextA(box, IDNO, kNoText);
+            t_boxProcedure = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&escapeAnswersNo)));
             UnhookWindowsHookEx(hook);
             t_buttonNamer = nullptr;
             return 0;

@@ -164,6 +164,15 @@ LRESULT CALLBACK pickerFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM
 // The list view would make the row under the pointer current; the context menu acts on the row the user
 // chose before.
 LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A click on the title row, a fixed row, leaves the selection as it is.
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        LVHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (ListView_HitTest(grid, &hit) == 0) {
+            SetFocus(grid);
+            return 0;
+        }
+    }
     if (message == WM_RBUTTONDOWN) {
         SetFocus(grid);
         return 0;
@@ -237,6 +246,7 @@ TForm1::TForm1(const FormSeams& seams)
     , m_handlers(seams) {
     createWindow();
     createControls();
+    createPickerHints();
     createMenus();
     fitClientArea();
     for (const ModelPart part : kAllParts)
@@ -373,6 +383,28 @@ HWND TForm1::createControl(std::size_t index) {
     return created;
 }
 
+// A picker field tells how it is used when the pointer rests on it, as the Qt window's do.
+void TForm1::createPickerHints() {
+    const HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!tips)
+        return;
+    SendMessageW(tips, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    std::wstring hint = wide(kPickerHint);
+    for (const ControlDesign& design : kControlTable) {
+        if (design.kind != ControlKind::ReadOnlyEdit)
+            continue;
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(control(design.name));
+        tool.lpszText = hint.data();
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 // The menu bar's items are commands: it has no drop-down lists.
 void TForm1::createMenus() {
     for (const MenuItemDesign& design : kMenuTable) {
@@ -463,6 +495,8 @@ LRESULT TForm1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             showJobRowTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lParam));
             return 0;
         }
+        if (notice->hwndFrom == control("StringGrid1"))
+            return gridNotice(notice);
         break;
     }
     case WM_CTLCOLORSTATIC:
@@ -552,6 +586,36 @@ bool TForm1::command(int id, int notification) {
         return true;
     }
     return false;
+}
+
+// The title row and the label column are the design's fixed cells: in the button face colour, never
+// selected.
+LRESULT TForm1::gridNotice(const NMHDR* notice) {
+    if (notice->code == LVN_ITEMCHANGING) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(notice);
+        return change->iItem == 0 && (change->uNewState & LVIS_SELECTED) != 0 ? TRUE : FALSE;
+    }
+    if (notice->code != NM_CUSTOMDRAW)
+        return 0;
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice));
+    switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (draw->nmcd.dwItemSpec == 0 || draw->iSubItem == 0) {
+            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
+            draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
+            draw->clrText = GetSysColor(COLOR_BTNTEXT);
+        } else {
+            draw->clrTextBk = CLR_DEFAULT;
+            draw->clrText = CLR_DEFAULT;
+        }
+        return CDRF_NEWFONT;
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 // The log shows the run's colour; the path fields, read-only as they are, look like the fields they are.
@@ -688,11 +752,31 @@ void TForm1::showJobs() {
     InvalidateRect(grid, nullptr, TRUE);
 }
 
+// The selected pattern stays selected while others come and go, as a list box keeps it when an item is
+// added or deleted; a removed selected pattern leaves none selected.
 void TForm1::showPatterns() {
     const HWND list = control("ListBoxExclude");
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    std::wstring selectedText;
+    if (selected != LB_ERR) {
+        selectedText.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, selected, 0)) + 1);
+        SendMessageW(list, LB_GETTEXT, selected, reinterpret_cast<LPARAM>(selectedText.data()));
+        selectedText.resize(selectedText.size() - 1);
+    }
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
-    for (const std::string& pattern : model().patterns())
+    const std::vector<std::string>& patterns = model().patterns();
+    for (const std::string& pattern : patterns)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideFromAnsi(pattern).c_str()));
+    if (selected == LB_ERR)
+        return;
+    // Only the one pattern added or removed since moved the others.
+    for (const LRESULT at : {selected, selected - 1}) {
+        if (at >= 0 && static_cast<std::size_t>(at) < patterns.size() &&
+            wideFromAnsi(patterns[static_cast<std::size_t>(at)]) == selectedText) {
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+            return;
+        }
+    }
 }
 
 // Adds only the lines the log gained, then brings the newest into view.

@@ -71,6 +71,7 @@ private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool command(int id, int notification);
+    LRESULT gridNotice(const NMHDR* notice);
     LRESULT logColours(HDC context, HWND from);
     void showContextMenu(HWND from, LPARAM at);
     void endSession();
@@ -79,6 +80,7 @@ private:
     void createWindow();
     void createControls();
     HWND createControl(std::size_t index);
+    void createPickerHints();
     void createMenus();
     void fitClientArea();
     void fitGridRows();

@@ -1,0 +1,152 @@
+#include "run/FilePaths.h"
+#include "run/LocalFiles.h"
+
+#include <windows.h>
+
+namespace quelvano::files {
+namespace {
+
+DWORD attributesOf(const std::string& path) {
+    return GetFileAttributesA(path.c_str());
+}
+
+// Cygwin, and so rsync, takes both a symbolic link and a junction for a link.
+bool isLinkTag(DWORD attributes, DWORD tag) {
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
+// Opened for its attributes only; a folder needs the backup flag to be opened at all.
+HANDLE openFollowingLinks(const std::string& path) {
+    return CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// "\\?\C:\x" and "\\?\UNC\host\share" as a user writes them.
+std::string withoutLongPrefix(std::string path) {
+    if (path.starts_with("\\\\?\\UNC\\"))
+        return "\\\\" + path.substr(8);
+    if (path.starts_with("\\\\?\\"))
+        return path.substr(4);
+    return path;
+}
+
+std::optional<std::string> finalPath(const std::string& path) {
+    const HANDLE file = openFollowingLinks(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::string final(MAX_PATH, '\0');
+    DWORD length = GetFinalPathNameByHandleA(file, final.data(), static_cast<DWORD>(final.size()), 0);
+    if (length >= final.size()) {
+        final.resize(length);
+        length = GetFinalPathNameByHandleA(file, final.data(), static_cast<DWORD>(final.size()), 0);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= final.size())
+        return std::nullopt;
+    final.resize(length);
+    return withoutLongPrefix(final);
+}
+
+} // namespace
+
+bool exists(const std::string& path) {
+    return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool isFolder(const std::string& path) {
+    const HANDLE file = openFollowingLinks(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool folder = GetFileInformationByHandle(file, &information) &&
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    CloseHandle(file);
+    return folder;
+}
+
+bool isLink(const std::string& path) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return isLinkTag(found.dwFileAttributes, found.dwReserved0);
+}
+
+std::optional<std::vector<FolderEntry>> entriesOf(const std::string& folder) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(joinedPath(folder, "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND && isFolder(folder)
+                   ? std::optional<std::vector<FolderEntry>>(std::vector<FolderEntry>())
+                   : std::nullopt;
+    std::vector<FolderEntry> entries;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        entries.push_back({.name = name,
+                           .isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           .isLink = isLinkTag(found.dwFileAttributes, found.dwReserved0)});
+    } while (FindNextFileA(search, &found));
+    const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    if (!whole)
+        return std::nullopt;
+    return entries;
+}
+
+std::optional<std::string> realPath(const std::string& path) {
+    std::optional<std::string> real = finalPath(path);
+    if (!real) {
+        // What does not exist yet is kept as written, below the real path of what does.
+        const std::string folder = folderOf(path);
+        if (folder == path || folder == ".")
+            return std::nullopt;
+        real = realPath(folder);
+        if (!real)
+            return std::nullopt;
+        real = joinedPath(*real, path.substr(path.find_last_of("\\/") + 1));
+    }
+    for (char& c : *real)
+        if (c == '\\')
+            c = '/';
+    return real;
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool rename(const std::string& from, const std::string& to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool remove(const std::string& path) {
+    const DWORD attributes = attributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return RemoveDirectoryA(path.c_str()) != 0;
+    return DeleteFileA(path.c_str()) != 0;
+}
+
+std::string temporaryFolder() {
+    char folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    return std::string(folder, length);
+}
+
+// The folder inherits the access list of the temporary folder, which on Windows is the user's own.
+bool makePrivateFolder(const std::string& path) {
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+} // namespace quelvano::files

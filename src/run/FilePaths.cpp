@@ -1,0 +1,43 @@
+#include "FilePaths.h"
+
+namespace quelvano {
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kSeparators = "\\/";
+constexpr char kSeparator = '\\';
+#else
+constexpr const char* kSeparators = "/";
+constexpr char kSeparator = '/';
+#endif
+
+std::size_t nameStart(const std::string& path) {
+    const std::size_t last = path.find_last_of(kSeparators);
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+} // namespace
+
+std::string joinedPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder.find_last_of(kSeparators) == folder.size() - 1)
+        return folder + name;
+    return folder + kSeparator + name;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t start = nameStart(path);
+    if (start == 0)
+        return ".";
+    return start == 1 ? path.substr(0, 1) : path.substr(0, start - 1);
+}
+
+std::string withExtension(const std::string& path, const std::string& extension) {
+    const std::size_t start = nameStart(path);
+    const std::size_t dot = path.rfind('.');
+    // A name's leading dot (".quelvano") starts no extension.
+    if (dot == std::string::npos || dot <= start)
+        return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+} // namespace quelvano

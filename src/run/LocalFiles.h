@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The disk as the program reads and changes it, with paths in the program's own text (on Windows the
+// ANSI code page). Linux has them from the standard library; Windows from its own functions, since the
+// standard library's path type brings the whole of the C++ locale machinery into a static program.
+// Nothing here throws: a failure is the answer.
+namespace quelvano::files {
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false; // links are not followed
+    bool isLink = false;   // a symbolic link, or on Windows any reparse point (a junction too)
+};
+
+bool exists(const std::string& path);
+// Links followed.
+bool isFolder(const std::string& path);
+bool isLink(const std::string& path);
+// The entries of a folder, "." and ".." left out; none when it cannot be read.
+std::optional<std::vector<FolderEntry>> entriesOf(const std::string& folder);
+// The path with every link followed, as far as it exists, the rest kept as written; "/" between names.
+std::optional<std::string> realPath(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
+// Replaces a file at `to`.
+bool rename(const std::string& from, const std::string& to);
+// A file, or an empty folder.
+bool remove(const std::string& path);
+// The system's folder for temporary files; empty when it has none.
+std::string temporaryFolder();
+// A new folder only this user can enter; false when it exists already or cannot be made.
+bool makePrivateFolder(const std::string& path);
+
+} // namespace quelvano::files
