@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 namespace quelvano {
@@ -78,11 +77,13 @@ bool parseTime(const std::string& text, Schedule& schedule) {
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
+    // Without a stream: the C++ streams bring their locale machinery into the static Windows program.
     std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    if (start < text.size())
+        parts.push_back(text.substr(start));
     return parts;
 }
 

@@ -42,7 +42,7 @@ TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
     state.keepCheckedOut("/casa/fotos", "/copia/", {2026, 12, 16, 2, 31, 0});
     state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
 
-    JobState again(file);
+    JobState again(file.string());
     EXPECT_TRUE(again.keepsAnything());
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/copia/")), "2026-12-17 02:30:00");
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/fotos", "/copia/")), "2026-12-16 02:31:00");
