@@ -30,6 +30,14 @@ inline std::string terminalNotExecutable(const std::string& path) {
     return "o terminal não pode ser executado (" + path + ")";
 }
 
+// Why a program that is there could not be started, in the system's own words ("Argument list too long").
+inline std::string terminalNotStarted(const std::string& reason) {
+    return "o terminal não pôde ser iniciado: " + reason;
+}
+inline std::string rsyncNotStarted(const std::string& reason) {
+    return "o rsync não pôde ser iniciado: " + reason;
+}
+
 // Why rsync could not be started where a job runs it directly, with no terminal.
 inline std::string rsyncNotFound(const std::string& path) {
     return "rsync não encontrado (" + path + ")";

@@ -234,6 +234,20 @@ class RunTest(CommandLineTest):
         self.assertEqual(read_backup(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
         self.assertEqual(read_files(source), {"caixa.ods": "fevereiro", "fixo.txt": "f"})
 
+    def test_words_too_long_for_the_system_are_told_as_such(self):
+        source = self.path("origem")
+        write_tree(source, {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        # 100,000 patterns: more words than the system passes to a program.
+        self.write_settings([(source, self.path("destino") + "/")], [f"padrao-{i:06d}-*.tmp" for i in range(100000)])
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(" - Tarefa1 não iniciada: o rsync não pôde ser iniciado: Argument list too long",
+                      events(result.stdout))
+        self.assertEqual(os.listdir(self.path("destino")), [])
+
     def test_ended_by_a_signal_the_run_closes_its_log_and_leaves_no_rsync_behind(self):
         source = self.path("origem")
         write_tree(source, {"a.txt": "a"})

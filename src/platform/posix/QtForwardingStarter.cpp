@@ -1,6 +1,7 @@
 #include "QtForwardingStarter.h"
 
 #include "ParameterWords.h"
+#include "StartFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void QtForwardingStarter::start(const std::string& /*terminal*/, const JobComman
                     return;
                 process->deleteLater();
                 if (*report)
-                    std::exchange(*report, nullptr)({false, 0, rsyncNotFound(program)});
+                    std::exchange(*report, nullptr)({false, 0, rsyncNotStarted(systemReason(*process))});
             });
     process->start();
 }

@@ -2,6 +2,7 @@
 
 #include "ParameterWords.h"
 #include "ShellCommand.h"
+#include "StartFailure.h"
 #include "TerminalForms.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ void QtProcessStarter::start(const std::string& program, const JobCommand& job,
                     return;
                 process->deleteLater();
                 if (*report)
-                    std::exchange(*report, nullptr)({false, 0, terminalNotExecutable(program)});
+                    std::exchange(*report, nullptr)({false, 0, terminalNotStarted(systemReason(*process))});
             });
     process->start();
 }
