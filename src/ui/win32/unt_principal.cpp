@@ -573,9 +573,9 @@ LRESULT TForm1::gridNotice(const NMHDR* notice) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice));
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        return CDRF_NOTIFYSUBITEMDRAW;
+        // Asks for each item, then for each of its cells (the two flags are one value).
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
         if (draw->nmcd.dwItemSpec == 0 || draw->iSubItem == 0) {
             draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
