@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -176,11 +177,24 @@ TEST_F(MainWindowTest, EveryControlHasItsIdentifierParentPlaceTextAndFont) {
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
         EXPECT_EQ(bounds.left, placed.left);
         EXPECT_EQ(bounds.top, placed.top);
-        EXPECT_EQ(bounds.right - bounds.left, placed.width);
-        EXPECT_EQ(bounds.bottom - bounds.top, placed.height);
         char text[64] = {};
         GetWindowTextA(control, text, sizeof text);
         EXPECT_STREQ(text, placed.text);
+        if (placed.kind == test::DesignedKind::Label) {
+            // A label is as wide as its caption in its own font, so that none is cut.
+            const HDC context = GetDC(control);
+            const HGDIOBJ previous =
+                SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+            SIZE caption{};
+            GetTextExtentPoint32A(context, text, static_cast<int>(std::strlen(text)), &caption);
+            SelectObject(context, previous);
+            ReleaseDC(control, context);
+            EXPECT_EQ(bounds.right - bounds.left, caption.cx);
+            EXPECT_GE(bounds.bottom - bounds.top, placed.height);
+        } else {
+            EXPECT_EQ(bounds.right - bounds.left, placed.width);
+            EXPECT_EQ(bounds.bottom - bounds.top, placed.height);
+        }
 
         if (std::string_view(placed.name) == "Image1")
             continue; // a picture draws no text

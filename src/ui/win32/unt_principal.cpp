@@ -6,6 +6,7 @@
 #include "model/Prompter.h"
 #include "ui/ControlTable.h"
 
+#include <algorithm>
 #include <array>
 #include <commctrl.h>
 #include <cstring>
@@ -355,6 +356,9 @@ HWND TForm1::createControl(std::size_t index) {
     SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 
     switch (design.kind) {
+    case ControlKind::Label:
+        fitLabelToText(created, at.height);
+        break;
     case ControlKind::TabControl:
         subclass(created, tabControlProc);
         break;
@@ -396,6 +400,24 @@ void TForm1::createPickerHints() {
         tool.lpszText = hint.data();
         SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+}
+
+// A label is as wide as its text in the window's font, as the design's labels size themselves; the
+// designed widths fit MS Sans Serif as Windows draws it, and another face or its drawing under Wine would
+// cut "Expressões de Exclusão". The designed left and top stay.
+void TForm1::fitLabelToText(HWND label, int designedHeight) const {
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    const HDC context = GetDC(label);
+    const HGDIOBJ previous = SelectObject(context, m_font);
+    SIZE size{};
+    GetTextExtentPoint32W(context, text.c_str(), length, &size);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    SetWindowPos(label, nullptr, 0, 0, static_cast<int>(size.cx),
+                 std::max(designedHeight, static_cast<int>(size.cy)),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The menu bar's items are commands: it has no drop-down lists.

@@ -79,6 +79,7 @@ private:
     void createControls();
     HWND createControl(std::size_t index);
     void createPickerHints();
+    void fitLabelToText(HWND label, int designedHeight) const;
     void createMenus();
     void fitClientArea();
     void fitGridRows();
