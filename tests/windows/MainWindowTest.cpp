@@ -237,24 +237,26 @@ TEST_F(MainWindowTest, TheTabsShowTheirSheetsAndTheFirstIsActive) {
     EXPECT_FALSE(visible("Options"));
 }
 
+struct TooltipSearch {
+    HWND owner;
+    HWND tips;
+};
+
+BOOL CALLBACK findOwnedTooltip(HWND window, LPARAM data) {
+    auto* look = reinterpret_cast<TooltipSearch*>(data);
+    char windowClass[32] = {};
+    GetClassNameA(window, windowClass, sizeof windowClass);
+    if (GetWindow(window, GW_OWNER) != look->owner || std::string(windowClass) != TOOLTIPS_CLASSA)
+        return TRUE;
+    look->tips = window;
+    return FALSE;
+}
+
 // Each picker field says how it is used where the pointer rests on it, as the Qt window's fields do.
 TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
     startForm();
-    struct Search {
-        HWND owner;
-        HWND tips;
-    } search{m_form->handle(), nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* look = reinterpret_cast<Search*>(data);
-            char windowClass[32] = {};
-            GetClassNameA(window, windowClass, sizeof windowClass);
-            if (GetWindow(window, GW_OWNER) != look->owner || std::string(windowClass) != TOOLTIPS_CLASSA)
-                return TRUE;
-            look->tips = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{m_form->handle(), nullptr};
+    EnumWindows(&findOwnedTooltip, reinterpret_cast<LPARAM>(&search));
     ASSERT_TRUE(search.tips) << "the window owns no tooltip";
 
     std::map<HWND, std::wstring> hints;
