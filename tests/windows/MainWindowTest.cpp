@@ -315,6 +315,30 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     EXPECT_EQ(colourAt(1, 0), face);
     EXPECT_EQ(colourAt(2, 0), face) << "the selected row's label";
     EXPECT_EQ(colourAt(1, 1), GetSysColor(COLOR_WINDOW));
+
+    // "Cronograma" is drawn whole in its 64 pixels, 2 pixels in, as the design's grid draws a cell; the
+    // list view's own margins would end it in "...". The reference is the system's own drawing of it.
+    RECT inside{2, title.top + 1, 62, title.bottom - 2};
+    const HDC reference = CreateCompatibleDC(screen);
+    const HBITMAP referenceBitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ referencePrevious = SelectObject(reference, referenceBitmap);
+    const HGDIOBJ referenceFont =
+        SelectObject(reference, reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0)));
+    RECT cell{title.left, title.top, title.left + 63, title.bottom - 1};
+    FillRect(reference, &cell, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(reference, TRANSPARENT);
+    SetTextColor(reference, GetSysColor(COLOR_BTNTEXT));
+    cell.left += 2;
+    DrawTextW(reference, L"Cronograma", -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    int differing = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
+            differing += GetPixel(memory, x, y) != GetPixel(reference, x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the title cell is not \"Cronograma\" drawn whole";
+    SelectObject(reference, referenceFont);
+    SelectObject(reference, referencePrevious);
+    DeleteObject(referenceBitmap);
+    DeleteDC(reference);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);

@@ -599,7 +599,9 @@ LRESULT TForm1::gridNotice(const NMHDR* notice) {
         // Asks for each item, then for each of its cells (the two flags are one value).
         return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        if (draw->nmcd.dwItemSpec == 0 || draw->iSubItem == 0) {
+        if (draw->iSubItem == 0)
+            return drawLabelCell(draw);
+        if (draw->nmcd.dwItemSpec == 0) {
             draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
             draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
             draw->clrText = GetSysColor(COLOR_BTNTEXT);
@@ -611,6 +613,28 @@ LRESULT TForm1::gridNotice(const NMHDR* notice) {
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+// A label cell is drawn as the design's grid draws its cells, its text 2 pixels in from the left: the list
+// view's own margins would cut "Cronograma" to "Cron..." in the designed 64 pixels.
+LRESULT TForm1::drawLabelCell(NMLVCUSTOMDRAW* draw) {
+    const HWND grid = draw->nmcd.hdr.hwndFrom;
+    const auto item = static_cast<int>(draw->nmcd.dwItemSpec);
+    RECT cell{};
+    ListView_GetItemRect(grid, item, &cell, LVIR_BOUNDS);
+    cell.right = cell.left + ListView_GetColumnWidth(grid, 0) - 1; // the grid line stays
+    cell.bottom -= 1;
+    FillRect(draw->nmcd.hdc, &cell, GetSysColorBrush(COLOR_BTNFACE));
+    wchar_t text[64] = {};
+    LVITEMW cellText{};
+    cellText.pszText = text;
+    cellText.cchTextMax = static_cast<int>(std::size(text));
+    SendMessageW(grid, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cellText));
+    SetBkMode(draw->nmcd.hdc, TRANSPARENT);
+    SetTextColor(draw->nmcd.hdc, GetSysColor(COLOR_BTNTEXT));
+    cell.left += 2;
+    DrawTextW(draw->nmcd.hdc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return CDRF_SKIPDEFAULT;
 }
 
 // The log shows the run's colour; the path fields, read-only as they are, look like the fields they are.

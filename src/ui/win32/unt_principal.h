@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 namespace quelvano {
 
@@ -70,6 +72,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool command(int id, int notification);
     LRESULT gridNotice(const NMHDR* notice);
+    static LRESULT drawLabelCell(NMLVCUSTOMDRAW* draw);
     LRESULT logColours(HDC context, HWND from);
     void showContextMenu(HWND from, LPARAM at);
     void endSession();
