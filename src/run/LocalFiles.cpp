@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 bool exists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(path, error);
 }
 
 bool isFolder(const std::string& path) {

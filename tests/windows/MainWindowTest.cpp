@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <commctrl.h>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
@@ -198,11 +199,24 @@ TEST_F(MainWindowTest, EveryControlHasItsIdentifierParentPlaceTextAndFont) {
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&bounds), 2);
         EXPECT_EQ(bounds.left, placed.left);
         EXPECT_EQ(bounds.top, placed.top);
-        EXPECT_EQ(bounds.right - bounds.left, placed.width);
-        EXPECT_EQ(bounds.bottom - bounds.top, placed.height);
         char text[64] = {};
         GetWindowTextA(control, text, sizeof text);
         EXPECT_STREQ(text, placed.text);
+        if (placed.kind == test::DesignedKind::Label) {
+            // A label is as wide as its caption in its own font, so that none is cut.
+            const HDC context = GetDC(control);
+            const HGDIOBJ previous =
+                SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+            SIZE caption{};
+            GetTextExtentPoint32A(context, text, static_cast<int>(std::strlen(text)), &caption);
+            SelectObject(context, previous);
+            ReleaseDC(control, context);
+            EXPECT_EQ(bounds.right - bounds.left, caption.cx);
+            EXPECT_GE(bounds.bottom - bounds.top, placed.height);
+        } else {
+            EXPECT_EQ(bounds.right - bounds.left, placed.width);
+            EXPECT_EQ(bounds.bottom - bounds.top, placed.height);
+        }
 
         if (std::string_view(placed.name) == "Image1")
             continue; // a picture draws no text
@@ -245,14 +259,13 @@ TEST_F(MainWindowTest, TheTabsShowTheirSheetsAndTheFirstIsActive) {
     EXPECT_FALSE(visible("Options"));
 }
 
-struct TipSearch {
+struct TooltipSearch {
     HWND owner;
     HWND tips;
 };
 
-// A window procedure's calling convention, which a lambda does not have in a 32-bit program.
-BOOL CALLBACK findOwnedTips(HWND window, LPARAM data) {
-    auto* look = reinterpret_cast<TipSearch*>(data);
+BOOL CALLBACK findOwnedTooltip(HWND window, LPARAM data) {
+    auto* look = reinterpret_cast<TooltipSearch*>(data);
     char windowClass[32] = {};
     GetClassNameA(window, windowClass, sizeof windowClass);
     if (GetWindow(window, GW_OWNER) != look->owner || std::string(windowClass) != TOOLTIPS_CLASSA)
@@ -264,8 +277,8 @@ BOOL CALLBACK findOwnedTips(HWND window, LPARAM data) {
 // Each picker field says how it is used where the pointer rests on it, as the Qt window's fields do.
 TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
     startForm();
-    TipSearch search{m_form->handle(), nullptr};
-    EnumWindows(findOwnedTips, reinterpret_cast<LPARAM>(&search));
+    TooltipSearch search{m_form->handle(), nullptr};
+    EnumWindows(&findOwnedTooltip, reinterpret_cast<LPARAM>(&search));
     ASSERT_TRUE(search.tips) << "the window owns no tooltip";
 
     std::map<HWND, std::wstring> hints;
@@ -324,6 +337,30 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     EXPECT_EQ(colourAt(1, 0), face);
     EXPECT_EQ(colourAt(2, 0), face) << "the selected row's label";
     EXPECT_EQ(colourAt(1, 1), GetSysColor(COLOR_WINDOW));
+
+    // "Cronograma" is drawn whole in its 64 pixels, 2 pixels in, as the design's grid draws a cell; the
+    // list view's own margins would end it in "...". The reference is the system's own drawing of it.
+    RECT inside{2, title.top + 1, 62, title.bottom - 2};
+    const HDC reference = CreateCompatibleDC(screen);
+    const HBITMAP referenceBitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ referencePrevious = SelectObject(reference, referenceBitmap);
+    const HGDIOBJ referenceFont =
+        SelectObject(reference, reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0)));
+    RECT cell{title.left, title.top, title.left + 63, title.bottom - 1};
+    FillRect(reference, &cell, GetSysColorBrush(COLOR_BTNFACE));
+    SetBkMode(reference, TRANSPARENT);
+    SetTextColor(reference, GetSysColor(COLOR_BTNTEXT));
+    cell.left += 2;
+    DrawTextW(reference, L"Cronograma", -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    int differing = 0;
+    for (int y = inside.top; y < inside.bottom; ++y)
+        for (int x = inside.left; x < inside.right; ++x)
+            differing += GetPixel(memory, x, y) != GetPixel(reference, x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "the title cell is not \"Cronograma\" drawn whole";
+    SelectObject(reference, referenceFont);
+    SelectObject(reference, referencePrevious);
+    DeleteObject(referenceBitmap);
+    DeleteDC(reference);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);

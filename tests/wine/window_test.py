@@ -93,6 +93,7 @@ CLASSES = {
 
 SHEETS = ["Sincronismo", "Trabalhos", "Options"]
 TITLES = ["Cronograma", "Fonte", "Destino"]
+LABELS = ("Label1", "Destino", "Rsync", "Label2", "Label3")
 
 SOURCE = "/cygdrive/C/dados/origem"
 DESTINATION = "/cygdrive/C/dados/backup/"
@@ -262,7 +263,13 @@ class WindowTest(unittest.TestCase):
                 self.assertEqual(entry["parent"], parent)
                 place = entry["rect"]
                 expected = rect or tuple(display["rect"][k] for k in ("left", "top", "width", "height"))
-                self.assertEqual((place["left"], place["top"], place["width"], place["height"]), expected)
+                if name in LABELS:
+                    # A label keeps its designed place and is as wide as its caption: none is cut.
+                    self.assertEqual((place["left"], place["top"]), expected[:2])
+                    self.assertGreaterEqual(place["width"], entry["text_width"], f"{text!r} is cut")
+                    self.assertGreaterEqual(place["height"], expected[3])
+                else:
+                    self.assertEqual((place["left"], place["top"], place["width"], place["height"]), expected)
                 if text is not None:
                     self.assertEqual(entry["text"], text)
                 if name in CLASSES:

@@ -362,6 +362,9 @@ HWND TForm1::createControl(std::size_t index) {
     SendMessageW(created, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
 
     switch (design.kind) {
+    case ControlKind::Label:
+        fitLabelToText(created, at.height);
+        break;
     case ControlKind::TabControl:
         subclass(created, tabControlProc);
         break;
@@ -403,6 +406,24 @@ void TForm1::createPickerHints() {
         tool.lpszText = hint.data();
         SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+}
+
+// A label is as wide as its text in the window's font, as the design's labels size themselves; the
+// designed widths fit MS Sans Serif as Windows draws it, and another face or its drawing under Wine would
+// cut "Expressões de Exclusão". The designed left and top stay.
+void TForm1::fitLabelToText(HWND label, int designedHeight) const {
+    const int length = GetWindowTextLengthW(label);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(label, text.data(), length + 1);
+    const HDC context = GetDC(label);
+    const HGDIOBJ previous = SelectObject(context, m_font);
+    SIZE size{};
+    GetTextExtentPoint32W(context, text.c_str(), length, &size);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    SetWindowPos(label, nullptr, 0, 0, static_cast<int>(size.cx),
+                 std::max(designedHeight, static_cast<int>(size.cy)),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The menu bar's items are commands: it has no drop-down lists.
@@ -600,11 +621,13 @@ LRESULT TForm1::gridNotice(const NMHDR* notice) {
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice));
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        return CDRF_NOTIFYSUBITEMDRAW;
+        // Asks for each item, then for each of its cells (the two flags are one value).
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYSUBITEMDRAW;
     case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        if (draw->nmcd.dwItemSpec == 0 || draw->iSubItem == 0) {
+        if (draw->iSubItem == 0)
+            return drawLabelCell(draw);
+        if (draw->nmcd.dwItemSpec == 0) {
             draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
             draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
             draw->clrText = GetSysColor(COLOR_BTNTEXT);
@@ -616,6 +639,28 @@ LRESULT TForm1::gridNotice(const NMHDR* notice) {
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+// A label cell is drawn as the design's grid draws its cells, its text 2 pixels in from the left: the list
+// view's own margins would cut "Cronograma" to "Cron..." in the designed 64 pixels.
+LRESULT TForm1::drawLabelCell(NMLVCUSTOMDRAW* draw) {
+    const HWND grid = draw->nmcd.hdr.hwndFrom;
+    const auto item = static_cast<int>(draw->nmcd.dwItemSpec);
+    RECT cell{};
+    ListView_GetItemRect(grid, item, &cell, LVIR_BOUNDS);
+    cell.right = cell.left + ListView_GetColumnWidth(grid, 0) - 1; // the grid line stays
+    cell.bottom -= 1;
+    FillRect(draw->nmcd.hdc, &cell, GetSysColorBrush(COLOR_BTNFACE));
+    wchar_t text[64] = {};
+    LVITEMW cellText{};
+    cellText.pszText = text;
+    cellText.cchTextMax = static_cast<int>(std::size(text));
+    SendMessageW(grid, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cellText));
+    SetBkMode(draw->nmcd.hdc, TRANSPARENT);
+    SetTextColor(draw->nmcd.hdc, GetSysColor(COLOR_BTNTEXT));
+    cell.left += 2;
+    DrawTextW(draw->nmcd.hdc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return CDRF_SKIPDEFAULT;
 }
 
 // The log shows the run's colour; the path fields, read-only as they are, look like the fields they are.

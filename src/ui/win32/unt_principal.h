@@ -72,6 +72,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool command(int id, int notification);
     LRESULT gridNotice(const NMHDR* notice);
+    static LRESULT drawLabelCell(NMLVCUSTOMDRAW* draw);
     LRESULT logColours(HDC context, HWND from);
     void showContextMenu(HWND from, LPARAM at);
     void endSession();
@@ -81,6 +82,7 @@ private:
     void createControls();
     HWND createControl(std::size_t index);
     void createPickerHints();
+    void fitLabelToText(HWND label, int designedHeight) const;
     void createMenus();
     void fitClientArea();
     void fitGridRows();

@@ -121,6 +121,21 @@ JsonObject window(const Words&) {
         .add("enabled", IsWindowEnabled(main) != FALSE);
 }
 
+// How wide a text is in the design's font, MS Sans Serif 11 pixels high, made here as the design gives it.
+int designTextWidth(const std::string& utf8) {
+    static const HFONT font =
+        CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    const std::wstring text = fromUtf8(utf8);
+    const HDC context = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = SelectObject(context, font);
+    SIZE size{};
+    GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(context, previous);
+    DeleteDC(context);
+    return static_cast<int>(size.cx);
+}
+
 JsonObject controls(const Words&) {
     need(mainWindow(), "main window");
     std::vector<JsonObject> found;
@@ -134,6 +149,7 @@ JsonObject controls(const Words&) {
                 .add("parent", parentName(window))
                 .add("rect", rectObject(rectInParent(window)))
                 .add("text", windowText(window))
+                .add("text_width", designTextWidth(windowText(window)))
                 .add("visible", IsWindowVisible(window) != FALSE)
                 .add("enabled", IsWindowEnabled(window) != FALSE)
                 .add("style", static_cast<long long>(GetWindowLongW(window, GWL_STYLE)))
