@@ -93,7 +93,7 @@ CLASSES = {
 
 SHEETS = ["Sincronismo", "Trabalhos", "Options"]
 TITLES = ["Cronograma", "Fonte", "Destino"]
-LABELS = ("Label1", "Destino", "Rsync", "Label2", "Label3")
+LABELS = ("Label1", "Destino", "Rsync", "Label2", "Label3", "LabelLixeiraDias", "LabelDias")
 
 SOURCE = "/cygdrive/C/dados/origem"
 DESTINATION = "/cygdrive/C/dados/backup/"
