@@ -411,6 +411,22 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(texts[-2:], [" - processo finalizado", " - 0 de 1 tarefa conferida"])
         self.close_and_wait()
 
+    def test_a_run_with_no_window_tells_a_job_with_a_problem_in_a_balloon(self):
+        """quelvano.exe --run as Task Scheduler starts it: one job copies, the other's source is missing, and
+        the balloon of Wine's notification area says so over the screen."""
+        missing = "/cygdrive/C/dados/sumida"
+        settings = settings_text(jobs=[(SOURCE, DESTINATION), (missing, DESTINATION)], rsync="C:\\tools\\copiador.exe")
+        with open(self.settings, "wb") as file:
+            file.write(settings)
+        self.process = self.wine.start(self.program, "--run")
+        balloon = self.driver("balloon", 20000)
+        self.assertTrue(balloon["shown"], "no balloon was shown")
+        # The title and the error icon are checked where the shell is given them (TrayNotifierTest): Wine's
+        # balloon does not say them to another process.
+        self.assertEqual(balloon["text"], "Tarefa2 n\u00e3o executada: origem n\u00e3o encontrada")
+        with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
+            self.assertEqual(file.read(), "dados\n", "the job that could run was copied")
+
     def test_closing_saves_the_bytes_the_profile_functions_write(self):
         self.start()
         self.driver("message", 30000, "ok")

@@ -1,6 +1,7 @@
 #include "WinCommandLineProgram.h"
 
 #include "StartingConsole.h"
+#include "TrayNotifier.h"
 #include "WinAwake.h"
 #include "WinClock.h"
 #include "WinForwardingStarter.h"
@@ -21,6 +22,7 @@
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
+#include <chrono>
 #include <iostream>
 #include <windows.h>
 
@@ -29,6 +31,8 @@ namespace {
 
 constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
 constexpr UINT kEndRequested = WM_APP + 10;
+// A run that ends just after telling keeps its balloon this long at most, unless the shell says it is gone.
+constexpr std::chrono::seconds kBalloonKeptAtMost{30};
 
 DWORD g_loopThread = 0;
 
@@ -60,17 +64,23 @@ int runJobs(const CommandLine& commandLine) {
     const std::string file = commandLine.settingsPath.empty() ? settingsPathBeside(runningProgramPath())
                                                               : fullPath(commandLine.settingsPath);
     WinSettingsFile settings(file);
+    TrayNotifier notifier;
+    // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+    const auto refuse = [&](const std::string& why) {
+        std::cerr << "quelvano: " << why << std::endl;
+        if (!commandLine.dryRun) {
+            notifier.notify(kRunNotStarted, why, true);
+            notifier.waitWhileShown(kBalloonKeptAtMost);
+        }
+        return kUnusable;
+    };
     // A mistyped path is told as such, not as a file in use.
-    if (!settings.read()) {
-        std::cerr << "quelvano: não foi possível ler as configurações em " << file << std::endl;
-        return kUnusable;
-    }
+    if (!settings.read())
+        return refuse("não foi possível ler as configurações em " + file);
     WinMutexClaim claim(file);
-    if (!claim.claim()) {
-        std::cerr << "quelvano: as configurações em " << file
-                  << " estão em uso por outro programa (trava: " << claim.holdName() << ")" << std::endl;
-        return kUnusable;
-    }
+    if (!claim.claim())
+        return refuse("as configurações em " + file +
+                      " estão em uso por outro programa (trava: " + claim.holdName() + ")");
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), winVolumeFactsOf);
@@ -99,6 +109,7 @@ int runJobs(const CommandLine& commandLine) {
                         .ticker = &ticker,
                         .errorsIsTerminal = errorsIsConsole(),
                         .records = &records,
+                        .notifier = &notifier,
                         .awake = &awake},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
 
@@ -116,6 +127,7 @@ int runJobs(const CommandLine& commandLine) {
         DispatchMessageA(&message);
     }
     SetConsoleCtrlHandler(&onConsoleEnd, FALSE);
+    notifier.waitWhileShown(kBalloonKeptAtMost);
     return static_cast<int>(message.wParam);
 }
 

@@ -245,6 +245,7 @@ TForm1::TForm1(const FormSeams& seams)
     model().setListener([this](ModelPart part) { showPart(part); });
     m_handlers.run().setRunningListener(
         [this](bool running) { EnableWindow(control("button_backup"), running ? FALSE : TRUE); });
+    m_handlers.setActiveQuery([this] { return GetForegroundWindow() == m_window; });
     FormCreate();
 }
 

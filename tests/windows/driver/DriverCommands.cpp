@@ -439,6 +439,30 @@ JsonObject profileWrite(const Words& words) {
     return JsonObject();
 }
 
+// The balloon of the notification area: a shown tooltip window with the balloon style, of whatever process
+// draws the shell's icons. Its text answers WM_GETTEXT; Wine's tooltips do not answer TTM_GETTITLE.
+HWND shownBalloon() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM result) {
+            if (className(window) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
+                !(GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON))
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+JsonObject balloon(const Words& words) {
+    HWND shown = nullptr;
+    waitUntil([&shown] { return (shown = shownBalloon()) != nullptr; }, milliseconds(words.at(1)));
+    if (!shown)
+        return JsonObject().add("shown", false);
+    return JsonObject().add("shown", true).add("text", windowText(shown));
+}
+
 struct Command {
     std::size_t arguments;
     const char* usage;
@@ -471,6 +495,7 @@ const std::map<std::string, Command>& commands() {
         {"close", {0, "", closeWindow}},
         {"wait-closed", {1, "MS", waitClosed}},
         {"profile-write", {4, "FILE SECTION KEY VALUE", profileWrite}},
+        {"balloon", {1, "MS", balloon}},
     };
     return table;
 }
