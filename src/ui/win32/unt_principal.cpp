@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "BannerPicture.h"
 #include "Pickers.h"
+#include "ScheduleBox.h"
 #include "model/Prompter.h"
 #include "ui/ControlTable.h"
 
@@ -529,6 +530,8 @@ bool TForm1::command(int id, int notification) {
             Sobre1Click();
         else if (id == menuItemId("Sair1"))
             Sair1Click();
+        else if (id == menuItemId("Agendar1"))
+            Agendar1Click();
         else if (id == menuItemId("RemoverTrabalho1"))
             RemoverTrabalho1Click();
         else if (id == menuItemId("Simular1"))
@@ -841,6 +844,10 @@ void TForm1::ButtonExcludeClick() {
 
 void TForm1::RemoverItem1Click() {
     m_handlers.RemoverItem1Click(selectedPattern());
+}
+
+void TForm1::Agendar1Click() {
+    runScheduleBox(m_window, m_handlers);
 }
 
 void TForm1::Sobre1Click() {
