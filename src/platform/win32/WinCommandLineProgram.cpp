@@ -60,18 +60,15 @@ bool errorsIsConsole() {
            GetConsoleMode(errors, &mode) && SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-int runJobs(const CommandLine& commandLine) {
+int runJobs(const CommandLine& commandLine, TrayNotifier& notifier) {
     const std::string file = commandLine.settingsPath.empty() ? settingsPathBeside(runningProgramPath())
                                                               : fullPath(commandLine.settingsPath);
     WinSettingsFile settings(file);
-    TrayNotifier notifier;
     // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
     const auto refuse = [&](const std::string& why) {
         std::cerr << "quelvano: " << why << std::endl;
-        if (!commandLine.dryRun) {
+        if (!commandLine.dryRun)
             notifier.notify(kRunNotStarted, why, true);
-            notifier.waitWhileShown(kBalloonKeptAtMost);
-        }
         return kUnusable;
     };
     // A mistyped path is told as such, not as a file in use.
@@ -127,7 +124,6 @@ int runJobs(const CommandLine& commandLine) {
         DispatchMessageA(&message);
     }
     SetConsoleCtrlHandler(&onConsoleEnd, FALSE);
-    notifier.waitWhileShown(kBalloonKeptAtMost);
     return static_cast<int>(message.wParam);
 }
 
@@ -143,8 +139,13 @@ int runCommandLineProgram(const CommandLine& commandLine) {
         std::cout << versionText() << std::flush;
         return 0;
     case CommandLine::Mode::Run:
-    case CommandLine::Mode::Restore:
-        return runJobs(commandLine);
+    case CommandLine::Mode::Restore: {
+        TrayNotifier notifier;
+        const int status = runJobs(commandLine, notifier);
+        // The settings are let go first: a person who reads the balloon may open the window at once.
+        notifier.waitWhileShown(kBalloonKeptAtMost);
+        return status;
+    }
     case CommandLine::Mode::Invalid:
     case CommandLine::Mode::Window:
         break;
