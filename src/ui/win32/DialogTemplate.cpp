@@ -2,7 +2,8 @@
 
 namespace quelvano {
 
-DialogTemplate::DialogTemplate(DWORD style, short width, short height, WORD items) {
+DialogTemplate::DialogTemplate(DWORD style, short width, short height, WORD items,
+                               std::wstring_view fontName) {
     addDword(style | DS_SETFONT);
     addDword(0); // extended style
     m_words.push_back(items);
@@ -11,7 +12,7 @@ DialogTemplate::DialogTemplate(DWORD style, short width, short height, WORD item
     m_words.push_back(0); // the dialog class
     m_words.push_back(0); // the caption is set on opening
     m_words.push_back(8); // points
-    addText(L"MS Shell Dlg");
+    addText(fontName);
 }
 
 void DialogTemplate::startItem(DWORD style, short left, short top, short width, short height, WORD id) {

@@ -13,7 +13,9 @@ public:
     static constexpr WORD kButtonClass = 0x0080;
     static constexpr WORD kStaticClass = 0x0082;
 
-    DialogTemplate(DWORD style, short width, short height, WORD items);
+    // Eight points of `fontName`; the dialog units of the places below follow from it.
+    DialogTemplate(DWORD style, short width, short height, WORD items,
+                   std::wstring_view fontName = L"MS Shell Dlg");
 
     // A control of one of the system's predefined classes, or of a class registered by name.
     void addItem(WORD windowClass, DWORD style, short left, short top, short width, short height, WORD id,

@@ -92,7 +92,9 @@ INT_PTR CALLBACK scheduleBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 bool runScheduleBox(HWND owner, FormHandlers& handlers) {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_DATE_CLASSES};
     InitCommonControlsEx(&controls);
-    DialogTemplate box(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 232, 132, 15);
+    // The window's own font, MS Sans Serif of 8 points.
+    DialogTemplate box(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 232, 132, 15,
+                       L"MS Sans Serif");
     box.addItem(kButton, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 8, 212, 12, kOn,
                 L"Executar os trabalhos automaticamente");
     box.addItem(kStatic, SS_LEFT, 10, 27, 36, 10, 0xFFFF, L"Hor\u00e1rio:");
