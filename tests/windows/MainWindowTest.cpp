@@ -3,6 +3,7 @@
 #include "WindowsTestSupport.h"
 #include "run/JobRecords.h"
 #include "run/ProcessStarter.h"
+#include "run/Scheduler.h"
 #include "support/DesignedControls.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
@@ -10,6 +11,7 @@
 #include "ui/ControlTable.h"
 #include "ui/win32/AnsiText.h"
 #include "ui/win32/Pickers.h"
+#include "ui/win32/ScheduleBox.h"
 #include "ui/win32/unt_principal.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <objbase.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quelvano {
@@ -102,6 +105,23 @@ public:
     std::map<std::string, LocalDateTime> checkedOut;
 };
 
+// A schedule as the box puts it in place, kept in memory.
+class MemoryScheduler : public Scheduler {
+public:
+    std::optional<Schedule> installed() override { return inPlace; }
+    std::string install(const Schedule& schedule) override {
+        inPlace = schedule;
+        return {};
+    }
+    std::string uninstall() override {
+        inPlace.reset();
+        return {};
+    }
+    std::string place() override { return "Agendador de Tarefas (quelvano-0)"; }
+
+    std::optional<Schedule> inPlace;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -114,7 +134,7 @@ protected:
         CoUninitialize();
     }
 
-    void startForm(std::optional<std::string> settings = std::nullopt) {
+    void startForm(std::optional<std::string> settings = std::nullopt, Scheduler* scheduler = nullptr) {
         m_settings.bytes = std::move(settings);
         m_form = std::make_unique<TForm1>(FormSeams{.prompter = m_prompter,
                                                     .pickers = m_pickers,
@@ -126,7 +146,8 @@ protected:
                                                     .regional = RegionalSettings{},
                                                     .shutdown = m_shutdown,
                                                     .history = m_history,
-                                                    .records = &m_records});
+                                                    .records = &m_records,
+                                                    .scheduler = scheduler});
         m_controls = controlsById(m_form->handle());
     }
 
@@ -588,6 +609,69 @@ TEST_F(MainWindowTest, TheSessionsEndSavesTheSettingsWithNobodyAsked) {
     SendMessageW(m_form->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_EQ(m_settings.replaceCount, 1);
     EXPECT_TRUE(m_prompter.questions.empty());
+}
+
+} // namespace
+} // namespace quelvano
+
+namespace quelvano {
+namespace {
+
+struct SeenScheduleBox {
+    std::string place;
+    std::string nextRunOff;
+    std::string nextRunOn;
+};
+
+std::string dialogText(HWND box, int id) {
+    char text[256] = {};
+    GetDlgItemTextA(box, id, text, sizeof text);
+    return text;
+}
+
+// A person in the "Agendar" box: turns the schedule on, keeps Monday and Friday only, and presses OK.
+std::thread chooseMondayAndFriday(SeenScheduleBox& seen) {
+    return std::thread([&seen] {
+        HWND box = nullptr;
+        for (int tries = 0; tries < 500 && !box; ++tries) {
+            box = FindWindowA("#32770", "Agendar");
+            if (!box || !IsWindowVisible(box)) {
+                box = nullptr;
+                Sleep(10);
+            }
+        }
+        if (!box)
+            return;
+        seen.place = dialogText(box, scheduleBox::kPlace);
+        seen.nextRunOff = dialogText(box, scheduleBox::kNextRun);
+        SendDlgItemMessageW(box, scheduleBox::kOn, BM_CLICK, 0, 0);
+        for (const int day : {1, 2, 3, 5, 6})
+            SendDlgItemMessageW(box, scheduleBox::kFirstDay + day, BM_CLICK, 0, 0);
+        seen.nextRunOn = dialogText(box, scheduleBox::kNextRun);
+        SendDlgItemMessageW(box, IDOK, BM_CLICK, 0, 0);
+    });
+}
+
+TEST_F(MainWindowTest, AgendarOpensTheBoxWhoseOkPutsTheChosenScheduleInPlace) {
+    MemoryScheduler scheduler;
+    startForm(std::nullopt, &scheduler);
+    char text[32] = {};
+    GetMenuStringA(GetMenu(m_form->handle()), static_cast<UINT>(menuItemId("Agendar1")), text, sizeof text,
+                   MF_BYCOMMAND);
+    EXPECT_STREQ(text, "Agendar\x85");
+
+    SeenScheduleBox seen;
+    std::thread person = chooseMondayAndFriday(seen);
+    command("Agendar1");
+    person.join();
+
+    EXPECT_EQ(seen.place, "Local: Agendador de Tarefas (quelvano-0)");
+    EXPECT_EQ(seen.nextRunOff, "Pr\xF3xima execu\xE7\xE3o: nenhuma (agendamento desligado)");
+    EXPECT_TRUE(seen.nextRunOn.starts_with("Pr\xF3xima execu\xE7\xE3o: ")) << seen.nextRunOn;
+    EXPECT_EQ(seen.nextRunOn.find("nenhuma"), std::string::npos) << seen.nextRunOn;
+    ASSERT_TRUE(scheduler.inPlace.has_value());
+    EXPECT_EQ(*scheduler.inPlace,
+              (Schedule{.hour = 2, .minute = 30, .days = {true, false, false, false, true, false, false}}));
 }
 
 } // namespace

@@ -49,6 +49,11 @@ ES_READONLY = 0x800
 LBS_SORT = 0x2
 BS_TYPEMASK = 0xF
 BS_GROUPBOX = 0x7
+IDOK = 1
+# The "Agendar" box's controls (src/ui/win32/ScheduleBox.h).
+SCHEDULE_ON = 100
+SCHEDULE_NEXT_RUN = 120
+SCHEDULE_PLACE = 122
 
 # The window's design: parent, left, top, width and height in the parent, text; None where the text is not
 # compared. It is read from the table the C++ window tests use, tests/support/DesignedControls.h.
@@ -416,6 +421,62 @@ class WindowTest(unittest.TestCase):
         texts = self.log_texts()
         self.assertIn(" - Tarefa1 com problema: 1 item pendente (novo.txt)", texts)
         self.assertEqual(texts[-2:], [" - processo finalizado", " - 0 de 1 tarefa conferida"])
+        self.close_and_wait()
+
+    def test_a_run_with_no_window_tells_a_job_with_a_problem_in_a_balloon(self):
+        """quelvano.exe --run as Task Scheduler starts it: one job copies, the other's source is missing, and
+        the balloon of Wine's notification area says so over the screen."""
+        missing = "/cygdrive/C/dados/sumida"
+        settings = settings_text(jobs=[(SOURCE, DESTINATION), (missing, DESTINATION)], rsync="C:\\tools\\copiador.exe")
+        with open(self.settings, "wb") as file:
+            file.write(settings)
+        self.process = self.wine.start(self.program, "--run")
+        balloon = self.driver("balloon", 20000)
+        self.assertTrue(balloon["shown"], "no balloon was shown")
+        # The title and the error icon are checked where the shell is given them (TrayNotifierTest): Wine's
+        # balloon does not say them to another process.
+        self.assertEqual(balloon["text"], "Tarefa2 n\u00e3o executada: origem n\u00e3o encontrada")
+        with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
+            self.assertEqual(file.read(), "dados\n", "the job that could run was copied")
+
+    def schedule_box(self):
+        """Opens "Agendar…" from the menu bar; its controls by identifier."""
+        self.driver("menu", "Agendar1")
+        box = self.driver("dialog", "Agendar", 15000)
+        self.assertTrue(box["found"], "the Agendar box did not open")
+        return {control["id"]: control for control in box["controls"]}
+
+    def press_in_box(self, control):
+        self.click_on_screen(control["rect"])
+
+    def test_agendar_puts_a_task_in_task_scheduler_and_turning_it_off_removes_it(self):
+        """The box worked with the pointer: checked on and OK makes the task, with the settings Wine's Task
+        Scheduler keeps (its triggers and action it drops); checked off and OK removes it."""
+        self.start_shown(settings_text(jobs=[(SOURCE, DESTINATION)]))
+        box = self.schedule_box()
+        self.assertFalse(box[SCHEDULE_ON]["checked"])
+        self.assertEqual(box[SCHEDULE_NEXT_RUN]["text"], "Pr\u00f3xima execu\u00e7\u00e3o: nenhuma (agendamento desligado)")
+        place = re.fullmatch(r"Local: Agendador de Tarefas \((quelvano-[0-9a-f]{8})\)", box[SCHEDULE_PLACE]["text"])
+        self.assertTrue(place, box[SCHEDULE_PLACE]["text"])
+        name = place.group(1)
+        self.assertFalse(self.driver("task", name)["exists"])
+
+        self.press_in_box(box[SCHEDULE_ON])
+        wait_until(lambda: self.driver("dialog", "Agendar", 0)["controls"][0]["checked"], 10, "the box checked")
+        self.press_in_box(box[IDOK])
+        wait_until(lambda: not self.driver("dialog", "Agendar", 0)["found"], 20, "the box to close")
+        task = self.driver("task", name)
+        self.assertEqual(task, {"exists": True, "start_when_available": True, "disallow_start_on_batteries": False,
+                                "stop_on_batteries": False})
+
+        # Wine's schtasks /Query prints nothing, so the box opens as off there; on Windows it opens as on.
+        box = self.schedule_box()
+        if box[SCHEDULE_ON]["checked"]:
+            self.press_in_box(box[SCHEDULE_ON])
+            wait_until(lambda: not self.driver("dialog", "Agendar", 0)["controls"][0]["checked"], 10, "unchecked")
+        self.press_in_box(box[IDOK])
+        wait_until(lambda: not self.driver("dialog", "Agendar", 0)["found"], 20, "the box to close")
+        self.assertFalse(self.driver("task", name)["exists"])
         self.close_and_wait()
 
     def test_closing_saves_the_bytes_the_profile_functions_write(self):

@@ -3,6 +3,7 @@
 #include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SystemServices.h"
+#include "platform/win32/TrayNotifier.h"
 #include "platform/win32/WinAwake.h"
 #include "platform/win32/WinClock.h"
 #include "platform/win32/WinMutexClaim.h"
@@ -12,6 +13,7 @@
 #include "platform/win32/WinRegionalSettings.h"
 #include "platform/win32/WinSettingsFile.h"
 #include "platform/win32/WinShutdown.h"
+#include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
 #include "run/Notifier.h"
@@ -30,6 +32,8 @@ SystemServices::SystemServices()
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
     m_drives = std::make_unique<DriveState>(driveStatePath(settings), winVolumeFactsOf);
     m_records = std::make_unique<JobState>(jobStatePath(settings));
+    m_notifier = std::make_unique<TrayNotifier>();
+    m_scheduler = std::make_unique<WinTaskScheduler>(runningProgramPath(), settings);
     m_awake = std::make_unique<WinAwake>();
     m_settingsClaim = std::make_unique<WinMutexClaim>(settings);
     auto starter = std::make_unique<WinProcessStarter>();

@@ -1,6 +1,7 @@
 #include "WinCommandLineProgram.h"
 
 #include "StartingConsole.h"
+#include "TrayNotifier.h"
 #include "WinAwake.h"
 #include "WinClock.h"
 #include "WinForwardingStarter.h"
@@ -21,6 +22,7 @@
 #include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
+#include <chrono>
 #include <windows.h>
 
 namespace quelvano {
@@ -28,6 +30,8 @@ namespace {
 
 constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
 constexpr UINT kEndRequested = WM_APP + 10;
+// A run that ends just after telling keeps its balloon this long at most, unless the shell says it is gone.
+constexpr std::chrono::seconds kBalloonKeptAtMost{30};
 
 DWORD g_loopThread = 0;
 
@@ -55,21 +59,24 @@ bool errorsIsConsole() {
            GetConsoleMode(errors, &mode) && SetConsoleMode(errors, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
-int runJobs(const CommandLine& commandLine) {
+int runJobs(const CommandLine& commandLine, TrayNotifier& notifier) {
     const std::string file = commandLine.settingsPath.empty() ? settingsPathBeside(runningProgramPath())
                                                               : fullPath(commandLine.settingsPath);
     WinSettingsFile settings(file);
+    // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
+    const auto refuse = [&](const std::string& why) {
+        standardErrors() << "quelvano: " << why << "\n";
+        if (!commandLine.dryRun)
+            notifier.notify(kRunNotStarted, why, true);
+        return kUnusable;
+    };
     // A mistyped path is told as such, not as a file in use.
-    if (!settings.read()) {
-        standardErrors() << "quelvano: não foi possível ler as configurações em " << file << "\n";
-        return kUnusable;
-    }
+    if (!settings.read())
+        return refuse("não foi possível ler as configurações em " + file);
     WinMutexClaim claim(file);
-    if (!claim.claim()) {
-        standardErrors() << "quelvano: as configurações em " << file
-                         << " estão em uso por outro programa (trava: " << claim.holdName() << ")\n";
-        return kUnusable;
-    }
+    if (!claim.claim())
+        return refuse("as configurações em " + file +
+                      " estão em uso por outro programa (trava: " + claim.holdName() + ")");
 
     HistoryFile history(historyFilePath(file));
     DriveState drives(driveStatePath(file), winVolumeFactsOf);
@@ -98,6 +105,7 @@ int runJobs(const CommandLine& commandLine) {
                         .ticker = &ticker,
                         .errorsIsTerminal = errorsIsConsole(),
                         .records = &records,
+                        .notifier = &notifier,
                         .awake = &awake},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
 
@@ -130,8 +138,13 @@ int runCommandLineProgram(const CommandLine& commandLine) {
         standardOutput() << versionText();
         return 0;
     case CommandLine::Mode::Run:
-    case CommandLine::Mode::Restore:
-        return runJobs(commandLine);
+    case CommandLine::Mode::Restore: {
+        TrayNotifier notifier;
+        const int status = runJobs(commandLine, notifier);
+        // The settings are let go first: a person who reads the balloon may open the window at once.
+        notifier.waitWhileShown(kBalloonKeptAtMost);
+        return status;
+    }
     case CommandLine::Mode::Invalid:
     case CommandLine::Mode::Window:
         break;

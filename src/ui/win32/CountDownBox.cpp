@@ -1,10 +1,9 @@
 #include "CountDownBox.h"
 
 #include "AnsiText.h"
+#include "DialogTemplate.h"
 
 #include <cstdint>
-#include <string_view>
-#include <vector>
 
 namespace quelvano {
 namespace {
@@ -12,57 +11,8 @@ namespace {
 constexpr WORD kTextId = 100;
 constexpr WORD kIconId = 101;
 constexpr UINT_PTR kTickTimer = 1;
-constexpr WORD kStaticClass = 0x0082;
-constexpr WORD kButtonClass = 0x0080;
-
-// A dialog template built in memory, so the box needs no resource: the words of DLGTEMPLATE and of each
-// DLGITEMTEMPLATE, with the alignment Windows asks for.
-class DialogTemplate {
-public:
-    DialogTemplate(DWORD style, short width, short height, WORD items) {
-        addDword(style | DS_SETFONT);
-        addDword(0); // extended style
-        m_words.push_back(items);
-        addRect(0, 0, width, height);
-        m_words.push_back(0); // no menu
-        m_words.push_back(0); // the dialog class
-        m_words.push_back(0); // the caption is set on opening
-        m_words.push_back(8); // points
-        addText(L"MS Shell Dlg");
-    }
-
-    void addItem(WORD windowClass, DWORD style, short left, short top, short width, short height, WORD id,
-                 std::wstring_view text) {
-        if (m_words.size() % 2 != 0)
-            m_words.push_back(0); // each item starts on a DWORD
-        addDword(style | WS_CHILD | WS_VISIBLE);
-        addDword(0);
-        addRect(left, top, width, height);
-        m_words.push_back(id);
-        m_words.push_back(0xFFFF);
-        m_words.push_back(windowClass);
-        addText(text);
-        m_words.push_back(0); // no creation data
-    }
-
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
-
-private:
-    void addDword(DWORD value) {
-        m_words.push_back(LOWORD(value));
-        m_words.push_back(HIWORD(value));
-    }
-    void addRect(short left, short top, short width, short height) {
-        for (const short value : {left, top, width, height})
-            m_words.push_back(static_cast<WORD>(value));
-    }
-    void addText(std::wstring_view text) {
-        m_words.insert(m_words.end(), text.begin(), text.end());
-        m_words.push_back(0);
-    }
-
-    std::vector<WORD> m_words;
-};
+constexpr WORD kStaticClass = DialogTemplate::kStaticClass;
+constexpr WORD kButtonClass = DialogTemplate::kButtonClass;
 
 struct CountDown {
     std::string caption;

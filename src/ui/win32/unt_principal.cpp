@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "BannerPicture.h"
 #include "Pickers.h"
+#include "ScheduleBox.h"
 #include "model/Prompter.h"
 #include "ui/ControlTable.h"
 
@@ -255,6 +256,7 @@ TForm1::TForm1(const FormSeams& seams)
     model().setListener([this](ModelPart part) { showPart(part); });
     m_handlers.run().setRunningListener(
         [this](bool running) { EnableWindow(control("button_backup"), running ? FALSE : TRUE); });
+    m_handlers.setActiveQuery([this] { return GetForegroundWindow() == m_window; });
     FormCreate();
 }
 
@@ -583,6 +585,8 @@ bool TForm1::command(int id, int notification) {
             Sobre1Click();
         else if (id == menuItemId("Sair1"))
             Sair1Click();
+        else if (id == menuItemId("Agendar1"))
+            Agendar1Click();
         else if (id == menuItemId("RemoverTrabalho1"))
             RemoverTrabalho1Click();
         else if (id == menuItemId("Simular1"))
@@ -969,6 +973,10 @@ void TForm1::ButtonExcludeClick() {
 
 void TForm1::RemoverItem1Click() {
     m_handlers.RemoverItem1Click(selectedPattern());
+}
+
+void TForm1::Agendar1Click() {
+    runScheduleBox(m_window, m_handlers);
 }
 
 void TForm1::Sobre1Click() {

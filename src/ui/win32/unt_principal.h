@@ -65,6 +65,7 @@ public:
     void ButtonExcludeClick();
     void RemoverItem1Click();
     void Sobre1Click();
+    void Agendar1Click();
     void Sair1Click();
 
 private:

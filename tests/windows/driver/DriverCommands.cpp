@@ -10,6 +10,7 @@
 #include <map>
 #include <shlobj.h>
 #include <stdexcept>
+#include <taskschd.h>
 
 namespace quelvano::driver {
 namespace {
@@ -455,6 +456,98 @@ JsonObject profileWrite(const Words& words) {
     return JsonObject();
 }
 
+// The balloon of the notification area: a shown tooltip window with the balloon style, of whatever process
+// draws the shell's icons. Its text answers WM_GETTEXT; Wine's tooltips do not answer TTM_GETTITLE.
+HWND shownBalloon() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM result) {
+            if (className(window) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
+                !(GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON))
+                return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+JsonObject balloon(const Words& words) {
+    HWND shown = nullptr;
+    waitUntil([&shown] { return (shown = shownBalloon()) != nullptr; }, milliseconds(words.at(1)));
+    if (!shown)
+        return JsonObject().add("shown", false);
+    return JsonObject().add("shown", true).add("text", windowText(shown));
+}
+
+// A box of the program's own, by its caption: each control with its identifier, text, place on the screen
+// and, for a check box, whether it is checked.
+JsonObject dialog(const Words& words) {
+    const std::string caption = words.at(1);
+    const HWND box = waitForDialog([&caption](HWND found) { return windowText(found) == caption; },
+                                   milliseconds(words.at(2)));
+    if (!box)
+        return JsonObject().add("found", false);
+    std::vector<JsonObject> found;
+    for (const HWND child : children(box)) {
+        RECT rect{};
+        GetWindowRect(child, &rect);
+        found.push_back(JsonObject()
+                            .add("id", GetDlgCtrlID(child))
+                            .add("class", className(child))
+                            .add("text", windowText(child))
+                            .add("checked", SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED)
+                            .add("rect", JsonObject()
+                                             .add("left", static_cast<int>(rect.left))
+                                             .add("top", static_cast<int>(rect.top))
+                                             .add("width", static_cast<int>(rect.right - rect.left))
+                                             .add("height", static_cast<int>(rect.bottom - rect.top))));
+    }
+    return JsonObject().add("found", true).add("controls", found);
+}
+
+// A task in the root folder of Task Scheduler, as its COM interface gives it to any program.
+JsonObject task(const Words& words) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ITaskService* service = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                reinterpret_cast<void**>(&service))))
+        throw std::runtime_error("Task Scheduler cannot be reached");
+    VARIANT none;
+    VariantInit(&none);
+    ITaskFolder* folder = nullptr;
+    IRegisteredTask* registered = nullptr;
+    ITaskDefinition* definition = nullptr;
+    ITaskSettings* settings = nullptr;
+    BSTR root = SysAllocString(L"\\");
+    BSTR name = SysAllocString(fromUtf8(words.at(1)).c_str());
+    JsonObject answer;
+    if (SUCCEEDED(service->Connect(none, none, none, none)) && SUCCEEDED(service->GetFolder(root, &folder)) &&
+        SUCCEEDED(folder->GetTask(name, &registered)) && SUCCEEDED(registered->get_Definition(&definition)) &&
+        SUCCEEDED(definition->get_Settings(&settings))) {
+        VARIANT_BOOL startWhenAvailable = VARIANT_FALSE;
+        VARIANT_BOOL disallowOnBatteries = VARIANT_TRUE;
+        VARIANT_BOOL stopOnBatteries = VARIANT_TRUE;
+        settings->get_StartWhenAvailable(&startWhenAvailable);
+        settings->get_DisallowStartIfOnBatteries(&disallowOnBatteries);
+        settings->get_StopIfGoingOnBatteries(&stopOnBatteries);
+        answer.add("exists", true)
+            .add("start_when_available", startWhenAvailable != VARIANT_FALSE)
+            .add("disallow_start_on_batteries", disallowOnBatteries != VARIANT_FALSE)
+            .add("stop_on_batteries", stopOnBatteries != VARIANT_FALSE);
+    } else {
+        answer.add("exists", false);
+    }
+    SysFreeString(name);
+    SysFreeString(root);
+    for (IUnknown* held : {static_cast<IUnknown*>(settings), static_cast<IUnknown*>(definition),
+                           static_cast<IUnknown*>(registered), static_cast<IUnknown*>(folder),
+                           static_cast<IUnknown*>(service)})
+        if (held)
+            held->Release();
+    return answer;
+}
+
 struct Command {
     std::size_t arguments;
     const char* usage;
@@ -487,6 +580,9 @@ const std::map<std::string, Command>& commands() {
         {"close", {0, "", closeWindow}},
         {"wait-closed", {1, "MS", waitClosed}},
         {"profile-write", {4, "FILE SECTION KEY VALUE", profileWrite}},
+        {"balloon", {1, "MS", balloon}},
+        {"dialog", {2, "CAPTION MS", dialog}},
+        {"task", {1, "NAME", task}},
     };
     return table;
 }
