@@ -458,17 +458,18 @@ JsonObject profileWrite(const Words& words) {
 
 // The balloon of the notification area: a shown tooltip window with the balloon style, of whatever process
 // draws the shell's icons. Its text answers WM_GETTEXT; Wine's tooltips do not answer TTM_GETTITLE.
+// A window procedure's calling convention, which a lambda does not have in a 32-bit program.
+BOOL CALLBACK findShownBalloon(HWND window, LPARAM result) {
+    if (className(window) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
+        !(GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON))
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
 HWND shownBalloon() {
     HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM result) {
-            if (className(window) != TOOLTIPS_CLASSA || !IsWindowVisible(window) ||
-                !(GetWindowLongW(window, GWL_STYLE) & TTS_BALLOON))
-                return TRUE;
-            *reinterpret_cast<HWND*>(result) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(&findShownBalloon, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
