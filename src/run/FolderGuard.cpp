@@ -78,11 +78,17 @@ Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders) {
     return {job.label, job.source + '/', folderWrittenInto(job.source, job.destination) + '/'};
 }
 
-std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
+std::optional<std::string> refusalOfRelativePaths(const Job& job, PathStyle style) {
     if (!isAbsolute(job.source, style))
         return "origem não é um caminho absoluto";
     if (!isAbsolute(job.destination, style))
         return "destino não é um caminho absoluto";
+    return std::nullopt;
+}
+
+std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
+    if (auto refusal = refusalOfRelativePaths(job, style))
+        return refusal;
     const std::string sourcePath = systemPath(job.source, style);
     const std::string destinationPath = systemPath(job.destination, style);
     const FolderState source = folders.state(sourcePath);

@@ -45,6 +45,10 @@ std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vect
                                                  const std::string& rsyncPath,
                                                  const std::string& terminalPath);
 
+// Why a job's folders cannot be used at all: a relative one would be read against whatever folder the
+// program happens to run in. Nothing when both are absolute.
+std::optional<std::string> refusalOfRelativePaths(const Job& job, PathStyle style);
+
 // Why a job must not start, since rsync would copy nothing, copy into its own source, read a word as an
 // option or delete the backup; nothing when it may. The job's paths are in rsync's form for `style`.
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders);

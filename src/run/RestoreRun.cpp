@@ -37,6 +37,17 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
+    // A restore writes into the source: a folder the settings cannot give back whole, or a relative one,
+    // would have it write somewhere else.
+    auto refusal =
+        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.minttyPath());
+    if (!refusal)
+        refusal = refusalOfRelativePaths(jobs.job(row), m_seams.pathStyle);
+    if (refusal) {
+        log(name() + " não executada: " + *refusal);
+        end(1);
+        return;
+    }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
     if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
         log(name() + " cancelada: nada foi alterado");

@@ -411,6 +411,20 @@ class LixeiraTest(CommandLineTest):
         self.assertIn(" - Restauração da Tarefa1 não executada: a cópia não foi encontrada em "
                       f"{self.lixeira}/2001-01-01/Documentos/", events(missing.stdout))
 
+    def test_a_restore_into_a_relative_source_is_refused_and_writes_nothing(self):
+        self.write_settings([("casa/Documentos", self.destination)], lixeira_days=30)
+        os.makedirs(self.path("casa"), exist_ok=True)
+        # Everything but the history, which tells the refusal.
+        folders = lambda: {k: v for k, v in snapshot(self.folder).items() if k != "copia.log"}  # noqa: E731
+        before = folders()
+
+        result = self.quelvano("--restore", "1", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(" - Restauração da Tarefa1 não executada: origem não é um caminho absoluto",
+                      events(result.stdout))
+        self.assertEqual(folders(), before)
+
     def test_restore_arguments_are_checked(self):
         for arguments, told in [(["--restore", "21"], "tarefa inválida para --restore: 21 (de 1 a 20)"),
                                 (["--restore", "1", "--from", "2026-13-01"], "data inválida para --from"),
