@@ -50,7 +50,7 @@ class WineDesktop:
         self._desktop = PrivateDesktop(session_bus=False)
         self.prefix = tempfile.mkdtemp(prefix="quelvano-wine-window-")
         self.drive_c = os.path.join(self.prefix, "drive_c")
-        self._server = None
+        self._server_up = False
 
     def __enter__(self):
         try:
@@ -80,9 +80,12 @@ class WineDesktop:
     def _boot(self):
         if not shutil.which("wineserver"):
             raise WineMissing("Wine is not installed (scripts/install-deps)")
-        # A server that stays up lets each program start in well under a second instead of several.
-        self._server = subprocess.Popen(["wineserver", "-p", "-f"], env=self.environment(),
-                                        start_new_session=True)
+        # A server that stays up lets each program start in well under a second instead of several. It is
+        # started in the background and returns once it holds the prefix: a client started beside a server
+        # still starting may start a second one, whose lost race removes the folder the client was told.
+        subprocess.run(["wineserver", "-p"], env=self.environment(), check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._server_up = True
         # The services wineboot starts keep its output channels open, so they go to a file.
         with tempfile.TemporaryFile() as log:
             booted = subprocess.run([self.loader, "wineboot.exe", "-u"], env=self.environment(), stdout=log, stderr=log,
@@ -112,11 +115,10 @@ class WineDesktop:
         return path
 
     def close(self):
-        if self._server is not None:
+        if self._server_up:
             # Ends this prefix's own Wine processes; the prefix is private to this run.
             subprocess.run(["wineserver", "-k"], env=self.environment(), capture_output=True, timeout=30)
-            end_group(self._server)
-            self._server = None
+            self._server_up = False
         self._desktop.close()
         shutil.rmtree(self.prefix, ignore_errors=True)
 
