@@ -2,11 +2,11 @@
 
 #include "DirectJobStarter.h"
 #include "NoShutdown.h"
-#include "OutputSink.h"
 #include "UnwatchedPrompter.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
+#include "run/OutputSink.h"
 #include "run/RsyncLogFiles.h"
 #include "run/Ticker.h"
 #include "settings/Settings.h"
