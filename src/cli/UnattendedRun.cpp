@@ -199,7 +199,7 @@ void UnattendedRun::previewRow() {
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
     // A job the run would refuse does nothing; that is what it shows.
     auto refusal =
-        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.minttyPath());
+        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
     if (!refusal)
         refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders);
     if (refusal) {

@@ -43,7 +43,7 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
     // A restore writes into the source: a folder the settings cannot give back whole, or a relative one,
     // would have it write somewhere else.
     auto refusal =
-        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.minttyPath());
+        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
     if (!refusal)
         refusal = refusalOfRelativePaths(jobs.job(row), m_seams.pathStyle);
     if (refusal) {
@@ -131,7 +131,7 @@ void RestoreRun::startTerminal(bool replaceNewer) {
     if (!m_logFile.empty())
         command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), command,
+    m_seams.terminals.start(m_model.terminalPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);

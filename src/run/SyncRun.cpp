@@ -175,7 +175,7 @@ void SyncRun::startNextRow() {
     ++m_jobsTried;
     ++m_jobNumber;
     if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
-                                                   m_model.rsyncPath(), m_model.minttyPath())) {
+                                                   m_model.rsyncPath(), m_model.terminalPath())) {
         problem(jobName(row) + " não executada: " + *refusal);
         return;
     }
@@ -257,7 +257,7 @@ void SyncRun::startTerminal() {
         });
     }
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), command,
+    m_seams.terminals.start(m_model.terminalPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
