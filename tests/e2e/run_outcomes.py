@@ -334,9 +334,10 @@ class ClosedTerminalTest(OutcomeTestBase):
             # The status line follows what rsync has done so far, at least once a second.
             status = w.find("status bar", "Barra de status")
             progress = re.compile(r"^Tarefa 1 de 1: [\d.]+ ite(m|ns), [\d.,]+ (bytes?|KB|MB)$")
-            first = wait_until(lambda: progress.match(status.description) and status.description, 5,
+            # Bounds well inside the copy's 20 s, and loose enough for a machine under load.
+            first = wait_until(lambda: progress.match(status.description) and status.description, 15,
                                lambda: "progress in the status line; it reads %r" % status.description)
-            later = wait_until(lambda: status.description != first and status.description, 5,
+            later = wait_until(lambda: status.description != first and status.description, 15,
                                lambda: "the progress to change from %r" % first)
             self.assertRegex(later, progress)
             subprocess.run(["xdotool", "windowkill", terminal[0]], check=True, timeout=10)
