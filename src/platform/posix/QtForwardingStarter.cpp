@@ -1,6 +1,7 @@
 #include "QtForwardingStarter.h"
 
 #include "ParameterWords.h"
+#include "ProcessEndOnce.h"
 #include "StartFailure.h"
 
 #include <QFile>
@@ -46,21 +47,15 @@ void QtForwardingStarter::start(const std::string& /*terminal*/, const JobComman
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
 
-    // Reported once, whichever signal comes first; a crash also emits finished().
     auto report = std::make_shared<std::function<void(ProcessOutcome)>>(std::move(onEnd));
-    connect(process, &QProcess::finished, this, [process, report](int exitCode, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (*report)
-            std::exchange(*report, nullptr)({true, status == QProcess::NormalExit ? exitCode : -1});
-    });
-    connect(process, &QProcess::errorOccurred, this,
-            [process, report, program](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart)
-                    return;
-                process->deleteLater();
-                if (*report)
-                    std::exchange(*report, nullptr)({false, 0, rsyncNotStarted(systemReason(*process))});
-            });
+    reportEndOnce(
+        *process, *this,
+        [report](int exitCode) {
+            (*report)({true, exitCode});
+        },
+        [report, process] {
+            (*report)({false, 0, rsyncNotStarted(systemReason(*process))});
+        });
     process->start();
 }
 

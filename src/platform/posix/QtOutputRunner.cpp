@@ -1,6 +1,7 @@
 #include "QtOutputRunner.h"
 
 #include "ParameterWords.h"
+#include "ProcessEndOnce.h"
 
 #include <QProcess>
 #include <memory>
@@ -51,24 +52,16 @@ void QtOutputRunner::run(const std::string& program, const std::vector<std::stri
             [process, state] { append(state->run.output, process->readAllStandardOutput()); });
     connect(process, &QProcess::readyReadStandardError, this,
             [process, state] { append(state->run.errors, process->readAllStandardError()); });
-    // Reported once, whichever signal comes first; a crash also emits finished().
-    connect(process, &QProcess::finished, this, [process, state](int exitCode, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (!state->onEnd)
-            return;
-        // What the last read notification did not bring yet.
-        append(state->run.output, process->readAllStandardOutput());
-        append(state->run.errors, process->readAllStandardError());
-        state->run.exitCode = status == QProcess::NormalExit ? exitCode : -1;
-        std::exchange(state->onEnd, nullptr)(std::move(state->run));
-    });
-    connect(process, &QProcess::errorOccurred, this, [process, state](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        if (state->onEnd)
-            std::exchange(state->onEnd, nullptr)(CapturedRun{});
-    });
+    reportEndOnce(
+        *process, *this,
+        [process, state](int exitCode) {
+            // What the last read notification did not bring yet.
+            append(state->run.output, process->readAllStandardOutput());
+            append(state->run.errors, process->readAllStandardError());
+            state->run.exitCode = exitCode;
+            state->onEnd(std::move(state->run));
+        },
+        [state] { state->onEnd(CapturedRun{}); });
     process->start();
 }
 

@@ -14,10 +14,10 @@ class QtProcessStarter : public QObject, public ProcessStarter {
 public:
     explicit QtProcessStarter(QObject* parent = nullptr);
 
-    void start(const std::string& terminal, const JobCommand& job,
+    void start(const std::string& program, const JobCommand& job,
                std::function<void(ProcessOutcome)> onEnd) override;
     // The terminal's real program and its words, quoted for a POSIX shell.
-    std::string commandText(const std::string& terminal, const JobCommand& job) const override;
+    std::string commandText(const std::string& program, const JobCommand& job) const override;
 };
 
 } // namespace quelvano

@@ -1,21 +1,12 @@
 #include "WinForwardingStarter.h"
 
-#include "MessageWindow.h"
+#include "StandardHandlesProcess.h"
 #include "run/CygwinCommandLine.h"
 
-#include <vector>
+#include <utility>
 
 namespace quelvano {
 namespace {
-
-constexpr UINT kProcessEndedMessage = WM_APP + 1;
-constexpr const char* kWindowClass = "QuelvanoForwardedEnd";
-constexpr const char* kStarterProperty = "QuelvanoForwardingStarter";
-
-// An exception status, the way a crashed Windows program ends; programs' own codes stay below it.
-bool isExceptionStatus(DWORD code) {
-    return (code & 0xC0000000u) == 0xC0000000u;
-}
 
 // An inheritable copy of one of this program's standard handles, or NUL where it has none (a start by
 // Task Scheduler with nothing redirected).
@@ -31,60 +22,11 @@ HANDLE inheritableStandard(DWORD which, DWORD access) {
     return copy == INVALID_HANDLE_VALUE ? nullptr : copy;
 }
 
-// Starts the program with the three handles as its standard ones, and only those inherited. With a
-// console of its own, this program shares it with rsync; without one, rsync gets none either, rather
-// than a console window of its own.
-bool createProcess(std::string commandLine, HANDLE (&handles)[3], PROCESS_INFORMATION& started) {
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<char> storage(size);
-    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
-        return false;
-    bool ok = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
-                                        sizeof handles, nullptr, nullptr);
-    if (ok) {
-        STARTUPINFOEXA info{};
-        info.StartupInfo.cb = sizeof info;
-        info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-        info.StartupInfo.hStdInput = handles[0];
-        info.StartupInfo.hStdOutput = handles[1];
-        info.StartupInfo.hStdError = handles[2];
-        info.lpAttributeList = attributes;
-        const DWORD console = GetConsoleWindow() ? 0 : CREATE_NO_WINDOW;
-        ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                            console | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &info.StartupInfo,
-                            &started);
-    }
-    DeleteProcThreadAttributeList(attributes);
-    return ok;
-}
-
 } // namespace
 
-struct WinForwardingStarter::Pending {
-    HWND messageWindow = nullptr;
-    unsigned id = 0;
-    HANDLE process = nullptr;
-    HANDLE wait = nullptr;
-    std::function<void(ProcessOutcome)> onEnd;
-};
+WinForwardingStarter::WinForwardingStarter() = default;
 
-WinForwardingStarter::WinForwardingStarter()
-    : m_messageWindow(
-          createMessageWindow(kWindowClass, &WinForwardingStarter::windowProc, kStarterProperty, this)) {}
-
-WinForwardingStarter::~WinForwardingStarter() {
-    for (auto& [id, pending] : m_pending) {
-        if (pending->wait)
-            UnregisterWaitEx(pending->wait, INVALID_HANDLE_VALUE);
-        TerminateProcess(pending->process, 1);
-        CloseHandle(pending->process);
-    }
-    // Ends posted messages that were not dispatched yet together with the window.
-    RemovePropA(m_messageWindow, kStarterProperty);
-    DestroyWindow(m_messageWindow);
-}
+WinForwardingStarter::~WinForwardingStarter() = default;
 
 void WinForwardingStarter::start(const std::string& /*terminal*/, const JobCommand& job,
                                  std::function<void(ProcessOutcome)> onEnd) {
@@ -102,9 +44,13 @@ void WinForwardingStarter::start(const std::string& /*terminal*/, const JobComma
     HANDLE handles[3] = {inheritableStandard(STD_INPUT_HANDLE, GENERIC_READ),
                          inheritableStandard(STD_OUTPUT_HANDLE, GENERIC_WRITE),
                          inheritableStandard(STD_ERROR_HANDLE, GENERIC_WRITE)};
+    // With a console of its own, this program shares it with rsync; without one, rsync gets none either,
+    // rather than a console window of its own.
+    const DWORD console = GetConsoleWindow() ? 0 : CREATE_NO_WINDOW;
     PROCESS_INFORMATION started{};
     const bool ok = handles[0] && handles[1] && handles[2] &&
-                    createProcess('"' + program + "\" " + quotedWords(job.arguments()), handles, started);
+                    createProcessWithStandardHandles('"' + program + "\" " + quotedWords(job.arguments()),
+                                                     handles[0], handles[1], handles[2], console, started);
     for (HANDLE handle : handles)
         if (handle)
             CloseHandle(handle);
@@ -114,50 +60,9 @@ void WinForwardingStarter::start(const std::string& /*terminal*/, const JobComma
     }
     CloseHandle(started.hThread);
 
-    auto pending = std::make_unique<Pending>();
-    pending->messageWindow = m_messageWindow;
-    pending->id = m_nextId++;
-    pending->process = started.hProcess;
-    pending->onEnd = std::move(onEnd);
-    Pending* raw = pending.get();
-    m_pending.emplace(raw->id, std::move(pending));
-    if (!RegisterWaitForSingleObject(&raw->wait, raw->process, &WinForwardingStarter::processEnded, raw,
-                                     INFINITE, WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
-        // Not heard of again: ended and told as a failed start rather than awaited for ever.
-        TerminateProcess(raw->process, 1);
-        raw->wait = nullptr;
-        PostMessageA(m_messageWindow, kProcessEndedMessage, raw->id, 0);
-    }
-}
-
-void CALLBACK WinForwardingStarter::processEnded(void* context, BOOLEAN /*timedOut*/) {
-    const auto* pending = static_cast<const Pending*>(context);
-    PostMessageA(pending->messageWindow, kProcessEndedMessage, pending->id, 0);
-}
-
-LRESULT CALLBACK WinForwardingStarter::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kProcessEndedMessage) {
-        auto* starter = static_cast<WinForwardingStarter*>(GetPropA(window, kStarterProperty));
-        if (starter)
-            starter->finish(static_cast<unsigned>(wParam));
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void WinForwardingStarter::finish(unsigned id) {
-    const auto found = m_pending.find(id);
-    if (found == m_pending.end())
-        return;
-    std::unique_ptr<Pending> pending = std::move(found->second);
-    m_pending.erase(found);
-
-    if (pending->wait)
-        UnregisterWaitEx(pending->wait, INVALID_HANDLE_VALUE);
-    DWORD code = 0;
-    const bool known = GetExitCodeProcess(pending->process, &code);
-    CloseHandle(pending->process);
-    pending->onEnd({true, !known || isExceptionStatus(code) ? -1 : static_cast<int>(code)});
+    m_watch.watch(started.hProcess, [onEnd = std::move(onEnd)](std::optional<DWORD> exitCode) {
+        onEnd({true, !exitCode || isExceptionStatus(*exitCode) ? -1 : static_cast<int>(*exitCode)});
+    });
 }
 
 } // namespace quelvano

@@ -1,11 +1,9 @@
 #include "WinOutputRunner.h"
 
-#include "MessageWindow.h"
+#include "StandardHandlesProcess.h"
 #include "run/CygwinCommandLine.h"
 
-#include <atomic>
-#include <mutex>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -14,10 +12,6 @@
 
 namespace quelvano {
 namespace {
-
-constexpr UINT kRunEndedMessage = WM_APP + 1;
-constexpr const char* kWindowClass = "QuelvanoOutputRunEnd";
-constexpr const char* kRunnerProperty = "QuelvanoOutputRunner";
 
 // Closes a handle when it goes, unless it was handed on.
 class OwnedHandle {
@@ -41,67 +35,6 @@ private:
     HANDLE m_handle = nullptr;
 };
 
-// An exception status, the way a crashed Windows program ends; programs' own codes stay below it.
-bool isExceptionStatus(DWORD code) {
-    return (code & 0xC0000000u) == 0xC0000000u;
-}
-
-} // namespace
-
-// Shared by the runner and the three threads of one run; the last of them to let go closes the process.
-struct WinOutputRunner::Capture {
-    HWND messageWindow = nullptr;
-    unsigned id = 0;
-    HANDLE process = nullptr;
-
-    // Each written by one thread only, and read by the runner only once all three are done.
-    std::string output;
-    std::string errors;
-    DWORD exitCode = 0;
-    std::atomic<int> partsLeft{3};
-
-    // Taken to post, and to withdraw the runner: no message goes to a window that is being destroyed.
-    std::mutex postLock;
-    bool withdrawn = false;
-
-    ~Capture() {
-        if (process)
-            CloseHandle(process);
-    }
-
-    // Called by each thread when its part is over; the last one tells the runner's thread.
-    void partDone() {
-        if (partsLeft.fetch_sub(1) != 1)
-            return;
-        const std::lock_guard lock(postLock);
-        if (!withdrawn)
-            PostMessageA(messageWindow, kRunEndedMessage, id, 0);
-    }
-
-    void withdraw() {
-        const std::lock_guard lock(postLock);
-        withdrawn = true;
-    }
-
-    void readToEnd(HANDLE pipe, std::string& into) {
-        std::vector<char> buffer(1 << 16);
-        DWORD got = 0;
-        // Ends with ERROR_BROKEN_PIPE once every copy of the writing end is closed.
-        while (ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
-            into.append(buffer.data(), got);
-        CloseHandle(pipe);
-        partDone();
-    }
-
-    void waitForEnd() {
-        WaitForSingleObject(process, INFINITE);
-        GetExitCodeProcess(process, &exitCode);
-        partDone();
-    }
-};
-
-namespace {
-
 // The one pipe whose writing end the child inherits.
 bool createPipe(OwnedHandle& readEnd, OwnedHandle& writeEnd) {
     SECURITY_ATTRIBUTES inherit{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
@@ -109,52 +42,27 @@ bool createPipe(OwnedHandle& readEnd, OwnedHandle& writeEnd) {
            SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
 }
 
-// Starts the program with the three handles as its standard ones. Only those three are inherited,
-// whatever else of this process is inheritable at the time: a stray copy of a pipe's writing end in
-// another child would hold back the end of the output until that child ended.
-bool createProcess(std::string commandLine, HANDLE input, HANDLE output, HANDLE errors,
-                   PROCESS_INFORMATION& started) {
-    HANDLE inherited[] = {input, output, errors};
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    std::vector<char> storage(size);
-    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
-        return false;
-    bool ok = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                        sizeof inherited, nullptr, nullptr);
-    if (ok) {
-        STARTUPINFOEXA info{};
-        info.StartupInfo.cb = sizeof info;
-        info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-        info.StartupInfo.hStdInput = input;
-        info.StartupInfo.hStdOutput = output;
-        info.StartupInfo.hStdError = errors;
-        info.lpAttributeList = attributes;
-        ok = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                            CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                            &info.StartupInfo, &started);
-    }
-    DeleteProcThreadAttributeList(attributes);
-    return ok;
+// What the two reading threads of one run write, each to its own text; read once both are done.
+struct Capture {
+    std::string output;
+    std::string errors;
+};
+
+// Ends with ERROR_BROKEN_PIPE once every copy of the writing end is closed.
+void readToEnd(HANDLE pipe, std::string& into, const WinProcessWatch::PartDone& done) {
+    std::vector<char> buffer(1 << 16);
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr) && got > 0)
+        into.append(buffer.data(), got);
+    CloseHandle(pipe);
+    done();
 }
 
 } // namespace
 
-WinOutputRunner::WinOutputRunner()
-    : m_messageWindow(
-          createMessageWindow(kWindowClass, &WinOutputRunner::windowProc, kRunnerProperty, this)) {}
+WinOutputRunner::WinOutputRunner() = default;
 
-WinOutputRunner::~WinOutputRunner() {
-    // The threads of a run finish on their own once the process is gone and its pipes are closed.
-    for (auto& [id, pending] : m_pending) {
-        pending.capture->withdraw();
-        TerminateProcess(pending.capture->process, 1);
-    }
-    // Ends posted messages that were not dispatched yet together with the window.
-    RemovePropA(m_messageWindow, kRunnerProperty);
-    DestroyWindow(m_messageWindow);
-}
+WinOutputRunner::~WinOutputRunner() = default;
 
 void WinOutputRunner::run(const std::string& program, const std::vector<std::string>& arguments,
                           std::function<void(CapturedRun)> onEnd) {
@@ -174,8 +82,8 @@ void WinOutputRunner::runCommandLine(const std::string& program, const std::stri
     OwnedHandle outputRead, outputWrite, errorsRead, errorsWrite;
     PROCESS_INFORMATION started{};
     if (!input.get() || !createPipe(outputRead, outputWrite) || !createPipe(errorsRead, errorsWrite) ||
-        !createProcess('"' + program + "\" " + parameters, input.get(), outputWrite.get(), errorsWrite.get(),
-                       started)) {
+        !createProcessWithStandardHandles('"' + program + "\" " + parameters, input.get(), outputWrite.get(),
+                                          errorsWrite.get(), CREATE_NO_WINDOW, started)) {
         onEnd(CapturedRun{});
         return;
     }
@@ -186,54 +94,30 @@ void WinOutputRunner::runCommandLine(const std::string& program, const std::stri
     errorsWrite.reset();
 
     auto capture = std::make_shared<Capture>();
-    capture->messageWindow = m_messageWindow;
-    capture->id = m_nextId++;
-    capture->process = started.hProcess;
+    auto report = std::make_shared<std::function<void(CapturedRun)>>(std::move(onEnd));
+    const unsigned id = m_watch.watch(
+        started.hProcess,
+        [capture, report](std::optional<DWORD> exitCode) {
+            const DWORD code = exitCode.value_or(0);
+            (*report)(CapturedRun{true, isExceptionStatus(code) ? -1 : static_cast<int>(code),
+                                  std::move(capture->output), std::move(capture->errors)});
+        },
+        2);
+    const WinProcessWatch::PartDone done = m_watch.partDone(id);
+    // Threads still reading when the run is abandoned, or the runner goes, end with the process.
     try {
-        std::thread([capture, pipe = outputRead.get()] {
-            capture->readToEnd(pipe, capture->output);
+        std::thread([capture, done, pipe = outputRead.get()] {
+            readToEnd(pipe, capture->output, done);
         }).detach();
         outputRead.release();
-        std::thread([capture, pipe = errorsRead.get()] {
-            capture->readToEnd(pipe, capture->errors);
+        std::thread([capture, done, pipe = errorsRead.get()] {
+            readToEnd(pipe, capture->errors, done);
         }).detach();
         errorsRead.release();
-        std::thread([capture] { capture->waitForEnd(); }).detach();
     } catch (const std::system_error&) {
-        // Threads already running end with the process and report nothing.
-        capture->withdraw();
-        TerminateProcess(capture->process, 1);
-        onEnd(CapturedRun{});
-        return;
+        m_watch.abandon(id);
+        (*report)(CapturedRun{});
     }
-    m_pending.emplace(capture->id, Pending{capture, std::move(onEnd)});
-}
-
-LRESULT CALLBACK WinOutputRunner::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kRunEndedMessage) {
-        auto* runner = static_cast<WinOutputRunner*>(GetPropA(window, kRunnerProperty));
-        if (runner)
-            runner->finish(static_cast<unsigned>(wParam));
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void WinOutputRunner::finish(unsigned id) {
-    const auto found = m_pending.find(id);
-    // The load pairs with each thread's decrement: what they wrote before it is visible from here on.
-    if (found == m_pending.end() || found->second.capture->partsLeft.load() != 0)
-        return;
-    Pending pending = std::move(found->second);
-    m_pending.erase(found);
-
-    Capture& capture = *pending.capture;
-    CapturedRun run;
-    run.started = true;
-    run.exitCode = isExceptionStatus(capture.exitCode) ? -1 : static_cast<int>(capture.exitCode);
-    run.output = std::move(capture.output);
-    run.errors = std::move(capture.errors);
-    pending.onEnd(std::move(run));
 }
 
 } // namespace quelvano

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "WinProcessWatch.h"
 #include "run/OutputRunner.h"
-
-#include <map>
-#include <memory>
-#include <windows.h>
 
 namespace quelvano {
 
 // Runs a program with no window, its standard output and standard error on two pipes and its input from
-// NUL. One thread per pipe reads as the program writes, so that it never waits on a full pipe, and a
-// third waits for its end; the last of the three posts to a message-only window of the creating thread,
-// so the end is reported by that thread's message loop (the window's, or a test's).
+// NUL. One thread per pipe reads as the program writes, so that it never waits on a full pipe. The end,
+// once the program is over and both pipes are read to their end, is reported by the creating thread's
+// message loop (see WinProcessWatch).
 // A process that ends with an exception status (0xC0000000 and up, such as an access violation) is
 // reported as crashed, with code -1. Programs still running when the runner goes are ended.
 class WinOutputRunner : public OutputRunner {
@@ -33,21 +30,10 @@ public:
                         std::function<void(CapturedRun)> onEnd);
 
     // Started programs whose end has not been reported yet.
-    std::size_t pendingCount() const { return m_pending.size(); }
+    std::size_t pendingCount() const { return m_watch.pendingCount(); }
 
 private:
-    struct Capture;
-    struct Pending {
-        std::shared_ptr<Capture> capture;
-        std::function<void(CapturedRun)> onEnd;
-    };
-
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void finish(unsigned id);
-
-    HWND m_messageWindow = nullptr;
-    std::map<unsigned, Pending> m_pending;
-    unsigned m_nextId = 1;
+    WinProcessWatch m_watch{WinProcessWatch::Running::Ended};
 };
 
 } // namespace quelvano

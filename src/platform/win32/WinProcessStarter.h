@@ -1,17 +1,15 @@
 #pragma once
 
+#include "WinProcessWatch.h"
 #include "run/ProcessStarter.h"
 
-#include <map>
-#include <memory>
 #include <windows.h>
 
 namespace quelvano {
 
 // Starts the terminal through the shell with mintty's parameter text for the job, written from its words
-// here and nowhere else, and hears of its end without polling: a wait registered on
-// the process handle posts to a message-only window of the creating thread, so the end is reported
-// by that thread's message loop (the window's, or a test's).
+// here and nowhere else. Its end is reported by the creating thread's message loop (see WinProcessWatch);
+// a terminal still open when the starter goes is left open.
 class WinProcessStarter : public ProcessStarter {
 public:
     // owner: the window that owns the started program's window and any error box the shell shows.
@@ -28,19 +26,11 @@ public:
                std::function<void(ProcessOutcome)> onEnd) override;
 
     // Started processes whose end has not been reported yet.
-    std::size_t pendingCount() const { return m_pending.size(); }
+    std::size_t pendingCount() const { return m_watch.pendingCount(); }
 
 private:
-    struct Pending;
-
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static void CALLBACK processEnded(void* context, BOOLEAN timedOut);
-    void finish(unsigned id);
-
     HWND m_owner;
-    HWND m_messageWindow = nullptr;
-    std::map<unsigned, std::unique_ptr<Pending>> m_pending;
-    unsigned m_nextId = 1;
+    WinProcessWatch m_watch{WinProcessWatch::Running::LeftRunning};
 };
 
 } // namespace quelvano
