@@ -126,7 +126,9 @@ TEST(WinOutputRunnerTest, AProgramThatCannotStartIsReportedAtOnce) {
 TEST(WinOutputRunnerTest, EachRunReportsItsOwnEnd) {
     WinOutputRunner runner;
     std::vector<std::pair<int, CapturedRun>> ends;
-    runner.run(standIn(), {"sleep", "500", "out", "first", "exit", "1"},
+    // Long enough that the second program, whose start under Wine can take a second on a busy machine, ends
+    // first.
+    runner.run(standIn(), {"sleep", "3000", "out", "first", "exit", "1"},
                [&ends](CapturedRun end) { ends.emplace_back(1, std::move(end)); });
     runner.run(standIn(), {"out", "second", "err", "oops", "exit", "2"},
                [&ends](CapturedRun end) { ends.emplace_back(2, std::move(end)); });
