@@ -15,11 +15,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
 #include "cli/UnattendedRun.h"
+#include "model/PathForm.h"
 #include "model/SyncModel.h"
 #include "platform/DriveState.h"
 #include "platform/HistoryFile.h"
 #include "platform/JobState.h"
-#include "platform/PickerPathStyle.h"
 #include "run/FileSystemFolders.h"
 
 #include <chrono>

@@ -3,13 +3,13 @@
 #include "platform/posix/CommandLineProgram.h"
 #include "platform/posix/QtTicker.h"
 #include "settings/SettingsFile.h"
-#include "ui/SystemFormSeams.h"
 #include "ui/qt/DisplayGuard.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
 #include "ui/qt/QtPickers.h"
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/unt_principal.h"
+#include "ui/start/SystemFormSeams.h"
 
 #include <QSessionManager>
 
