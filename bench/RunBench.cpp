@@ -147,7 +147,7 @@ void runToTheEnd(SyncRun& run) {
 
 void fillJobs(SyncModel& model, int count) {
     model.setRsyncPath("/usr/bin/rsync");
-    model.setMinttyPath(TERMINAL_STAND_IN);
+    model.setTerminalPath(TERMINAL_STAND_IN);
     model.setPatterns({"*.tmp", "~*"});
     for (int i = 1; i <= count; ++i)
         model.appendJob("/srv/dados" + std::to_string(i), "/backup/");

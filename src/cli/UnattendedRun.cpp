@@ -15,10 +15,6 @@
 namespace quelvano {
 namespace {
 
-std::string jobName(int row) {
-    return " - Tarefa" + std::to_string(row);
-}
-
 std::string previewCountLine(int done, int tried, int skipped) {
     std::string line = " - " + std::to_string(done) + " de " + std::to_string(tried) +
                        (tried == 1 ? " tarefa simulada" : " tarefas simuladas");
@@ -37,6 +33,7 @@ std::string problemSummary(int problems, int tried) {
 UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options)
     : m_model(model)
     , m_seams(std::move(seams))
+    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional)
     , m_dryRun(options.dryRun)
     , m_onlyOlderThan(options.onlyOlderThan)
     , m_prompter(m_seams.errors)
@@ -95,7 +92,7 @@ bool UnattendedRun::loadSettings() {
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
         m_jobsLeftOut = true;
         m_seams.errors << "quelvano: " << *leftOut << "\n";
-        m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
+        m_log.record(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
     if (m_model.rsyncPath() == kToolPathPlaceholder) {
@@ -121,7 +118,7 @@ void UnattendedRun::refuse(const std::string& why) {
 void UnattendedRun::startRun() {
     // The run reads the option at its end: cleared, it never reaches the shutdown.
     if (m_model.shutdownWhenDone()) {
-        log(kNoShutdownHere);
+        m_log.log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
     m_run = std::make_unique<SyncRun>(m_model, runSeams());
@@ -170,56 +167,53 @@ void UnattendedRun::startRestore() {
 void UnattendedRun::startPreview() {
     m_seams.history.beginRun();
     m_previewing = true;
-    log(" - Iniciando simulação: nada será alterado");
+    m_log.log(" - Iniciando simulação: nada será alterado");
     previewNextRow();
 }
 
 // Previews rows until one is under way. A preview that reports at once calls back in here; the loop in
 // progress then goes on with the next row instead of recursing.
 void UnattendedRun::previewNextRow() {
-    if (m_looping)
+    m_rows.run([this] { return m_previewing && !m_waiting; }, [this] { previewRow(); });
+}
+
+void UnattendedRun::previewRow() {
+    const JobTable& jobs = m_model.jobs();
+    if (m_nextRow >= jobs.rowCount()) {
+        finishPreview();
         return;
-    m_looping = true;
-    while (m_previewing && !m_waiting) {
-        const JobTable& jobs = m_model.jobs();
-        if (m_nextRow >= jobs.rowCount()) {
-            finishPreview();
-            break;
-        }
-        const int row = m_nextRow++;
-        if (jobs.job(row).isBlank())
-            continue;
-        if (m_onlyOlderThan && m_seams.records) {
-            const Job& stored = jobs.job(row);
-            if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
-                                                   m_seams.clock.now(), *m_onlyOlderThan)) {
-                ++m_previewsSkipped;
-                log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
-                continue;
-            }
-        }
-        ++m_previewsTried;
-        const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
-        // A job the run would refuse does nothing; that is what it shows.
-        auto refusal = refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(),
-                                             m_model.minttyPath());
-        if (!refusal)
-            refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders);
-        if (refusal) {
-            log(jobName(row) + " não executada: " + *refusal);
-            continue;
-        }
-        m_waiting = true;
-        runPreview(m_seams.checker, m_model.rsyncPath(),
-                   jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives,
-                                 m_seams.clock.now()),
-                   job, m_seams.pathStyle,
-                   [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
-                       if (!self.expired())
-                           onPreviewed(row, preview);
-                   });
     }
-    m_looping = false;
+    const int row = m_nextRow++;
+    if (jobs.job(row).isBlank())
+        return;
+    if (m_onlyOlderThan && m_seams.records) {
+        const Job& stored = jobs.job(row);
+        if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
+                                               m_seams.clock.now(), *m_onlyOlderThan)) {
+            ++m_previewsSkipped;
+            m_log.log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
+            return;
+        }
+    }
+    ++m_previewsTried;
+    const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    // A job the run would refuse does nothing; that is what it shows.
+    auto refusal =
+        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
+    if (!refusal)
+        refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders);
+    if (refusal) {
+        m_log.log(jobName(row) + " não executada: " + *refusal);
+        return;
+    }
+    m_waiting = true;
+    runPreview(
+        m_seams.checker, m_model.rsyncPath(),
+        jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives, m_seams.clock.now()),
+        job, m_seams.pathStyle, [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
+            if (!self.expired())
+                onPreviewed(row, preview);
+        });
 }
 
 void UnattendedRun::onPreviewed(int row, const JobPreview& preview) {
@@ -229,9 +223,9 @@ void UnattendedRun::onPreviewed(int row, const JobPreview& preview) {
     if (preview.kind == JobPreview::Kind::Ready)
         ++m_previewsDone;
     const std::vector<std::string> lines = previewText(preview);
-    log(jobName(row) + ": " + lines.front());
+    m_log.log(jobName(row) + ": " + lines.front());
     for (auto line = lines.begin() + 1; line != lines.end(); ++line)
-        say("    " + *line);
+        m_log.show("    " + *line);
     previewNextRow();
 }
 
@@ -242,9 +236,9 @@ void UnattendedRun::finishPreview() {
     for (int row = m_nextRow; row < jobs.rowCount(); ++row)
         if (!jobs.job(row).isBlank())
             ++m_previewsTried;
-    log(" - simulação finalizada");
-    log(previewCountLine(m_previewsDone, m_previewsTried, m_previewsSkipped));
-    say("");
+    m_log.log(" - simulação finalizada");
+    m_log.log(previewCountLine(m_previewsDone, m_previewsTried, m_previewsSkipped));
+    m_log.show("");
     end(static_cast<int>(exitStatusOf(m_previewsDone, m_previewsTried)));
 }
 
@@ -275,27 +269,11 @@ void UnattendedRun::tellOutcome() {
 }
 
 void UnattendedRun::end(int exitStatus) {
-    if (!m_seams.history.flush() && !m_historyFailed) {
-        m_historyFailed = true;
-        m_seams.errors << "quelvano: não foi possível gravar o histórico em " << m_seams.history.location()
-                       << "\n";
-    }
+    // A run or restore has put its own lines on the disk.
+    if (!m_run && !m_restore)
+        m_log.flush();
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);
-}
-
-void UnattendedRun::log(const std::string& text) {
-    say(dateTimeText(m_seams.clock.now(), m_seams.regional) + text);
-}
-
-// As the run's own lines: the history is kept as well as it can be, and a failure is said once.
-void UnattendedRun::say(const std::string& line) {
-    m_model.appendLogLine(line);
-    if (m_seams.history.append(line) || m_historyFailed)
-        return;
-    m_historyFailed = true;
-    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
-                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
 }
 
 } // namespace quelvano

@@ -2,12 +2,14 @@
 
 #include "DirectJobStarter.h"
 #include "NoShutdown.h"
-#include "OutputSink.h"
 #include "UnwatchedPrompter.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
+#include "run/OutputSink.h"
+#include "run/ReentrantLoop.h"
 #include "run/RsyncLogFiles.h"
+#include "run/RunLog.h"
 #include "run/Ticker.h"
 #include "settings/Settings.h"
 
@@ -100,17 +102,17 @@ private:
     RunSeams runSeams();
     void startPreview();
     void previewNextRow();
+    void previewRow();
     void onPreviewed(int row, const JobPreview& preview);
     void finishPreview();
     void tellOutcome();
     void end(int exitStatus);
-    void log(const std::string& text);
-    void say(const std::string& line);
     void showProgress(const std::string& text);
     void clearProgress();
 
     SyncModel& m_model;
     UnattendedSeams m_seams;
+    RunLog m_log;
     bool m_dryRun;
     std::optional<std::int64_t> m_onlyOlderThan;
     UnwatchedPrompter m_prompter;
@@ -125,8 +127,7 @@ private:
     // The preview's progress: rows go one at a time, and one answered at once is picked up by the loop.
     bool m_previewing = false;
     bool m_waiting = false;
-    bool m_looping = false;
-    bool m_historyFailed = false;
+    ReentrantLoop m_rows;
     bool m_jobsLeftOut = false; // the file held more jobs than the table takes
     bool m_progressShown = false;
     int m_nextRow = 1;

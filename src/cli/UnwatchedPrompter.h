@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputSink.h"
 #include "model/Prompter.h"
+#include "run/OutputSink.h"
 
 namespace quelvano {
 

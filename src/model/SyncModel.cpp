@@ -57,8 +57,8 @@ void SyncModel::setRsyncPath(std::string path) {
     changed(ModelPart::ToolPaths);
 }
 
-void SyncModel::setMinttyPath(std::string path) {
-    m_minttyPath = std::move(path);
+void SyncModel::setTerminalPath(std::string path) {
+    m_terminalPath = std::move(path);
     changed(ModelPart::ToolPaths);
 }
 

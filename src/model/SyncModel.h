@@ -45,9 +45,10 @@ public:
     void setPatterns(std::vector<std::string> patterns);
 
     const std::string& rsyncPath() const { return m_rsyncPath; }
-    const std::string& minttyPath() const { return m_minttyPath; }
+    // The terminal each job runs in: mintty on Windows, any terminal on Linux (the settings' "minttypath").
+    const std::string& terminalPath() const { return m_terminalPath; }
     void setRsyncPath(std::string path);
-    void setMinttyPath(std::string path);
+    void setTerminalPath(std::string path);
 
     bool silent() const { return m_silent; }
     bool shutdownWhenDone() const { return m_shutdownWhenDone; }
@@ -75,7 +76,7 @@ private:
     std::string m_pendingDestination = kDestinationPlaceholder;
     std::vector<std::string> m_patterns;
     std::string m_rsyncPath = kToolPathPlaceholder;
-    std::string m_minttyPath;
+    std::string m_terminalPath;
     bool m_silent = false;
     bool m_shutdownWhenDone = false;
     bool m_keepsReplaced = false;

@@ -7,6 +7,7 @@
 #include "JobCommandLine.h"
 #include "Lixeira.h"
 #include "RunHistory.h"
+#include "RunLog.h"
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
 
@@ -16,7 +17,8 @@ namespace quelvano {
 
 RestoreRun::RestoreRun(SyncModel& model, RunSeams seams)
     : m_model(model)
-    , m_seams(std::move(seams)) {}
+    , m_seams(std::move(seams))
+    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional) {}
 
 std::string RestoreRun::name() const {
     return " - Restauração da Tarefa" + std::to_string(m_row);
@@ -31,32 +33,33 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
     m_mode = mode;
     m_onEnd = std::move(onEnd);
     m_seams.history.beginRun();
+    m_log.restart();
     const JobTable& jobs = m_model.jobs();
     if (!jobs.isJobRow(row) || jobs.job(row).isBlank()) {
-        log(name() + " não executada: a tarefa não existe");
+        m_log.log(name() + " não executada: a tarefa não existe");
         end(1);
         return;
     }
     // A restore writes into the source: a folder the settings cannot give back whole, or a relative one,
     // would have it write somewhere else.
     auto refusal =
-        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.minttyPath());
+        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
     if (!refusal)
         refusal = refusalOfRelativePaths(jobs.job(row), m_seams.pathStyle);
     if (refusal) {
-        log(name() + " não executada: " + *refusal);
+        m_log.log(name() + " não executada: " + *refusal);
         end(1);
         return;
     }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
     if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
-        log(name() + " cancelada: nada foi alterado");
+        m_log.log(name() + " cancelada: nada foi alterado");
         end(1);
         return;
     }
     m_paths = restorePaths(job, lixeiraDay);
     if (m_seams.folders.state(systemPath(m_paths.from, m_seams.pathStyle)) == FolderState::Missing) {
-        log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
+        m_log.log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
         end(1);
         return;
     }
@@ -101,7 +104,7 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
     const RestorePreview preview = restorePreviewOf(run);
     const std::string told = restorePreviewText(preview);
     if (m_mode == Mode::DryRun || !preview.ran) {
-        log(name() + " (simulação): " + told);
+        m_log.log(name() + " (simulação): " + told);
         end(preview.ran ? 0 : 1);
         return;
     }
@@ -109,7 +112,7 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
     if (m_mode == Mode::Ask) {
         if (!m_seams.prompter.ask("Restaurar a Tarefa" + std::to_string(m_row) + " de " + m_paths.from +
                                   " em " + m_paths.into + "? " + told + ". Nada será apagado na origem.")) {
-            log(name() + " cancelada: nada foi alterado");
+            m_log.log(name() + " cancelada: nada foi alterado");
             end(1);
             return;
         }
@@ -121,14 +124,14 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
 }
 
 void RestoreRun::startTerminal(bool replaceNewer) {
-    log(name() + " iniciada");
+    m_log.log(name() + " iniciada");
     m_logFile = m_seams.rsyncLogs.create();
     JobCommand command = BuildRestoreParameters(m_row, m_model.rsyncPath(), verbosityLetter(m_model.silent()),
                                                 replaceNewer, m_paths);
     if (!m_logFile.empty())
         command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), command,
+    m_seams.terminals.start(m_model.terminalPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
@@ -139,7 +142,7 @@ void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) 
     if (!m_running || token != m_token)
         return;
     if (!outcome.started) {
-        log(name() + " não iniciada" + (outcome.failure.empty() ? "" : ": " + outcome.failure));
+        m_log.log(name() + " não iniciada" + (outcome.failure.empty() ? "" : ": " + outcome.failure));
         end(1);
         return;
     }
@@ -151,34 +154,27 @@ void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) 
         m_seams.rsyncLogs.remove(m_logFile);
     }
     if (reader.empty()) {
-        log(name() + " finalizada");
-        log(name() + ": o rsync não deixou registro; o resultado não pode ser conferido");
+        m_log.log(name() + " finalizada");
+        m_log.log(name() + ": o rsync não deixou registro; o resultado não pode ser conferido");
         end(1);
         return;
     }
     const RsyncOutcome& rsync = reader.outcome();
     if (!wasCutShort(rsync))
-        log(name() + " finalizada");
+        m_log.log(name() + " finalizada");
     // The job's own outcome line, told of the restore.
     const std::string line = outcomeLine(m_row, rsync);
-    log(name() + line.substr(line.find(' ', 3)));
-    for (const std::string& detail : outcomeDetails(rsync))
-        m_seams.history.append(detail);
+    m_log.log(name() + line.substr(line.find(' ', 3)));
+    m_log.recordDetails(outcomeDetails(rsync));
     end(!wasCutShort(rsync) && rsync.exitCode == 0 ? 0 : 1);
 }
 
 void RestoreRun::end(int status) {
-    m_seams.history.append("");
-    m_seams.history.flush();
+    m_log.record("");
+    m_log.flush();
     m_running = false;
     if (auto onEnd = std::move(m_onEnd))
         onEnd(status);
-}
-
-void RestoreRun::log(const std::string& text) {
-    const std::string line = dateTimeText(m_seams.clock.now(), m_seams.regional) + text;
-    m_model.appendLogLine(line);
-    m_seams.history.append(line);
 }
 
 } // namespace quelvano

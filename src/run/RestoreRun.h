@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Restore.h"
+#include "RunLog.h"
 #include "SyncRun.h"
 
 #include <functional>
@@ -34,11 +35,11 @@ private:
     void startTerminal(bool replaceNewer);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void end(int status);
-    void log(const std::string& text);
     std::string name() const;
 
     SyncModel& m_model;
     RunSeams m_seams;
+    RunLog m_log;
     bool m_running = false;
     unsigned m_token = 0;
     int m_row = 0;

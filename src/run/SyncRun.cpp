@@ -14,6 +14,7 @@
 #include "NameFit.h"
 #include "OutputRunner.h"
 #include "RunHistory.h"
+#include "RunLog.h"
 #include "ShutdownRequest.h"
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
@@ -23,17 +24,12 @@
 namespace quelvano {
 namespace {
 
-constexpr std::size_t kMostDetailLines = 1000;
 constexpr int kProgressMilliseconds = 500;
 
 constexpr const char* kShutdownWarning =
     "Ao final do processo o sistema será desligado automaticamente, para que o processo ocorra com sucesso "
     "salve e feche outros programas.";
 constexpr int kShutdownSeconds = 10;
-
-std::string jobName(int row) {
-    return " - Tarefa" + std::to_string(row);
-}
 
 std::string summaryLine(int confirmed, int tried, int skipped) {
     std::string line = " - " + std::to_string(confirmed) + " de " + std::to_string(tried) +
@@ -92,13 +88,14 @@ JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderPr
 
 SyncRun::SyncRun(SyncModel& model, RunSeams seams)
     : m_model(model)
-    , m_seams(std::move(seams)) {}
+    , m_seams(std::move(seams))
+    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional) {}
 
 void SyncRun::RunJobs() {
     if (isRunning())
         return;
     m_cutShort = false;
-    m_historyFailed = false;
+    m_log.restart();
     m_jobsTried = 0;
     m_jobsConfirmed = 0;
     m_jobsSkipped = 0;
@@ -113,8 +110,8 @@ void SyncRun::RunJobs() {
     m_verbosity = verbosityLetter(m_model.silent());
     m_seams.history.beginRun();
     m_model.setLogColour(LogColour::Yellow);
-    log(" - Iniando processo de sincronismo");
-    show("");
+    m_log.log(" - Iniando processo de sincronismo");
+    m_log.show("");
 
     // Rows added during the run are not run by it.
     m_lastRow = m_model.jobs().rowCount() - 1;
@@ -154,16 +151,10 @@ void SyncRun::setSettingsSaver(std::function<bool()> save) {
     m_saveSettings = std::move(save);
 }
 
-// Starts rows until one is under way. A start or check that reports at once calls back in here; the loop
-// in progress then goes on with the next row instead of recursing.
+// Starts rows until one is under way.
 void SyncRun::proceed() {
-    if (m_proceeding)
-        return;
-    m_proceeding = true;
-    while (m_phase == Phase::Starting)
-        startNextRow();
-    m_proceeding = false;
-    if (m_phase == Phase::Finishing)
+    if (m_rows.run([this] { return m_phase == Phase::Starting; }, [this] { startNextRow(); }) &&
+        m_phase == Phase::Finishing)
         finishRun();
 }
 
@@ -178,13 +169,13 @@ void SyncRun::startNextRow() {
         return;
     if (std::int64_t age = 0; checkedOutRecently(row, age)) {
         ++m_jobsSkipped;
-        log(jobName(row) + " pulada: última cópia conferida " + ageText(age));
+        m_log.log(jobName(row) + " pulada: última cópia conferida " + ageText(age));
         return;
     }
     ++m_jobsTried;
     ++m_jobNumber;
     if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
-                                                   m_model.rsyncPath(), m_model.minttyPath())) {
+                                                   m_model.rsyncPath(), m_model.terminalPath())) {
         problem(jobName(row) + " não executada: " + *refusal);
         return;
     }
@@ -248,7 +239,7 @@ void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
 void SyncRun::startTerminal() {
     const int row = m_currentRow;
     const Job& job = m_job;
-    log(jobName(row) + " iniciada");
+    m_log.log(jobName(row) + " iniciada");
     m_jobLog = m_seams.rsyncLogs.create();
     m_jobLogRead = 0;
     m_jobLogReader = {};
@@ -266,7 +257,7 @@ void SyncRun::startTerminal() {
         });
     }
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.minttyPath(), command,
+    m_seams.terminals.start(m_model.terminalPath(), command,
                             [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
                                 if (!self.expired())
                                     onTerminalEnded(token, outcome);
@@ -286,7 +277,7 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row, const Job&
             return std::nullopt;
         }
         if (!m_seams.drives->keep(destination))
-            record(jobName(row) + ": não foi possível registrar o disco de destino");
+            m_log.record(jobName(row) + ": não foi possível registrar o disco de destino");
     }
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
     return filesystemFamily(drive.filesystem);
@@ -305,9 +296,9 @@ void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily f
                        familyName(family) + ": ";
     for (std::size_t i = 0; i < m_misfits.size() && i < kShown; ++i)
         line += (i > 0 ? ", " : "") + m_misfits[i];
-    log(line + (m_misfits.size() > kShown ? ", …" : ""));
+    m_log.log(line + (m_misfits.size() > kShown ? ", …" : ""));
     for (const std::string& misfit : m_misfits)
-        record("    não cabe: " + misfit);
+        m_log.record("    não cabe: " + misfit);
 }
 
 // Days older than the user keeps go before the job adds today's; what cannot be removed is told and
@@ -317,7 +308,7 @@ void SyncRun::emptyOldLixeiraDays(int row, const Job& job) {
     for (const std::string& day :
          expiredLixeiraDays(m_seams.folders.foldersIn(lixeira), m_seams.clock.now(), m_model.lixeiraDays()))
         if (const auto reason = m_seams.folders.removeFolder(lixeira + "/" + day))
-            log(jobName(row) + ": não foi possível remover " + day + " da lixeira: " + *reason);
+            m_log.log(jobName(row) + ": não foi possível remover " + day + " da lixeira: " + *reason);
 }
 
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
@@ -330,7 +321,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         if (outcome.failure.empty()) {
             problem(" - Erro na tarefa" + std::to_string(m_currentRow));
         } else {
-            log(" - Erro na tarefa" + std::to_string(m_currentRow));
+            m_log.log(" - Erro na tarefa" + std::to_string(m_currentRow));
             problem(jobName(m_currentRow) + " não iniciada: " + outcome.failure);
         }
         setPhase(Phase::Starting);
@@ -343,24 +334,24 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
     if (!m_jobLog.empty())
         m_seams.rsyncLogs.remove(m_jobLog);
     if (m_jobLogReader.empty()) {
-        log(jobName(m_currentRow) + " finalizada");
+        m_log.log(jobName(m_currentRow) + " finalizada");
         checkByDryRun();
         return;
     }
     const RsyncOutcome& rsync = m_jobLogReader.outcome();
     const bool checkedOut = !wasCutShort(rsync) && rsync.exitCode == 0;
     if (!wasCutShort(rsync))
-        log(jobName(m_currentRow) + " finalizada");
+        m_log.log(jobName(m_currentRow) + " finalizada");
     std::string line = outcomeLine(m_currentRow, rsync);
     if (m_keepingReplaced && !wasCutShort(rsync))
         line += ", " + std::to_string(rsync.deletedFiles + rsync.replaced) + " na lixeira";
     if (checkedOut) {
         jobCheckedOut();
-        log(withLeftOutNames(line, checkedOut));
+        m_log.log(withLeftOutNames(line, checkedOut));
     } else {
         problem(line);
     }
-    recordDetails(outcomeDetails(rsync));
+    m_log.recordDetails(outcomeDetails(rsync));
     setPhase(Phase::Starting);
     proceed();
 }
@@ -386,7 +377,7 @@ void SyncRun::readJobLog() {
 
 // Where rsync left no log (it never ran, or could not write it), the job is judged by what is left to copy.
 void SyncRun::checkByDryRun() {
-    log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
+    m_log.log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
     const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
@@ -404,11 +395,11 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     const CheckVerdict verdict = judgeCheck(run);
     if (verdict.kind == CheckVerdict::Kind::Matches) {
         jobCheckedOut();
-        log(withLeftOutNames(verdictLine(m_currentRow, verdict), true));
+        m_log.log(withLeftOutNames(verdictLine(m_currentRow, verdict), true));
     } else {
         problem(verdictLine(m_currentRow, verdict));
     }
-    recordDetails(verdictDetails(verdict));
+    m_log.recordDetails(verdictDetails(verdict));
     setPhase(Phase::Starting);
     proceed();
 }
@@ -434,7 +425,7 @@ bool SyncRun::checkedOutRecently(int row, std::int64_t& age) const {
 
 // A job that did not check out: logged, and kept for whoever tells of the run afterwards.
 void SyncRun::problem(const std::string& text) {
-    log(text);
+    m_log.log(text);
     m_problems.push_back(text.starts_with(" - ") ? text.substr(3) : text);
 }
 
@@ -460,14 +451,14 @@ void SyncRun::finishRun() {
         m_seams.ticker->stop();
     if (m_model.statusText() != m_statusBefore)
         m_model.setStatusText(m_statusBefore);
-    log(" - processo finalizado");
-    log(summaryLine(m_jobsConfirmed, m_jobsTried, m_jobsSkipped));
+    m_log.log(" - processo finalizado");
+    m_log.log(summaryLine(m_jobsConfirmed, m_jobsTried, m_jobsSkipped));
     m_model.setLogColour(m_jobsConfirmed == m_jobsTried ? LogColour::Aqua : LogColour::Fault);
     // The option is read again: what it says at the end decides.
     if (!m_cutShort && m_model.shutdownWhenDone())
         shutDown();
-    show("");
-    flushHistory();
+    m_log.show("");
+    m_log.flush();
     if (m_seams.awake)
         m_seams.awake->release();
     if (m_endListener)
@@ -479,56 +470,19 @@ void SyncRun::finishRun() {
 // seconds to change their mind.
 void SyncRun::shutDown() {
     if (m_saveSettings && !m_saveSettings()) {
-        log(" - Desligamento cancelado: as configurações não puderam ser salvas");
+        m_log.log(" - Desligamento cancelado: as configurações não puderam ser salvas");
         return;
     }
     if (!m_seams.prompter.countDown(kShutdownSeconds, countdownText)) {
         m_seams.shutdown.cancelShutdown();
-        log(" - Desligamento cancelado pelo usuário");
+        m_log.log(" - Desligamento cancelado pelo usuário");
         return;
     }
-    log(" - Desligando o computador");
+    m_log.log(" - Desligando o computador");
     m_seams.shutdown.requestShutdown([this, self = std::weak_ptr(m_self)](const std::string& reason) {
         if (!self.expired())
-            log(" - Falha ao desligar o computador: " + reason);
+            m_log.log(" - Falha ao desligar o computador: " + reason);
     });
-}
-
-void SyncRun::log(const std::string& text) {
-    show(dateTimeText(m_seams.clock.now(), m_seams.regional) + text);
-}
-
-void SyncRun::show(const std::string& line) {
-    m_model.appendLogLine(line);
-    record(line);
-}
-
-// The history is kept as well as it can be: a failure is said once a run, and the run goes on.
-void SyncRun::record(const std::string& line) {
-    if (m_seams.history.append(line) || m_historyFailed)
-        return;
-    m_historyFailed = true;
-    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
-                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
-}
-
-// A job's detail goes to the history up to a bound: a run with a huge list still ends soon, and its
-// history keeps older runs.
-void SyncRun::recordDetails(const std::vector<std::string>& details) {
-    const std::size_t kept = std::min(details.size(), kMostDetailLines);
-    for (std::size_t i = 0; i < kept; ++i)
-        record(details[i]);
-    if (details.size() > kept)
-        record("    … e mais " + groupedCount(details.size() - kept) + " linhas");
-}
-
-// The history reaches the disk once a job, and once at the run's end.
-void SyncRun::flushHistory() {
-    if (m_seams.history.flush() || m_historyFailed)
-        return;
-    m_historyFailed = true;
-    m_model.appendLogLine(dateTimeText(m_seams.clock.now(), m_seams.regional) +
-                          " - Não foi possível gravar o histórico em " + m_seams.history.location());
 }
 
 void SyncRun::setPhase(Phase phase) {
@@ -536,7 +490,7 @@ void SyncRun::setPhase(Phase phase) {
     // A job is over when the run goes back to looking for the next row.
     if (phase == Phase::Starting &&
         (m_phase == Phase::WaitingForTerminal || m_phase == Phase::Checking || m_phase == Phase::Looking))
-        flushHistory();
+        m_log.flush();
     m_phase = phase;
     if (wasRunning != isRunning() && m_runningListener)
         m_runningListener(isRunning());

@@ -2,8 +2,10 @@
 
 #include "FilesystemWords.h"
 #include "ProcessStarter.h"
+#include "ReentrantLoop.h"
 #include "RsyncLog.h"
 #include "RsyncLogFiles.h"
+#include "RunLog.h"
 #include "Ticker.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
@@ -143,24 +145,19 @@ private:
     void onChecked(unsigned token, const CapturedRun& run);
     void finishRun();
     void shutDown();
-    void log(const std::string& text);
-    void show(const std::string& line);
-    void record(const std::string& line);
-    void recordDetails(const std::vector<std::string>& details);
-    void flushHistory();
     void setPhase(Phase phase);
 
     SyncModel& m_model;
     RunSeams m_seams;
+    RunLog m_log;
     std::function<void(bool)> m_runningListener;
     std::function<bool()> m_saveSettings;
     std::function<void()> m_endListener;
     std::vector<JobEnd> m_jobEnds;
 
     Phase m_phase = Phase::Idle;
-    bool m_proceeding = false; // inside proceed(): a report given inside a start is picked up by its loop
+    ReentrantLoop m_rows;
     bool m_cutShort = false;
-    bool m_historyFailed = false;
     unsigned m_token = 0; // tells a late report from the awaited one
     int m_currentRow = 0;
     Job m_job;            // the current job as rsync is given it, as read when its turn came

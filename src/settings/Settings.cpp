@@ -95,7 +95,7 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
     else
         model.setRsyncPath(rsyncPath);
 
-    model.setMinttyPath(terminalPath);
+    model.setTerminalPath(terminalPath);
 
     // The lixeira's keys are the program's own, beside the design's in [MAIN].
     model.setKeepsReplaced(countFromText(text(kMainSection, kLixeiraKey)) != 0);
@@ -143,7 +143,7 @@ void checkStorable(const SyncModel& model) {
     for (std::size_t i = 0; i < model.patterns().size(); ++i)
         checkStorable(model.patterns()[i], "a expressão de exclusão " + std::to_string(i + 1) + " da lista");
     checkStorable(model.rsyncPath(), "o caminho do rsync");
-    checkStorable(model.minttyPath(), "o caminho do terminal");
+    checkStorable(model.terminalPath(), "o caminho do terminal");
 }
 
 } // namespace
@@ -176,8 +176,8 @@ void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string&
 
     if (model.rsyncPath() != kToolPathPlaceholder)
         ini.write(kMainSection, "rsyncpath", model.rsyncPath());
-    if (model.minttyPath() != kToolPathPlaceholder)
-        ini.write(kMainSection, "minttypath", model.minttyPath());
+    if (model.terminalPath() != kToolPathPlaceholder)
+        ini.write(kMainSection, "minttypath", model.terminalPath());
     // A file that never had the lixeira turned on is written as the design writes it.
     if (model.keepsReplaced() || ini.read(kMainSection, kLixeiraKey)) {
         ini.write(kMainSection, kLixeiraKey, model.keepsReplaced() ? "1" : "0");

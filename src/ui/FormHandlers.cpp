@@ -252,7 +252,7 @@ void FormHandlers::rsyncPicked(const std::string& path) {
 void FormHandlers::minttyPicked(const std::string& path) {
     guarded([&] {
         if (pickedFile(path))
-            m_model.setMinttyPath(path);
+            m_model.setTerminalPath(path);
     });
 }
 
@@ -304,8 +304,8 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
         command = m_seams.processStarter.commandText(
-            m_model.minttyPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders,
-                                             m_seams.drives, m_seams.clock.now()));
+            m_model.terminalPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders,
+                                               m_seams.drives, m_seams.clock.now()));
     });
     return command;
 }

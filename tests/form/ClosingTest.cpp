@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Não foi possível salvar: o caminho do rsync contém uma quebra de linha. Fechar sem salvar?"},
         UnstorableCase{
             "TerminalNul",
-            [](SyncModel& model) { model.setMinttyPath(std::string("C:\\mintty") + '\0' + ".exe"); },
+            [](SyncModel& model) { model.setTerminalPath(std::string("C:\\mintty") + '\0' + ".exe"); },
             "Não foi possível salvar: o caminho do terminal contém um caractere nulo. Fechar sem salvar?"}),
     [](const ::testing::TestParamInfo<UnstorableCase>& row) { return std::string(row.param.name); });
 
@@ -213,7 +213,7 @@ TEST_P(LineBreakPickTest, IsRefusedWithAMessageAndChangesNothing) {
     EXPECT_EQ(form->model().pendingSource(), source);
     EXPECT_EQ(form->model().pendingDestination(), destination);
     EXPECT_EQ(form->model().rsyncPath(), "/cygdrive/C/cygwin/bin/rsync.exe");
-    EXPECT_EQ(form->model().minttyPath(), "C:\\cygwin\\bin\\mintty.exe");
+    EXPECT_EQ(form->model().terminalPath(), "C:\\cygwin\\bin\\mintty.exe");
     EXPECT_EQ(form->lastPickedFile(), "");
     EXPECT_TRUE(form->FormClose());
     EXPECT_EQ(settingsFile.replaceCount, 1);

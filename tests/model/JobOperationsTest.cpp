@@ -30,7 +30,7 @@ TEST_F(JobOperationsTest, StartsWithTitlesOnlyAndPlaceholders) {
     EXPECT_EQ(model.pendingSource(), "[fonte]");
     EXPECT_EQ(model.pendingDestination(), "[destino]");
     EXPECT_EQ(model.rsyncPath(), "[...]");
-    EXPECT_EQ(model.minttyPath(), "");
+    EXPECT_EQ(model.terminalPath(), "");
     EXPECT_FALSE(model.silent());
     EXPECT_FALSE(model.shutdownWhenDone());
     EXPECT_EQ(model.statusText(), "");

@@ -219,7 +219,7 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     for (const bool startable : {true, false}) {
         SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
         const std::string missing = path("missing").toStdString();
-        model.setMinttyPath(startable ? m_standIn : missing);
+        model.setTerminalPath(startable ? m_standIn : missing);
         const std::size_t before = model.log().lines().size();
         run.RunJobs();
         ASSERT_TRUE(QTest::qWaitFor([&run] { return !run.isRunning(); }, 10000));

@@ -36,7 +36,7 @@ protected:
         });
         run.setRunningListener([this](bool running) { runningChanges.push_back(running); });
         model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
-        model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+        model.setTerminalPath("C:\\cygwin\\bin\\mintty.exe");
     }
 
     RunSeams seams(ProcessStarter& terminals, Prompter& asker, ShutdownRequest& power,
@@ -226,7 +226,7 @@ TEST_F(SyncRunTest, EachRowIsReadWhenItsTurnComes) {
     model.blankJob(2);
     model.appendJob("/added", "/added/");
     model.setRsyncPath("/usr/local/bin/rsync");
-    model.setMinttyPath("/usr/bin/stterm");
+    model.setTerminalPath("/usr/bin/stterm");
     model.setPatterns({"*.new"});
     model.setSilent(true);
     starter.end(kRan);

@@ -38,7 +38,8 @@ bool sameState(const SyncModel& a, const SyncModel& b) {
         if (x.label != y.label || x.source != y.source || x.destination != y.destination)
             return false;
     }
-    return a.patterns() == b.patterns() && a.rsyncPath() == b.rsyncPath() && a.minttyPath() == b.minttyPath();
+    return a.patterns() == b.patterns() && a.rsyncPath() == b.rsyncPath() &&
+           a.terminalPath() == b.terminalPath();
 }
 
 void checkStore(const std::string& bytes) {

@@ -78,7 +78,7 @@ SyncModel exampleModel() {
     model.appendJob("/cygdrive/C/Dados", "/cygdrive/E/Copia/");
     model.setPatterns({"*.tmp", "~*"});
     model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
-    model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    model.setTerminalPath("C:\\cygwin\\bin\\mintty.exe");
     return model;
 }
 
@@ -112,7 +112,7 @@ TEST(LoadSettings, AHandEditedFileLoadsEveryStoredJobInNumberOrder) {
     };
     EXPECT_EQ(rows(model), expected);
     EXPECT_EQ(model.rsyncPath(), "/cygdrive/C/cygwin/bin/rsync.exe");
-    EXPECT_EQ(model.minttyPath(), "C:\\Program Files\\mintty.exe");
+    EXPECT_EQ(model.terminalPath(), "C:\\Program Files\\mintty.exe");
 
     std::string digits;
     for (int i = 0; i < 300; ++i)
@@ -154,7 +154,7 @@ TEST(LoadSettings, AMissingFileGivesAnEmptyStateAndAsksForRsync) {
     SyncModel model;
     model.appendJob("/cygdrive/C/a", "/cygdrive/D/b/");
     model.setPatterns({"*.exe", "*.dll"});
-    model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    model.setTerminalPath("C:\\cygwin\\bin\\mintty.exe");
     RecordingPrompter prompter;
     MemorySettingsFile file;
 
@@ -163,7 +163,7 @@ TEST(LoadSettings, AMissingFileGivesAnEmptyStateAndAsksForRsync) {
     EXPECT_EQ(model.jobs().rowCount(), 1);
     EXPECT_TRUE(model.patterns().empty());
     EXPECT_EQ(model.rsyncPath(), "[...]");
-    EXPECT_EQ(model.minttyPath(), "");
+    EXPECT_EQ(model.terminalPath(), "");
     EXPECT_EQ(prompter.messages, std::vector<std::string>{"Caminho rsync não configurado ainda"});
     EXPECT_FALSE(file.bytes.has_value());
 }
@@ -234,7 +234,7 @@ TEST(LoadSettings, AFirstStartTakesTheProgramsFoundAndSaysWhereToChooseAMissingO
             return c.found;
         });
         EXPECT_EQ(model.rsyncPath(), c.rsync);
-        EXPECT_EQ(model.minttyPath(), c.terminal);
+        EXPECT_EQ(model.terminalPath(), c.terminal);
         EXPECT_EQ(prompter.messages.size(), c.asksForRsync ? 1u : 0u);
         EXPECT_EQ(model.statusText(), c.status);
         EXPECT_EQ(lookups, c.file && c.file->find("path=/") != std::string::npos ? 0 : 1);
@@ -358,13 +358,13 @@ TEST(SaveSettings, AwkwardValuesLoadBackUnchanged) {
     model.appendJob("'/cygdrive/C/q'", "\"/cygdrive/D/q/\"");
     model.setPatterns({"   ", "\"*.tmp\"", "'~*'", "\"", "M\xC3\xBAsica/*", "", "\t", "a=b"});
     model.setRsyncPath(" /cygdrive/C/cygwin/bin/rsync.exe");
-    model.setMinttyPath("\"C:\\cygwin\\bin\\mintty.exe\"");
+    model.setTerminalPath("\"C:\\cygwin\\bin\\mintty.exe\"");
 
     const auto loaded = load(saved(model));
     EXPECT_EQ(rows(loaded->model), rows(model));
     EXPECT_EQ(loaded->model.patterns(), model.patterns());
     EXPECT_EQ(loaded->model.rsyncPath(), model.rsyncPath());
-    EXPECT_EQ(loaded->model.minttyPath(), model.minttyPath());
+    EXPECT_EQ(loaded->model.terminalPath(), model.terminalPath());
 }
 
 TEST(SaveSettings, ARefusedWriteThrowsThePlatformTextAndKeepsTheOldFile) {
@@ -403,7 +403,7 @@ TEST(SaveSettings, AValueTheFileCannotHoldIsNamedAndNothingIsWritten) {
          "Não foi possível salvar: a origem da Tarefa2 contém uma quebra de linha."},
         {"NUL in a destination", [](SyncModel& m) { m.appendJob("/a", std::string("/b\0c/", 5)); },
          "Não foi possível salvar: o destino da Tarefa1 contém um caractere nulo."},
-        {"line break in the terminal path", [](SyncModel& m) { m.setMinttyPath("/usr/bin/x\nterm"); },
+        {"line break in the terminal path", [](SyncModel& m) { m.setTerminalPath("/usr/bin/x\nterm"); },
          "Não foi possível salvar: o caminho do terminal contém uma quebra de linha."},
     };
     for (const auto& c : cases) {

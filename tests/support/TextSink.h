@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OutputSink.h"
+#include "run/OutputSink.h"
 
 #include <string>
 #include <utility>

@@ -87,7 +87,7 @@ TEST(PrivateProfile, AFreshSaveOfTheExampleHasTheFunctionsBytes) {
     model.appendJob("/cygdrive/C/Dados", "/cygdrive/E/Copia/");
     model.setPatterns({"*.tmp", "~*"});
     model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
-    model.setMinttyPath("C:\\cygwin\\bin\\mintty.exe");
+    model.setTerminalPath("C:\\cygwin\\bin\\mintty.exe");
     WinSettingsFile ours(folder.file("ours.ini"));
     SaveSettings(model, ours, "20/01/2015");
 
@@ -131,7 +131,7 @@ TEST(PrivateProfile, AFreshSaveOfTheExampleHasTheFunctionsBytes) {
     EXPECT_EQ(loaded.jobs().job(1).destination, "/cygdrive/E/Copia/");
     EXPECT_EQ(loaded.patterns(), (std::vector<std::string>{"*.tmp", "~*"}));
     EXPECT_EQ(loaded.rsyncPath(), "/cygdrive/C/cygwin/bin/rsync.exe");
-    EXPECT_EQ(loaded.minttyPath(), "C:\\cygwin\\bin\\mintty.exe");
+    EXPECT_EQ(loaded.terminalPath(), "C:\\cygwin\\bin\\mintty.exe");
 }
 
 const std::vector<std::string> kSections = {"MAIN", "main", "Main", "JOBS", "jobs", "RSYNC", "Outra Secao"};

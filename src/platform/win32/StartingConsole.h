@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/OutputSink.h"
+#include "run/OutputSink.h"
 
 namespace quelvano {
 

@@ -1,11 +1,12 @@
 #include "cli/CommandLine.h"
+#include "cli/RunCommandLine.h"
 #include "platform/SystemServices.h"
-#include "platform/posix/CommandLineProgram.h"
 #include "platform/posix/QtTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/qt/DisplayGuard.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
+#include "ui/qt/PosixCommandLineServices.h"
 #include "ui/qt/QtPickers.h"
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/unt_principal.h"
@@ -18,8 +19,10 @@ int main(int argc, char* argv[]) {
 
     // Decided before any GUI application exists: a run from cron has no display to open.
     const CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (commandLine.mode != CommandLine::Mode::Window)
-        return runCommandLineProgram(commandLine, argc, argv);
+    if (commandLine.mode != CommandLine::Mode::Window) {
+        PosixCommandLineServices services(argc, argv);
+        return runCommandLine(commandLine, services);
+    }
 
     DisplayGuard displayGuard;
     GuardedApplication application(argc, argv);

@@ -379,7 +379,7 @@ void TForm1::showPart(ModelPart part) {
         break;
     case ModelPart::ToolPaths:
         showText(m_editRsync, model().rsyncPath());
-        showText(m_editMintty, model().minttyPath());
+        showText(m_editMintty, model().terminalPath());
         break;
     case ModelPart::Options: {
         const QSignalBlocker shutdownQuiet(m_checkBoxShudwon);

@@ -1,11 +1,12 @@
 #include "cli/CommandLine.h"
+#include "cli/RunCommandLine.h"
 #include "platform/SystemServices.h"
-#include "platform/win32/WinCommandLineProgram.h"
 #include "platform/win32/WinTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/start/SystemFormSeams.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
+#include "ui/win32/WinCommandLineServices.h"
 #include "ui/win32/unt_principal.h"
 
 #include <cstdint>
@@ -65,8 +66,10 @@ int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /
     // command line into words by the Windows rules.
     const quelvano::CommandLine commandLine =
         quelvano::parseCommandLine(std::vector<std::string>(__argv + 1, __argv + __argc));
-    if (commandLine.mode != quelvano::CommandLine::Mode::Window)
-        return quelvano::runCommandLineProgram(commandLine);
+    if (commandLine.mode != quelvano::CommandLine::Mode::Window) {
+        quelvano::WinCommandLineServices services;
+        return quelvano::runCommandLine(commandLine, services);
+    }
 
     // The folder browser and the banner's decoder are COM objects of this thread.
     const HRESULT ole = OleInitialize(nullptr);

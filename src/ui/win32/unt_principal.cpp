@@ -743,7 +743,7 @@ void TForm1::showPart(ModelPart part) {
         break;
     case ModelPart::ToolPaths:
         setText(control("EditRsync"), model().rsyncPath());
-        setText(control("EditMintty"), model().minttyPath());
+        setText(control("EditMintty"), model().terminalPath());
         break;
     case ModelPart::Options:
         Button_SetCheck(control("CheckBoxShudwon"), model().shutdownWhenDone() ? BST_CHECKED : BST_UNCHECKED);

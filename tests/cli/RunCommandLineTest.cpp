@@ -1,0 +1,212 @@
+#include "cli/RunCommandLine.h"
+
+#include "cli/UnattendedRun.h"
+#include "platform/SettingsClaim.h"
+#include "run/AwakeRequest.h"
+#include "run/Notifier.h"
+#include "support/FakeSystem.h"
+#include "support/MemorySettingsFile.h"
+#include "support/TextSink.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelvano {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// A settings file in memory that counts how often it is read and says when.
+class CountedSettingsFile : public test::MemorySettingsFile {
+public:
+    CountedSettingsFile(std::optional<std::string> initial, std::string path, Events& events)
+        : MemorySettingsFile(std::move(initial), std::move(path))
+        , m_events(events) {}
+
+    std::optional<std::string> read() override {
+        m_events.push_back("read");
+        return MemorySettingsFile::read();
+    }
+
+private:
+    Events& m_events;
+};
+
+class FakeClaim : public SettingsClaim {
+public:
+    FakeClaim(bool free, Events& events)
+        : m_free(free)
+        , m_events(events) {}
+    ~FakeClaim() override { m_events.push_back("let go"); }
+    FakeClaim(const FakeClaim&) = delete;
+    FakeClaim& operator=(const FakeClaim&) = delete;
+
+    bool claim() override {
+        m_events.push_back("claim");
+        return m_free;
+    }
+    std::string holdName() const override { return "/dados/quelvano.ini.lock"; }
+
+private:
+    bool m_free;
+    Events& m_events;
+};
+
+class RecordingNotifier : public Notifier {
+public:
+    void notify(const std::string& summary, const std::string& body, bool problem) override {
+        shown.push_back(summary + " | " + body + (problem ? " | problema" : ""));
+    }
+    std::vector<std::string> shown;
+};
+
+class FakeServices : public CommandLineServices {
+public:
+    OutputSink& out() override { return printed; }
+    OutputSink& errors() override { return errorsPrinted; }
+
+    std::unique_ptr<SettingsFile> openSettings(const std::string& named) override {
+        events.push_back("open " + named);
+        return std::make_unique<CountedSettingsFile>(
+            settingsReadable ? std::optional<std::string>(settingsBytes) : std::nullopt,
+            "/dados/quelvano.ini", events);
+    }
+
+    std::unique_ptr<SettingsClaim> settingsClaim(const std::string& path) override {
+        events.push_back("hold " + path);
+        return std::make_unique<FakeClaim>(settingsFree, events);
+    }
+
+    Notifier& notifier() override { return notices; }
+
+    SystemRunSeams runSeams() override {
+        return SystemRunSeams{.findTools = {},
+                              .programs = programs,
+                              .checker = checker,
+                              .folders = folders,
+                              .clock = clock,
+                              .regional = {},
+                              .pathStyle = PathStyle::Native,
+                              .ticker = ticker,
+                              .errorsIsTerminal = false,
+                              .awake = awake,
+                              .volumeOf = {}};
+    }
+
+    int runUntilEnd(UnattendedRun& run) override {
+        events.push_back("loop");
+        std::optional<int> status;
+        run.start([&status](int exitStatus) { status = exitStatus; });
+        return status.value_or(-1);
+    }
+
+    void afterRun() override { events.push_back("after"); }
+
+    // Unreadable unless given.
+    std::string settingsBytes;
+    bool settingsReadable = false;
+    bool settingsFree = true;
+    Events events;
+    test::TextSink printed;
+    test::TextSink errorsPrinted;
+    RecordingNotifier notices;
+
+private:
+    class NoPrograms : public ProcessStarter {
+        void start(const std::string&, const JobCommand&,
+                   std::function<void(ProcessOutcome)> onEnd) override {
+            onEnd({false, 0});
+        }
+    } programs;
+    test::FakeChecker checker;
+    test::FilledFolders folders;
+    test::FixedClock clock;
+    class StillTicker : public Ticker {
+        void start(int, std::function<void()>) override {}
+        void stop() override {}
+    } ticker;
+    class NoAwake : public AwakeRequest {
+        void hold() override {}
+        void release() override {}
+    } awake;
+};
+
+CommandLine commandLine(CommandLine::Mode mode, bool dryRun = false) {
+    CommandLine line;
+    line.mode = mode;
+    line.dryRun = dryRun;
+    line.settingsPath = "quelvano.ini";
+    return line;
+}
+
+constexpr const char* kNotStarted = "Quelvano: a execução sem janela não começou";
+
+TEST(RunCommandLineTest, HelpAndVersionGoToStandardOutputAndARefusalToStandardErrorWithTwo) {
+    FakeServices help;
+    EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Help), help), 0);
+    EXPECT_TRUE(help.printed.str().starts_with("Uso: quelvano [--run"));
+    EXPECT_EQ(help.errorsPrinted.str(), "");
+
+    FakeServices version;
+    EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Version), version), 0);
+    EXPECT_TRUE(version.printed.str().starts_with("quelvano "));
+
+    FakeServices refused;
+    CommandLine wrong = commandLine(CommandLine::Mode::Invalid);
+    wrong.error = "opção desconhecida: --rn";
+    EXPECT_EQ(runCommandLine(wrong, refused), 2);
+    EXPECT_EQ(refused.printed.str(), "");
+    EXPECT_EQ(refused.errorsPrinted.str(),
+              "quelvano: opção desconhecida: --rn\nUse quelvano --help para ver as opções.\n");
+    // Nothing was opened, held or started for either.
+    EXPECT_TRUE(help.events.empty() && version.events.empty() && refused.events.empty());
+}
+
+// A mistyped path is told as such, before the file is held; a run nobody watches tells a person too.
+TEST(RunCommandLineTest, AnUnreadableFileIsRefusedWithTwoBeforeItIsHeld) {
+    for (const bool dryRun : {false, true}) {
+        FakeServices services;
+        EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Run, dryRun), services), 2);
+        EXPECT_EQ(services.errorsPrinted.str(),
+                  "quelvano: não foi possível ler as configurações em /dados/quelvano.ini\n");
+        EXPECT_EQ(services.events, (Events{"open quelvano.ini", "read", "after"}));
+        if (dryRun)
+            EXPECT_TRUE(services.notices.shown.empty());
+        else
+            EXPECT_EQ(services.notices.shown,
+                      (std::vector<std::string>{std::string(kNotStarted) +
+                                                " | não foi possível ler as configurações em "
+                                                "/dados/quelvano.ini | problema"}));
+    }
+}
+
+TEST(RunCommandLineTest, AFileHeldByAnotherProgramIsRefusedWithTwoAndNothingRuns) {
+    FakeServices services;
+    services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\njobsrc1=/a\njobdest1=/b\n";
+    services.settingsReadable = true;
+    services.settingsFree = false;
+    EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Restore), services), 2);
+    const std::string why = "as configurações em /dados/quelvano.ini estão em uso por outro programa "
+                            "(trava: /dados/quelvano.ini.lock)";
+    EXPECT_EQ(services.errorsPrinted.str(), "quelvano: " + why + "\n");
+    EXPECT_EQ(services.notices.shown,
+              (std::vector<std::string>{std::string(kNotStarted) + " | " + why + " | problema"}));
+    EXPECT_EQ(services.events,
+              (Events{"open quelvano.ini", "read", "hold /dados/quelvano.ini", "claim", "let go", "after"}));
+}
+
+// The file is read from disk once, held before the run, and let go before the program's last wait.
+TEST(RunCommandLineTest, ARunReadsTheFileOnceHoldsItAndLetsItGoBeforeTheEnd) {
+    FakeServices services;
+    services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n";
+    services.settingsReadable = true;
+    EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Run), services), 2);
+    EXPECT_EQ(services.errorsPrinted.str(), "quelvano: nenhum trabalho configurado em /dados/quelvano.ini\n");
+    EXPECT_EQ(services.events, (Events{"open quelvano.ini", "read", "hold /dados/quelvano.ini", "claim",
+                                       "loop", "let go", "after"}));
+}
+
+} // namespace
+} // namespace quelvano
