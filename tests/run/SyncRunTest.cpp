@@ -1005,11 +1005,10 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
     EXPECT_EQ(
         prompter.questions,
         Lines{"O destino da Tarefa1 está em outro disco (/, ext4). Usar este disco a partir de agora?"});
-    EXPECT_EQ(events(),
-              (Lines{" - Iniando processo de sincronismo", "",
-                     " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, "
-                     "ext4)",
-                     " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+    const std::string notRun =
+        " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, ext4)";
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", notRun, " - processo finalizado",
+                               " - 0 de 1 tarefa conferida", ""}));
     EXPECT_TRUE(drives.kept.empty());
 
     prompter.answerYes = true;
