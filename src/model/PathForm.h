@@ -11,6 +11,13 @@ enum class PathVariant { Source, Destination, Program };
 // How a picked path is handed to rsync: Cygwin form where rsync runs under Cygwin, else the native path.
 enum class PathStyle { Cygwin, Native };
 
+// rsync runs under Cygwin on Windows and wants /cygdrive paths there; elsewhere it takes native paths.
+#ifdef _WIN32
+inline constexpr PathStyle kPickerPathStyle = PathStyle::Cygwin;
+#else
+inline constexpr PathStyle kPickerPathStyle = PathStyle::Native;
+#endif
+
 // C:\Dados -> /cygdrive/C/Dados; the destination variant ends in "/".
 std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant);
 

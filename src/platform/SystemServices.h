@@ -24,9 +24,11 @@ class SettingsClaim;
 class SettingsFile;
 class ShutdownRequest;
 
-// The program's real outside world, picked for the system it is built for: the settings file beside
-// the program and the history beside it, the terminal starter, the runner of the checks, the folders,
-// the clock, the regional settings and the shutdown request.
+// The program's real outside world, made once at start-up: one class, defined for each system in
+// posix/SystemServicesPosix.cpp and win32/SystemServicesWin.cpp, owning the real object behind each seam:
+// the settings file (beside the program on Windows, where settingsPlace puts it on Linux) with the history,
+// the drives' markers and the jobs' records beside it, the starters, the folders, the clock, the regional
+// settings, the shutdown, the notifier, the hold on sleep, the scheduler and the claim on the settings file.
 class SystemServices {
 public:
     SystemServices();

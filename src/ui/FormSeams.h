@@ -2,7 +2,6 @@
 
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
-#include "platform/PickerPathStyle.h"
 #include "run/RsyncLogFiles.h"
 #include "run/Ticker.h"
 #include "settings/Settings.h"

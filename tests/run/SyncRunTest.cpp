@@ -2,6 +2,7 @@
 
 #include "model/SyncModel.h"
 #include "run/DestinationDrives.h"
+#include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
@@ -18,40 +19,8 @@ using Lines = std::vector<std::string>;
 
 using test::CountingShutdown;
 using test::FakeDrives;
+using test::FakeStarter;
 using test::FixedClock;
-
-// Keeps each start; the test ends it later, or it is answered at once inside start().
-class FakeStarter : public ProcessStarter {
-public:
-    struct Start {
-        std::string program;
-        JobCommand job;
-        std::string parameters; // mintty's parameter text for the job, as the Windows starter writes it
-        std::function<void(ProcessOutcome)> onEnd;
-    };
-
-    void start(const std::string& program, const JobCommand& job,
-               std::function<void(ProcessOutcome)> onEnd) override {
-        starts.push_back({program, job, parameterText(job), std::move(onEnd)});
-        if (answerAtOnce)
-            end(*answerAtOnce);
-    }
-
-    // Reports the end of the latest start.
-    void end(const ProcessOutcome& outcome) {
-        const auto onEnd = starts.back().onEnd; // reporting may start the next job
-        onEnd(outcome);
-    }
-
-    std::string title(std::size_t i) const {
-        const std::string& text = starts.at(i).job.title;
-        const std::size_t open = text.find("(Tarefa");
-        return text.substr(open + 1, text.find(')') - open - 1);
-    }
-
-    std::vector<Start> starts;
-    std::optional<ProcessOutcome> answerAtOnce;
-};
 
 constexpr const char* kWarning = "Ao final do processo o sistema será desligado automaticamente, para que o "
                                  "processo ocorra com sucesso salve e feche outros programas.";
@@ -1036,11 +1005,10 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
     EXPECT_EQ(
         prompter.questions,
         Lines{"O destino da Tarefa1 está em outro disco (/, ext4). Usar este disco a partir de agora?"});
-    EXPECT_EQ(events(),
-              (Lines{" - Iniando processo de sincronismo", "",
-                     " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, "
-                     "ext4)",
-                     " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+    const std::string notRun =
+        " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, ext4)";
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", notRun, " - processo finalizado",
+                               " - 0 de 1 tarefa conferida", ""}));
     EXPECT_TRUE(drives.kept.empty());
 
     prompter.answerYes = true;

@@ -1,7 +1,7 @@
 #include "PosixCommandLineServices.h"
 
 #include "cli/UnattendedRun.h"
-#include "platform/PickerPathStyle.h"
+#include "model/PathForm.h"
 #include "platform/posix/DesktopNotifier.h"
 #include "platform/posix/DiskSettingsFile.h"
 #include "platform/posix/EndSignals.h"

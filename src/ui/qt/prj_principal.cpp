@@ -3,7 +3,6 @@
 #include "platform/SystemServices.h"
 #include "platform/posix/QtTicker.h"
 #include "settings/SettingsFile.h"
-#include "ui/SystemFormSeams.h"
 #include "ui/qt/DisplayGuard.h"
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
@@ -11,6 +10,7 @@
 #include "ui/qt/QtPickers.h"
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/unt_principal.h"
+#include "ui/start/SystemFormSeams.h"
 
 #include <QSessionManager>
 

@@ -26,8 +26,8 @@ namespace quelvano {
 class JobGridModel;
 class PatternListModel;
 
-// The program's one window. It shows the SyncModel it owns, refreshing the controls the model says
-// changed, and each handler is a thin call into the model, the settings or the run.
+// The program's one window. It shows the SyncModel its FormHandlers own, refreshing the controls the model
+// says changed; each handler is a thin call into the FormHandlers, or for a tick box into the model.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "WinCommandLineServices.h"
 
 #include "cli/UnattendedRun.h"
-#include "platform/PickerPathStyle.h"
+#include "model/PathForm.h"
 #include "platform/win32/StartingConsole.h"
 #include "platform/win32/TrayNotifier.h"
 #include "platform/win32/WinAwake.h"

@@ -3,7 +3,7 @@
 #include "platform/SystemServices.h"
 #include "platform/win32/WinTicker.h"
 #include "settings/SettingsFile.h"
-#include "ui/SystemFormSeams.h"
+#include "ui/start/SystemFormSeams.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/Win32Prompter.h"
 #include "ui/win32/WinCommandLineServices.h"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "support/FakeStarter.h"
+#include "support/FakeSystem.h"
+#include "support/MemorySettingsFile.h"
+#include "support/RecordingPrompter.h"
+#include "ui/FormHandlers.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelvano {
+
+// The shared form opens no picker: each window asks its own and hands the form the answer.
+class Pickers {};
+
+} // namespace quelvano
+
+namespace quelvano::test {
+
+// A settings file as the Windows program writes it: both programs chosen, and two jobs.
+inline constexpr const char* kTwoJobs = "[MAIN]\n"
+                                        "lastrun=19/01/2015\n"
+                                        "rsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\n"
+                                        "minttypath=C:\\cygwin\\bin\\mintty.exe\n"
+                                        "[JOBS]\n"
+                                        "jobscount=2\n"
+                                        "jobsrc1=/cygdrive/C/Dados\n"
+                                        "jobdest1=/cygdrive/E/Copia/\n"
+                                        "jobsrc2=/cygdrive/C/Fotos\n"
+                                        "jobdest2=/cygdrive/F/\n";
+
+inline const ProcessOutcome kRan{true, 0};
+
+// The form's handlers over fakes of everything outside them, with no window at all.
+class HandlersTest : public ::testing::Test {
+protected:
+    // Loads the settings, as creating a window does.
+    void startForm() { startForm(prompter); }
+    void startForm(Prompter& asker) {
+        form = std::make_unique<FormHandlers>(FormSeams{.prompter = asker,
+                                                        .pickers = pickers,
+                                                        .settingsFile = settingsFile,
+                                                        .processStarter = starter,
+                                                        .checker = checker,
+                                                        .folders = folders,
+                                                        .clock = clock,
+                                                        .regional = RegionalSettings{},
+                                                        .shutdown = shutdown,
+                                                        .history = history,
+                                                        .pathStyle = PathStyle::Cygwin,
+                                                        .rsyncLogs = rsyncLogs});
+        form->FormCreate();
+    }
+
+    // The log without its timestamps.
+    std::vector<std::string> events() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : form->model().log().lines()) {
+            const std::size_t dash = line.find(" - ");
+            lines.push_back(dash == std::string::npos ? line : line.substr(dash));
+        }
+        return lines;
+    }
+
+    RecordingPrompter prompter;
+    Pickers pickers;
+    MemorySettingsFile settingsFile{kTwoJobs};
+    FakeStarter starter;
+    FakeChecker checker;
+    FilledFolders folders;
+    FixedClock clock;
+    CountingShutdown shutdown;
+    MemoryHistory history;
+    MemoryRsyncLogs rsyncLogs;
+    std::unique_ptr<FormHandlers> form;
+};
+
+} // namespace quelvano::test
