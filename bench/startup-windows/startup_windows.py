@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Start-up of the Windows program under Wine beside a minimal Win32 window under the same Wine: the time
 from starting each program to its window being mapped on a private X display, in one Wine prefix with its
-server kept up, the two programs taking turns; and the sizes of quelvano.exe and of its banner. One run per build (64-bit
-and 32-bit). Prints figures; asserts nothing about time.
+server kept up, the programs taking turns; and the sizes of quelvano.exe and of its banner. One run per build (64-bit
+and 32-bit). The minimal window is also started with one part of a start added at a time (the common
+controls; the shell, dialog and COM libraries loaded at the start; the banner decoded by Windows' imaging
+component), and each part's cost is printed as its time beyond the minimal window's. Prints figures;
+asserts nothing about time.
 
     startup_windows.py --build BUILD_FOLDER [--build BUILD_FOLDER...] [--runs N]"""
 
@@ -79,6 +82,7 @@ def measure(build, runs):
             file.write(SETTINGS)
         candidates = [("quelvano.exe", program, "Quelvano - v1.0.0.5"),
                       ("minimal Win32 window", paths["minimal"], "Minimal Win32 window")]
+        candidates += [(part, path, "Minimal Win32 window") for part, path in paths.get("parts", {}).items()]
         for _, path, caption in candidates:
             start_once(wine, path, caption)  # warms the caches; not counted
         # Taking turns, so that a change in the machine's load weighs on both alike.
@@ -92,7 +96,7 @@ def measure(build, runs):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", action="append", required=True, help="a mingw build folder")
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
     for build in args.build:
         with open(os.path.join(build, "wine-bench.json")) as file:
@@ -107,6 +111,9 @@ def main():
         print(f"Start-up under {arch} Wine ({build}), median of {args.runs} starts each, on {os.cpu_count()} cores:")
         print(f"  {'quelvano.exe':<24}{program * 1000:>8.0f} ms to window")
         print(f"  {'minimal Win32 window':<24}{minimal * 1000:>8.0f} ms to window")
+        for part, median in medians.items():
+            if part not in ("quelvano.exe", "minimal Win32 window"):
+                print(f"    + {part}: {(median - minimal) * 1000:+.0f} ms")
         print(f"  ratio {ratio:.2f}x (goal at most {GOAL_RATIO:.2f}x: {'met' if ratio <= GOAL_RATIO else 'not met'})")
         print(f"  quelvano.exe {size:,} bytes = {size / 1024 / 1024:.2f} MiB "
               f"(goal under 1 MiB: {'met' if size < GOAL_BYTES else 'not met'})")

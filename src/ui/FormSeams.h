@@ -18,8 +18,6 @@ class FolderProbe;
 class JobRecords;
 class Notifier;
 class OutputRunner;
-// Each window has its own folder and file dialogs (ui/qt/Pickers.h, ui/win32/Pickers.h).
-class Pickers;
 class ProcessStarter;
 class Scheduler;
 class Prompter;
@@ -30,7 +28,6 @@ class ShutdownRequest;
 // Everything the main window reaches outside itself; start-up gives the real ones, tests give fakes.
 struct FormSeams {
     Prompter& prompter;
-    Pickers& pickers;
     SettingsFile& settingsFile;
     ProcessStarter& processStarter;
     OutputRunner& checker;

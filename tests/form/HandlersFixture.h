@@ -11,13 +11,6 @@
 #include <string>
 #include <vector>
 
-namespace quelvano {
-
-// The shared form opens no picker: each window asks its own and hands the form the answer.
-class Pickers {};
-
-} // namespace quelvano
-
 namespace quelvano::test {
 
 // A settings file as the Windows program writes it: both programs chosen, and two jobs.
@@ -41,7 +34,6 @@ protected:
     void startForm() { startForm(prompter); }
     void startForm(Prompter& asker) {
         form = std::make_unique<FormHandlers>(FormSeams{.prompter = asker,
-                                                        .pickers = pickers,
                                                         .settingsFile = settingsFile,
                                                         .processStarter = starter,
                                                         .checker = checker,
@@ -66,7 +58,6 @@ protected:
     }
 
     RecordingPrompter prompter;
-    Pickers pickers;
     MemorySettingsFile settingsFile{kTwoJobs};
     FakeStarter starter;
     FakeChecker checker;

@@ -87,7 +87,6 @@ void FormTest::startForm(PathStyle pathStyle) {
 
 void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
     form = std::make_unique<TForm1>(FormSeams{.prompter = prompter,
-                                              .pickers = pickers,
                                               .settingsFile = file,
                                               .processStarter = starter,
                                               .checker = checker,
@@ -103,7 +102,8 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .rsyncLogs = rsyncLogs,
                                               .records = records,
                                               .notifier = notifier,
-                                              .scheduler = scheduler});
+                                              .scheduler = scheduler},
+                                    pickers);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -4,7 +4,7 @@
 #include "run/ProcessStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
-#include "ui/qt/Pickers.h"
+#include "ui/qt/QtPickers.h"
 #include "ui/qt/unt_principal.h"
 
 #include <QObject>
@@ -29,7 +29,7 @@ public:
 };
 
 // Answers the pickers from a queue set up by the test, and remembers what they were asked.
-class FakePickers : public Pickers {
+class FakePickers : public QtPickers {
 public:
     std::optional<QString> pickFolder(QWidget* owner, const QString& instruction) override;
     std::optional<QString> pickFile(QWidget* owner, const QString& startFile) override;

@@ -565,8 +565,9 @@ TEST(MainWindowErrorTest, AnUnexpectedErrorEndsOnlyItsHandlerAndShowsTheErrorBox
     FakeChecker checker;
     FilledFolders folders;
     MemoryHistory history;
-    TForm1 form(FormSeams{prompter, pickers, file, starter, checker, folders, clock, RegionalSettings{},
-                          shutdown, history, PathStyle::Native});
+    TForm1 form(FormSeams{prompter, file, starter, checker, folders, clock, RegionalSettings{}, shutdown,
+                          history, PathStyle::Native},
+                pickers);
 
     QTest::mouseDClick(form.findChild<QLineEdit*>("EditFonte"), Qt::LeftButton);
     EXPECT_EQ(prompter.errors, std::vector<std::string>{"O seletor falhou."});

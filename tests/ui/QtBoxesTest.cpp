@@ -1,6 +1,6 @@
 #include "support/RecordingPrompter.h"
 #include "ui/qt/GuardedApplication.h"
-#include "ui/qt/QtPickers.h"
+#include "ui/qt/QtDialogPickers.h"
 #include "ui/qt/QtPrompter.h"
 
 #include <QAbstractButton>
@@ -131,9 +131,9 @@ TEST(QtPrompterTest, TheCountdownShowsTheSecondsLeftAndCancelStopsIt) {
     EXPECT_TRUE(shown);
 }
 
-TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
+TEST(QtDialogPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
     QTemporaryDir folder;
-    QtPickers pickers;
+    QtDialogPickers pickers;
     QString title;
     QStringList buttons;
     bool foldersOnly = false;
@@ -161,11 +161,11 @@ TEST(QtPickersTest, TheFolderPickerShowsTheInstructionAndOffersFoldersOnly) {
     EXPECT_FALSE(pickers.pickFolder(nullptr, QStringLiteral("Selecione diretorio fonte")).has_value());
 }
 
-TEST(QtPickersTest, TheFilePickerOpensOnTheStartFileWithoutFilter) {
+TEST(QtDialogPickersTest, TheFilePickerOpensOnTheStartFileWithoutFilter) {
     QTemporaryDir folder;
     const QString start = folder.filePath(QStringLiteral("mintty"));
     QFile(start).open(QIODevice::WriteOnly);
-    QtPickers pickers;
+    QtDialogPickers pickers;
     QStringList selected;
     QStringList filters;
     whenShown<QFileDialog>([&](QFileDialog* dialog) {

@@ -299,7 +299,6 @@ protected:
 
     void startWithRealProcesses() {
         form = std::make_unique<TForm1>(FormSeams{.prompter = prompter,
-                                                  .pickers = pickers,
                                                   .settingsFile = settingsFile,
                                                   .processStarter = processes,
                                                   .checker = checker,
@@ -309,7 +308,8 @@ protected:
                                                   .shutdown = shutdown,
                                                   .history = history,
                                                   .pathStyle = PathStyle::Native,
-                                                  .rsyncLogs = rsyncLogs});
+                                                  .rsyncLogs = rsyncLogs},
+                                        pickers);
         form->show();
     }
 

@@ -1,9 +1,8 @@
-// The banner, decoded from the program's resource by Windows' own decoder.
+// The banner, decoded from the program's resource.
 #include "ui/win32/BannerPicture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
-#include <objbase.h>
 #include <string>
 
 namespace quelvano {
@@ -19,13 +18,7 @@ int blue(std::uint32_t pixel) {
     return static_cast<int>(pixel & 0xFF);
 }
 
-class BannerPictureTest : public ::testing::Test {
-protected:
-    void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
-    void TearDown() override { CoUninitialize(); }
-};
-
-TEST_F(BannerPictureTest, ShowsTwoFoldersAndARedArrowOnLightGrey) {
+TEST(BannerPictureTest, ShowsTwoFoldersAndARedArrowOnLightGrey) {
     const DecodedPicture banner = bannerPicture(GetModuleHandleW(nullptr));
     ASSERT_EQ(banner.width, 656);
     ASSERT_EQ(banner.height, 72);
@@ -47,7 +40,7 @@ TEST_F(BannerPictureTest, ShowsTwoFoldersAndARedArrowOnLightGrey) {
     EXPECT_TRUE(arrow);
 }
 
-TEST_F(BannerPictureTest, ADamagedPictureDecodesToNothing) {
+TEST(BannerPictureTest, ADamagedPictureDecodesToNothing) {
     const HRSRC found = FindResourceA(nullptr, kBannerResource, MAKEINTRESOURCEA(10));
     ASSERT_TRUE(found);
     const std::string whole(static_cast<const char*>(LockResource(LoadResource(nullptr, found))),

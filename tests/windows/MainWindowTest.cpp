@@ -10,8 +10,8 @@
 #include "support/RecordingPrompter.h"
 #include "ui/ControlTable.h"
 #include "ui/win32/AnsiText.h"
-#include "ui/win32/Pickers.h"
 #include "ui/win32/ScheduleBox.h"
+#include "ui/win32/Win32Pickers.h"
 #include "ui/win32/unt_principal.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ namespace {
 
 using namespace wintest;
 
-class FakePickers : public Pickers {
+class FakePickers : public Win32Pickers {
 public:
     std::optional<std::wstring> pickFolder(HWND /*owner*/, const std::string& instruction) override {
         instructions.push_back(instruction);
@@ -137,7 +137,6 @@ protected:
     void startForm(std::optional<std::string> settings = std::nullopt, Scheduler* scheduler = nullptr) {
         m_settings.bytes = std::move(settings);
         m_form = std::make_unique<TForm1>(FormSeams{.prompter = m_prompter,
-                                                    .pickers = m_pickers,
                                                     .settingsFile = m_settings,
                                                     .processStarter = m_terminals,
                                                     .checker = m_checker,
@@ -147,7 +146,8 @@ protected:
                                                     .shutdown = m_shutdown,
                                                     .history = m_history,
                                                     .records = &m_records,
-                                                    .scheduler = scheduler});
+                                                    .scheduler = scheduler},
+                                          m_pickers);
         m_controls = controlsById(m_form->handle());
     }
 

@@ -1,14 +1,22 @@
 #pragma once
 
-#include "ui/qt/Pickers.h"
+#include <QString>
+#include <optional>
+
+class QWidget;
 
 namespace quelvano {
 
-// Qt's modal folder and file dialogs, owned by the window that asks.
-class QtPickers : public Pickers {
+// The folder browser and the open-file dialog, so tests can answer them.
+class QtPickers {
 public:
-    std::optional<QString> pickFolder(QWidget* owner, const QString& instruction) override;
-    std::optional<QString> pickFile(QWidget* owner, const QString& startFile) override;
+    virtual ~QtPickers() = default;
+
+    // The chosen folder's full native path, or nothing on Cancel.
+    virtual std::optional<QString> pickFolder(QWidget* owner, const QString& instruction) = 0;
+
+    // The chosen file's full native path, or nothing on Cancel. The dialog opens on startFile.
+    virtual std::optional<QString> pickFile(QWidget* owner, const QString& startFile) = 0;
 };
 
 } // namespace quelvano

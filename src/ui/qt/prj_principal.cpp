@@ -7,7 +7,7 @@
 #include "ui/qt/GuardedApplication.h"
 #include "ui/qt/PortugueseDialogs.h"
 #include "ui/qt/PosixCommandLineServices.h"
-#include "ui/qt/QtPickers.h"
+#include "ui/qt/QtDialogPickers.h"
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/unt_principal.h"
 #include "ui/start/SystemFormSeams.h"
@@ -39,13 +39,13 @@ int main(int argc, char* argv[]) {
         prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
         return 1;
     }
-    QtPickers pickers;
+    QtDialogPickers pickers;
 
     // Creating the window loads the settings, so a message about them shows before the window.
     QtTicker ticker;
-    FormSeams seams = systemFormSeams(system, prompter, pickers);
+    FormSeams seams = systemFormSeams(system, prompter);
     seams.ticker = &ticker;
-    TForm1 form(seams);
+    TForm1 form(seams, pickers);
     system.setMainWindow(form.winId());
     system.onEndRequest([&form] { form.endUnattended(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,

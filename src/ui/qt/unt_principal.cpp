@@ -7,7 +7,7 @@
 #include "ScheduleBox.h"
 #include "ShownText.h"
 #include "ui/ControlTable.h"
-#include "ui/qt/Pickers.h"
+#include "ui/qt/QtPickers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,9 +136,9 @@ QColor logBackground(LogColour colour) {
 
 } // namespace
 
-TForm1::TForm1(const FormSeams& seams, QWidget* parent)
+TForm1::TForm1(const FormSeams& seams, QtPickers& pickers, QWidget* parent)
     : QMainWindow(parent)
-    , m_pickers(seams.pickers)
+    , m_pickers(pickers)
     , m_handlers(seams) {
     createWindow();
     createControls();

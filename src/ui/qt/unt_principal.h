@@ -25,6 +25,7 @@ namespace quelvano {
 
 class JobGridModel;
 class PatternListModel;
+class QtPickers;
 
 // The program's one window. It shows the SyncModel its FormHandlers own, refreshing the controls the model
 // says changed; each handler is a thin call into the FormHandlers, or for a tick box into the model.
@@ -32,8 +33,9 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Runs FormCreate, and so loads the settings, before it returns.
-    explicit TForm1(const FormSeams& seams, QWidget* parent = nullptr);
+    // Runs FormCreate, and so loads the settings, before it returns. The folder and file dialogs are the
+    // window's own: the shared form never opens them.
+    TForm1(const FormSeams& seams, QtPickers& pickers, QWidget* parent = nullptr);
     ~TForm1() override;
 
     SyncModel& model() { return m_handlers.model(); }
@@ -87,7 +89,7 @@ private:
     std::optional<int> currentJobRow() const;
     std::optional<std::size_t> selectedPattern() const;
 
-    Pickers& m_pickers;
+    QtPickers& m_pickers;
     FormHandlers m_handlers;
     std::size_t m_shownLogLines = 0;
 

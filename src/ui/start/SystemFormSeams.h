@@ -6,9 +6,8 @@
 namespace quelvano {
 
 // The window's seams from the system's real services, the same on every platform.
-inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter, Pickers& pickers) {
+inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter) {
     return FormSeams{.prompter = prompter,
-                     .pickers = pickers,
                      .settingsFile = system.settingsFile(),
                      .processStarter = system.processStarter(),
                      .checker = system.checker(),

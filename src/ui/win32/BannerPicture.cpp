@@ -1,74 +1,45 @@
 #include "BannerPicture.h"
 
+#include <climits>
 #include <cstring>
-#include <objbase.h>
-#include <wincodec.h>
+#include <memory>
+
+// Only the JPEG decoder, reading from memory, without the messages nobody reads.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_NO_HDR
+#define STBI_NO_LINEAR
+#include <stb_image.h>
 
 namespace quelvano {
-namespace {
 
-// Releases a COM interface when it goes.
-template <typename Interface> class Held {
-public:
-    Held() = default;
-    ~Held() {
-        if (m_pointer)
-            m_pointer->Release();
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-    Interface* operator->() const { return m_pointer; }
-    Interface* get() const { return m_pointer; }
-    Interface** put() { return &m_pointer; }
-
-private:
-    Interface* m_pointer = nullptr;
-};
-
-} // namespace
-
-// WIC is Windows' own decoder, with Vista and later and with XP's service pack 3: the program needs no
-// JPEG library of its own, and Debian packages none for mingw-w64.
+// stb_image decodes in the program itself: Windows' own imaging component would bring COM and a dozen
+// libraries into every start for one small picture.
 DecodedPicture decodeJpeg(std::string_view bytes) {
     DecodedPicture picture;
-    if (bytes.empty())
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX))
         return picture;
-    Held<IWICImagingFactory> factory;
-    Held<IWICStream> stream;
-    Held<IWICBitmapDecoder> decoder;
-    Held<IWICBitmapFrameDecode> frame;
-    Held<IWICFormatConverter> converter;
-    auto* data = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()))) ||
-        FAILED(factory->CreateStream(stream.put())) ||
-        FAILED(stream->InitializeFromMemory(data, static_cast<DWORD>(bytes.size()))) ||
-        FAILED(factory->CreateDecoderFromStream(stream.get(), &GUID_ContainerFormatJpeg,
-                                                WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put())) ||
-        FAILED(factory->CreateFormatConverter(converter.put())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
-                                     nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> rgb(
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                              &width, &height, &channels, 3),
+        &stbi_image_free);
+    if (!rgb || width <= 0 || height <= 0)
         return picture;
-
-    UINT width = 0;
-    UINT height = 0;
-    if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0)
-        return picture;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    const UINT stride = width * 4;
-    if (FAILED(
-            converter->CopyPixels(nullptr, stride, stride * height, reinterpret_cast<BYTE*>(pixels.data()))))
-        return picture;
-    for (std::uint32_t& pixel : pixels)
-        pixel &= 0x00FFFFFFu; // the fourth byte of 32bppBGR is undefined
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.pixels = std::move(pixels);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    picture.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const stbi_uc* pixel = rgb.get() + i * 3;
+        picture.pixels[i] = (std::uint32_t{pixel[0]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[2];
+    }
+    picture.width = width;
+    picture.height = height;
     return picture;
 }
-
 DecodedPicture bannerPicture(HMODULE module) {
     const HRSRC found = FindResourceA(module, kBannerResource, MAKEINTRESOURCEA(10)); // RT_RCDATA
     const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;

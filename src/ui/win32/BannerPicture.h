@@ -22,8 +22,7 @@ struct DecodedPicture {
 // The name of the banner's RCDATA resource: the progressive JPEG, as it is stored with the design.
 inline constexpr const char* kBannerResource = "BANNER";
 
-// Decodes a JPEG, progressive ones included, with Windows' own imaging component (WIC). The thread must
-// have initialised COM. An empty picture when the bytes are not a picture it can read.
+// Decodes a JPEG, progressive ones included. An empty picture when the bytes are not a picture it can read.
 DecodedPicture decodeJpeg(std::string_view bytes);
 
 // The banner, decoded from the module's resource; an empty picture when it cannot be.

@@ -1,14 +1,23 @@
 #pragma once
 
-#include "Pickers.h"
+#include <optional>
+#include <string>
+#include <windows.h>
 
 namespace quelvano {
 
-// The system's folder browser and open-file dialog. The thread must have initialised COM.
-class Win32Pickers : public Pickers {
+// The folder browser and the open-file dialog, so tests can answer them. They give the chosen path as
+// the system has it, in Unicode; the window brings it into the program's code page.
+class Win32Pickers {
 public:
-    std::optional<std::wstring> pickFolder(HWND owner, const std::string& instruction) override;
-    std::optional<std::wstring> pickFile(HWND owner, const std::string& startFile) override;
+    virtual ~Win32Pickers() = default;
+
+    // The chosen folder's full path, or nothing on Cancel. The instruction is in the ANSI code page.
+    virtual std::optional<std::wstring> pickFolder(HWND owner, const std::string& instruction) = 0;
+
+    // The chosen file's full path, or nothing on Cancel. The dialog opens on startFile, in the ANSI
+    // code page.
+    virtual std::optional<std::wstring> pickFile(HWND owner, const std::string& startFile) = 0;
 };
 
 } // namespace quelvano

@@ -4,14 +4,13 @@
 #include "platform/win32/WinTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/start/SystemFormSeams.h"
-#include "ui/win32/Win32Pickers.h"
+#include "ui/win32/Win32DialogPickers.h"
 #include "ui/win32/Win32Prompter.h"
 #include "ui/win32/WinCommandLineServices.h"
 #include "ui/win32/unt_principal.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <ole2.h>
 #include <string>
 #include <vector>
 
@@ -41,13 +40,13 @@ int runProgram(int showCommand) {
             prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
             return 1;
         }
-        Win32Pickers pickers;
+        Win32DialogPickers pickers;
 
         // Creating the window loads the settings, so a message about them shows before the window.
         WinTicker ticker;
-        FormSeams seams = systemFormSeams(system, prompter, pickers);
+        FormSeams seams = systemFormSeams(system, prompter);
         seams.ticker = &ticker;
-        TForm1 form(seams);
+        TForm1 form(seams, pickers);
         prompter.setOwner(form.handle());
         system.setMainWindow(reinterpret_cast<std::uintptr_t>(form.handle()));
         ShowWindow(form.handle(), showCommand);
@@ -71,10 +70,5 @@ int WINAPI WinMain(HINSTANCE /*hInstance*/, HINSTANCE /*hPrevInstance*/, LPSTR /
         return quelvano::runCommandLine(commandLine, services);
     }
 
-    // The folder browser and the banner's decoder are COM objects of this thread.
-    const HRESULT ole = OleInitialize(nullptr);
-    const int code = runProgram(nShowCmd);
-    if (SUCCEEDED(ole))
-        OleUninitialize();
-    return code;
+    return runProgram(nShowCmd);
 }

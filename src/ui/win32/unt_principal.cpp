@@ -2,8 +2,8 @@
 
 #include "AnsiText.h"
 #include "BannerPicture.h"
-#include "Pickers.h"
 #include "ScheduleBox.h"
+#include "Win32Pickers.h"
 #include "model/Prompter.h"
 #include "ui/ControlTable.h"
 
@@ -241,9 +241,9 @@ COLORREF colourOf(const Rgb& rgb) {
 
 } // namespace
 
-TForm1::TForm1(const FormSeams& seams)
+TForm1::TForm1(const FormSeams& seams, Win32Pickers& pickers)
     : m_prompter(seams.prompter)
-    , m_pickers(seams.pickers)
+    , m_pickers(pickers)
     , m_handlers(seams) {
     createWindow();
     createControls();

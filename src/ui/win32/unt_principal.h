@@ -14,7 +14,7 @@
 
 namespace quelvano {
 
-class Pickers;
+class Win32Pickers;
 
 // The program's one window on Windows, built from the control table (ui/ControlTable.h) with the
 // system's own controls. It shows the SyncModel its handlers own, refreshing what the model says changed,
@@ -34,8 +34,9 @@ class Pickers;
 class TForm1 {
 public:
     // Creates the window hidden and runs FormCreate, so the settings are loaded, and any message about
-    // them shown, before the window is.
-    explicit TForm1(const FormSeams& seams);
+    // them shown, before the window is. The folder and file dialogs are the window's own: the shared form
+    // never opens them.
+    TForm1(const FormSeams& seams, Win32Pickers& pickers);
     ~TForm1();
 
     TForm1(const TForm1&) = delete;
@@ -102,7 +103,7 @@ private:
     std::optional<std::size_t> selectedPattern() const;
 
     Prompter& m_prompter;
-    Pickers& m_pickers;
+    Win32Pickers& m_pickers;
     FormHandlers m_handlers;
     HWND m_window = nullptr;
     HFONT m_font = nullptr;

@@ -1,4 +1,4 @@
-#include "QtPickers.h"
+#include "QtDialogPickers.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -15,12 +15,12 @@ std::optional<QString> chosen(const QString& path) {
 
 } // namespace
 
-std::optional<QString> QtPickers::pickFolder(QWidget* owner, const QString& instruction) {
+std::optional<QString> QtDialogPickers::pickFolder(QWidget* owner, const QString& instruction) {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return chosen(QFileDialog::getExistingDirectory(owner, instruction, desktop, QFileDialog::ShowDirsOnly));
 }
 
-std::optional<QString> QtPickers::pickFile(QWidget* owner, const QString& startFile) {
+std::optional<QString> QtDialogPickers::pickFile(QWidget* owner, const QString& startFile) {
     return chosen(QFileDialog::getOpenFileName(owner, QString(), startFile));
 }
 

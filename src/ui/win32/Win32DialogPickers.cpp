@@ -1,9 +1,10 @@
-#include "Win32Pickers.h"
+#include "Win32DialogPickers.h"
 
 #include "AnsiText.h"
 
 #include <cderr.h>
 #include <commdlg.h>
+#include <ole2.h>
 #include <shlobj.h>
 #include <vector>
 
@@ -13,9 +14,17 @@ namespace {
 // Room for a long path; the dialog says when a name does not fit rather than cutting it.
 constexpr std::size_t kFileNameRoom = 32768;
 
+// The shell's dialogs want OLE on the window's thread. It starts with the first dialog rather than with the
+// program, as it costs every start a good part of its time, and stays until the program ends.
+void startOle() {
+    static const bool started = SUCCEEDED(OleInitialize(nullptr));
+    static_cast<void>(started);
+}
+
 } // namespace
 
-std::optional<std::wstring> Win32Pickers::pickFolder(HWND owner, const std::string& instruction) {
+std::optional<std::wstring> Win32DialogPickers::pickFolder(HWND owner, const std::string& instruction) {
+    startOle();
     const std::wstring title = wideFromAnsi(instruction);
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
@@ -33,7 +42,8 @@ std::optional<std::wstring> Win32Pickers::pickFolder(HWND owner, const std::stri
     return std::wstring(path);
 }
 
-std::optional<std::wstring> Win32Pickers::pickFile(HWND owner, const std::string& startFile) {
+std::optional<std::wstring> Win32DialogPickers::pickFile(HWND owner, const std::string& startFile) {
+    startOle();
     std::vector<wchar_t> name(kFileNameRoom, L'\0');
     const std::wstring start = wideFromAnsi(startFile);
     if (start.size() < name.size())
