@@ -388,6 +388,70 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     ReleaseDC(grid, screen);
 }
 
+// Twenty jobs fill the grid past its height and its columns past its width: once it is scrolled, the title
+// row stays at the top and the label column at the left, shaded, and a click on them selects nothing.
+TEST_F(MainWindowTest, TheGridsFixedCellsStayInPlaceWhenItScrolls) {
+    std::string settings =
+        "[MAIN]\r\nrsyncpath=/cygdrive/C/cygwin/bin/rsync.exe\r\n[JOBS]\r\njobscount=20\r\n";
+    for (int job = 1; job <= 20; ++job)
+        settings += "jobsrc" + std::to_string(job) + "=/cygdrive/C/Dados" + std::to_string(job) +
+                    "\r\njobdest" + std::to_string(job) + "=/cygdrive/E/Copia" + std::to_string(job) +
+                    "/\r\n";
+    startForm(settings);
+    const HWND grid = found("StringGrid1");
+    ShowWindow(m_form->handle(), SW_SHOWNOACTIVATE);
+    send("PageControl1", TCM_SETCURSEL, 1);
+    const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+    ListView_SetItemState(grid, 12, state, state);
+
+    RECT title{};
+    ListView_GetItemRect(grid, 0, &title, LVIR_BOUNDS);
+    const int rowHeight = title.bottom - title.top;
+    send("StringGrid1", WM_VSCROLL, SB_PAGEDOWN);
+    send("StringGrid1", WM_HSCROLL, SB_PAGERIGHT);
+    ListView_GetItemRect(grid, 0, &title, LVIR_BOUNDS);
+    ASSERT_LT(title.top, 0) << "the grid did not scroll down";
+    ASSERT_LT(title.left, 0) << "the grid did not scroll right";
+
+    RECT client{};
+    GetClientRect(grid, &client);
+    const HDC screen = GetDC(grid);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    // A row's cells in the second column, where the list view now puts them.
+    const int top = ListView_GetTopIndex(grid);
+    RECT lower{};
+    ListView_GetSubItemRect(grid, top + 2, 1, LVIR_BOUNDS, &lower);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const int middleOfTitle = rowHeight / 2;
+    const int middleOfLower = (lower.top + lower.bottom) / 2;
+    EXPECT_EQ(GetPixel(memory, client.right - 6, middleOfTitle), face) << "the title row scrolled away";
+    EXPECT_EQ(GetPixel(memory, 58, middleOfLower), face) << "the label column scrolled away";
+    EXPECT_EQ(GetPixel(memory, 58, middleOfTitle), face) << "the first title cell scrolled away";
+    EXPECT_EQ(GetPixel(memory, client.right - 6, middleOfLower), GetSysColor(COLOR_WINDOW));
+    // The first title cell shows its text ("Cronograma") where it stays: some of its pixels are not the face.
+    int lettered = 0;
+    for (int y = 1; y < rowHeight - 2; ++y)
+        for (int x = 2; x < 60; ++x)
+            lettered += GetPixel(memory, x, y) != face ? 1 : 0;
+    EXPECT_GT(lettered, 20);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(grid, screen);
+
+    const auto click = [&](int x, int y) {
+        send("StringGrid1", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        send("StringGrid1", WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        return ListView_GetNextItem(grid, -1, LVNI_SELECTED);
+    };
+    EXPECT_EQ(click(200, middleOfTitle), 12) << "a click on the title row";
+    EXPECT_EQ(click(20, middleOfLower), 12) << "a click on the label column";
+    EXPECT_EQ(click(200, middleOfLower), top + 2) << "a click on a job's cells";
+}
+
 TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {
     startForm();
     // Later in the stacking order of siblings means lower.

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "BannerPicture.h"
+#include "FixedGridCells.h"
 #include "ScheduleBox.h"
 #include "Win32Pickers.h"
 #include "model/Prompter.h"
@@ -165,14 +166,11 @@ LRESULT CALLBACK pickerFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM
 // The list view would make the row under the pointer current; the context menu acts on the row the user
 // chose before.
 LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam) {
-    // A click on the title row, a fixed row, leaves the selection as it is.
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
-        LVHITTESTINFO hit{};
-        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (ListView_HitTest(grid, &hit) == 0) {
-            SetFocus(grid);
-            return 0;
-        }
+    // A click on the title row or the label column, the fixed cells, leaves the selection as it is.
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+        onFixedCell(grid, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+        SetFocus(grid);
+        return 0;
     }
     if (message == WM_RBUTTONDOWN) {
         SetFocus(grid);
@@ -184,7 +182,15 @@ LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageW(rootOf(grid), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(grid), MAKELPARAM(at.x, at.y));
         return 0;
     }
-    return callBase(grid, message, wParam, lParam);
+    const POINT before = gridScroll(grid);
+    const LRESULT result = callBase(grid, message, wParam, lParam);
+    if (message == WM_KEYDOWN)
+        showSelectedRowBelowTitle(grid);
+    // What the list view moved by copying its pixels holds the fixed cells at their old places.
+    const POINT after = gridScroll(grid);
+    if (after.x != before.x || after.y != before.y)
+        InvalidateRect(grid, nullptr, TRUE);
+    return result;
 }
 
 // The log is read-only: Tab leaves it for the next control instead of being kept as text.
@@ -613,58 +619,15 @@ bool TForm1::command(int id, int notification) {
     return false;
 }
 
-// The title row and the label column are the design's fixed cells: in the button face colour, never
-// selected.
+// The title row is never selected; the grid's cells are drawn by FixedGridCells.
 LRESULT TForm1::gridNotice(const NMHDR* notice) {
     if (notice->code == LVN_ITEMCHANGING) {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(notice);
         return change->iItem == 0 && (change->uNewState & LVIS_SELECTED) != 0 ? TRUE : FALSE;
     }
-    if (notice->code != NM_CUSTOMDRAW)
-        return 0;
-    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice));
-    switch (draw->nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-    case CDDS_ITEMPREPAINT:
-        // Asks for each item, then for each of its cells (the two flags are one value).
-        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYSUBITEMDRAW;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
-        if (draw->iSubItem == 0)
-            return drawLabelCell(draw);
-        if (draw->nmcd.dwItemSpec == 0) {
-            draw->nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED | CDIS_FOCUS);
-            draw->clrTextBk = GetSysColor(COLOR_BTNFACE);
-            draw->clrText = GetSysColor(COLOR_BTNTEXT);
-        } else {
-            draw->clrTextBk = CLR_DEFAULT;
-            draw->clrText = CLR_DEFAULT;
-        }
-        return CDRF_NEWFONT;
-    default:
-        return CDRF_DODEFAULT;
-    }
-}
-
-// A label cell is drawn as the design's grid draws its cells, its text 2 pixels in from the left: the list
-// view's own margins would cut "Cronograma" to "Cron..." in the designed 64 pixels.
-LRESULT TForm1::drawLabelCell(NMLVCUSTOMDRAW* draw) {
-    const HWND grid = draw->nmcd.hdr.hwndFrom;
-    const auto item = static_cast<int>(draw->nmcd.dwItemSpec);
-    RECT cell{};
-    ListView_GetItemRect(grid, item, &cell, LVIR_BOUNDS);
-    cell.right = cell.left + ListView_GetColumnWidth(grid, 0) - 1; // the grid line stays
-    cell.bottom -= 1;
-    FillRect(draw->nmcd.hdc, &cell, GetSysColorBrush(COLOR_BTNFACE));
-    wchar_t text[64] = {};
-    LVITEMW cellText{};
-    cellText.pszText = text;
-    cellText.cchTextMax = static_cast<int>(std::size(text));
-    SendMessageW(grid, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cellText));
-    SetBkMode(draw->nmcd.hdc, TRANSPARENT);
-    SetTextColor(draw->nmcd.hdc, GetSysColor(COLOR_BTNTEXT));
-    cell.left += 2;
-    DrawTextW(draw->nmcd.hdc, text, -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    return CDRF_SKIPDEFAULT;
+    if (notice->code == NM_CUSTOMDRAW)
+        return drawGridCells(*reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(notice)));
+    return 0;
 }
 
 // The log shows the run's colour; the path fields, read-only as they are, look like the fields they are.

@@ -74,7 +74,6 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool command(int id, int notification);
     LRESULT gridNotice(const NMHDR* notice);
-    static LRESULT drawLabelCell(NMLVCUSTOMDRAW* draw);
     LRESULT logColours(HDC context, HWND from);
     void showContextMenu(HWND from, LPARAM at);
     void endSession();
