@@ -1,44 +1,17 @@
 #pragma once
 
-#include "model/DateTimeText.h"
-#include "model/PathForm.h"
-#include "platform/DriveState.h"
+#include "cli/SystemRunSeams.h"
 #include "run/OutputSink.h"
-#include "settings/Settings.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace quelvano {
 
-class AwakeRequest;
-class Clock;
-class FolderProbe;
 class Notifier;
-class OutputRunner;
-class ProcessStarter;
 class SettingsClaim;
 class SettingsFile;
-class Ticker;
 class UnattendedRun;
-
-// The system's part of a run with no window: how it starts rsync, looks at folders and drives, tells the
-// time and keeps the computer awake.
-struct SystemRunSeams {
-    std::function<FoundTools()> findTools;
-    ProcessStarter& programs;
-    OutputRunner& checker;
-    FolderProbe& folders;
-    Clock& clock;
-    RegionalSettings regional;
-    PathStyle pathStyle;
-    Ticker& ticker;
-    // True where standard error is a terminal that takes the escape that clears a line.
-    bool errorsIsTerminal;
-    AwakeRequest& awake;
-    std::function<VolumeFacts(const std::string&)> volumeOf;
-};
 
 // What the command line asks of the system it runs on: each system gives its own, tests give fakes.
 class CommandLineServices {

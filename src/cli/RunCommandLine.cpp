@@ -72,22 +72,13 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     UnattendedRun run(
         model,
         UnattendedSeams{.settings = settings,
-                        .findTools = system.findTools,
-                        .programs = system.programs,
-                        .checker = system.checker,
-                        .folders = system.folders,
-                        .clock = system.clock,
-                        .regional = system.regional,
+                        .system = system,
                         .history = history,
                         .out = services.out(),
                         .errors = services.errors(),
-                        .pathStyle = system.pathStyle,
                         .drives = &drives,
-                        .ticker = &system.ticker,
-                        .errorsIsTerminal = system.errorsIsTerminal,
                         .records = &records,
-                        .notifier = &services.notifier(),
-                        .awake = &system.awake},
+                        .notifier = &services.notifier()},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
     if (commandLine.mode == CommandLine::Mode::Restore)
         run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);

@@ -33,17 +33,17 @@ std::string problemSummary(int problems, int tried) {
 UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options)
     : m_model(model)
     , m_seams(std::move(seams))
-    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional)
+    , m_log(m_model, m_seams.history, m_seams.system.clock, m_seams.system.regional)
     , m_dryRun(options.dryRun)
     , m_onlyOlderThan(options.onlyOlderThan)
     , m_prompter(m_seams.errors)
-    , m_starter(m_seams.programs, m_seams.pathStyle) {
+    , m_starter(m_seams.system.programs, m_seams.system.pathStyle) {
     // Every line the window's log would show, as it comes.
     m_model.setListener([this](ModelPart part) {
         if (part == ModelPart::LogLines) {
             clearProgress();
             m_seams.out << m_model.log().lines().back() << "\n";
-        } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
+        } else if (part == ModelPart::Status && m_seams.system.errorsIsTerminal) {
             showProgress(m_model.statusText());
         }
     });
@@ -89,10 +89,10 @@ bool UnattendedRun::loadSettings() {
         refuse("não foi possível ler as configurações em " + path);
         return false;
     }
-    if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.findTools)) {
+    if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.system.findTools)) {
         m_jobsLeftOut = true;
         m_seams.errors << "quelvano: " << *leftOut << "\n";
-        m_log.record(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
+        m_log.record(dateTimeText(m_seams.system.clock.now(), m_seams.system.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
     if (m_model.rsyncPath() == kToolPathPlaceholder) {
@@ -136,19 +136,19 @@ void UnattendedRun::startRun() {
 
 RunSeams UnattendedRun::runSeams() {
     return RunSeams{.terminals = m_starter,
-                    .checker = m_seams.checker,
-                    .folders = m_seams.folders,
-                    .clock = m_seams.clock,
-                    .regional = m_seams.regional,
+                    .checker = m_seams.system.checker,
+                    .folders = m_seams.system.folders,
+                    .clock = m_seams.system.clock,
+                    .regional = m_seams.system.regional,
                     .prompter = m_prompter,
                     .shutdown = m_noShutdown,
                     .history = m_seams.history,
-                    .pathStyle = m_seams.pathStyle,
+                    .pathStyle = m_seams.system.pathStyle,
                     .drives = m_seams.drives,
                     .rsyncLogs = m_seams.rsyncLogs,
-                    .ticker = m_seams.errorsIsTerminal ? m_seams.ticker : nullptr,
+                    .ticker = m_seams.system.errorsIsTerminal ? m_seams.system.ticker : nullptr,
                     .records = m_seams.records,
-                    .awake = m_seams.awake};
+                    .awake = m_seams.system.awake};
 }
 
 void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {
@@ -189,31 +189,32 @@ void UnattendedRun::previewRow() {
     if (m_onlyOlderThan && m_seams.records) {
         const Job& stored = jobs.job(row);
         if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
-                                               m_seams.clock.now(), *m_onlyOlderThan)) {
+                                               m_seams.system.clock.now(), *m_onlyOlderThan)) {
             ++m_previewsSkipped;
             m_log.log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
             return;
         }
     }
     ++m_previewsTried;
-    const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    const Job job = rsyncJob(jobs.job(row), m_seams.system.pathStyle, m_seams.system.folders);
     // A job the run would refuse does nothing; that is what it shows.
     auto refusal =
         refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
     if (!refusal)
-        refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders);
+        refusal = refusalBeforeStart(job, m_seams.system.pathStyle, m_seams.system.folders);
     if (refusal) {
         m_log.log(jobName(row) + " não executada: " + *refusal);
         return;
     }
     m_waiting = true;
-    runPreview(
-        m_seams.checker, m_model.rsyncPath(),
-        jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives, m_seams.clock.now()),
-        job, m_seams.pathStyle, [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
-            if (!self.expired())
-                onPreviewed(row, preview);
-        });
+    runPreview(m_seams.system.checker, m_model.rsyncPath(),
+               jobOptionsNow(m_model, job, m_seams.system.pathStyle, m_seams.system.folders, m_seams.drives,
+                             m_seams.system.clock.now()),
+               job, m_seams.system.pathStyle,
+               [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
+                   if (!self.expired())
+                       onPreviewed(row, preview);
+               });
 }
 
 void UnattendedRun::onPreviewed(int row, const JobPreview& preview) {
@@ -255,7 +256,7 @@ void UnattendedRun::terminate() {
 void UnattendedRun::tellOutcome() {
     const std::vector<std::string>& problems = m_run->problems();
     if (m_seams.records)
-        m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.clock.now(),
+        m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.system.clock.now(),
                                                              .tried = m_run->jobsTried(),
                                                              .confirmed = m_run->jobsConfirmed(),
                                                              .problems = problems});

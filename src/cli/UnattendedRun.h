@@ -3,6 +3,7 @@
 #include "DirectJobStarter.h"
 #include "NoShutdown.h"
 #include "UnwatchedPrompter.h"
+#include "cli/SystemRunSeams.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/JobPreview.h"
@@ -37,28 +38,18 @@ class SyncRun;
 // What a run with no window reaches outside the model; start-up gives the real ones, tests give fakes.
 struct UnattendedSeams {
     SettingsFile& settings;
-    std::function<FoundTools()> findTools;
-    // Starts rsync itself, with its output going to `out`.
-    ProcessStarter& programs;
-    OutputRunner& checker;
-    FolderProbe& folders;
-    Clock& clock;
-    RegionalSettings regional;
+    // rsync's output goes to `out`; the progress, on a terminal, to `errors`.
+    SystemRunSeams system;
     RunHistory& history;
     OutputSink& out;
     OutputSink& errors;
-    PathStyle pathStyle = PathStyle::Native;
     // Ties each job's destination to its drive; none: every drive is taken as it is.
     DestinationDrives* drives = nullptr;
     RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
-    // With both, each job's progress is written over itself on `errors`, a terminal.
-    Ticker* ticker = nullptr;
-    bool errorsIsTerminal = false;
     // When each job last checked out, and how this run ended, for later runs and the window.
     JobRecords* records = nullptr;
     // Tells a person when a job did not check out; none tells nobody.
     Notifier* notifier = nullptr;
-    AwakeRequest* awake = nullptr;
 };
 
 // What the command line asks of the run.

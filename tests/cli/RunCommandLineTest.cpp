@@ -89,9 +89,9 @@ public:
                               .clock = clock,
                               .regional = {},
                               .pathStyle = PathStyle::Native,
-                              .ticker = ticker,
+                              .ticker = &ticker,
                               .errorsIsTerminal = false,
-                              .awake = awake,
+                              .awake = &awake,
                               .volumeOf = {}};
     }
 

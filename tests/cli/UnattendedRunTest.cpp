@@ -81,12 +81,12 @@ protected:
 
     UnattendedSeams seams() {
         return {.settings = settings,
-                .findTools = {},
-                .programs = programs,
-                .checker = checker,
-                .folders = folders,
-                .clock = clock,
-                .regional = {},
+                .system = {.findTools = {},
+                           .programs = programs,
+                           .checker = checker,
+                           .folders = folders,
+                           .clock = clock,
+                           .regional = {}},
                 .history = history,
                 .out = out,
                 .errors = errors,

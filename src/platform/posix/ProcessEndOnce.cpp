@@ -26,4 +26,12 @@ void reportEndOnce(QProcess& process, const QObject& context, std::function<void
                      });
 }
 
+void endStartedProcesses(QObject& owner) {
+    for (QProcess* process : owner.findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(&owner);
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
 } // namespace quelvano

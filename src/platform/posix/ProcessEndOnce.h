@@ -12,4 +12,9 @@ namespace quelvano {
 void reportEndOnce(QProcess& process, const QObject& context, std::function<void(int exitCode)> finished,
                    std::function<void()> failedToStart);
 
+// Kills the processes `owner` started (its QProcess children) and waits for each, telling `owner` nothing:
+// for a destructor. QProcess would end them too, but with a warning and, without the disconnect, with a
+// report from inside the destructor. A killed process is over at once.
+void endStartedProcesses(QObject& owner);
+
 } // namespace quelvano

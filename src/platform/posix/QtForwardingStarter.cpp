@@ -16,11 +16,7 @@ QtForwardingStarter::QtForwardingStarter(QObject* parent)
     : QObject(parent) {}
 
 QtForwardingStarter::~QtForwardingStarter() {
-    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished();
-    }
+    endStartedProcesses(*this);
 }
 
 void QtForwardingStarter::start(const std::string& /*terminal*/, const JobCommand& job,

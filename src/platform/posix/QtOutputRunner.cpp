@@ -20,13 +20,7 @@ QtOutputRunner::QtOutputRunner(QObject* parent)
     : QObject(parent) {}
 
 QtOutputRunner::~QtOutputRunner() {
-    // QProcess would end them too, but with a warning and, without the disconnect, with a report from
-    // inside this destructor. A killed process is over at once.
-    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
-        process->disconnect(this);
-        process->kill();
-        process->waitForFinished();
-    }
+    endStartedProcesses(*this);
 }
 
 void QtOutputRunner::run(const std::string& program, const std::vector<std::string>& arguments,

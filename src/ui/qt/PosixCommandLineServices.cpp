@@ -72,9 +72,9 @@ SystemRunSeams PosixCommandLineServices::runSeams() {
                           .clock = parts.clock,
                           .regional = readRegionalSettings(),
                           .pathStyle = kPickerPathStyle,
-                          .ticker = parts.ticker,
+                          .ticker = &parts.ticker,
                           .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,
-                          .awake = parts.awake,
+                          .awake = &parts.awake,
                           .volumeOf = volumeFactsOf};
 }
 

@@ -103,9 +103,9 @@ SystemRunSeams WinCommandLineServices::runSeams() {
                           .clock = parts.clock,
                           .regional = readWindowsRegionalSettings(),
                           .pathStyle = kPickerPathStyle,
-                          .ticker = parts.ticker,
+                          .ticker = &parts.ticker,
                           .errorsIsTerminal = errorsIsConsole(),
-                          .awake = parts.awake,
+                          .awake = &parts.awake,
                           .volumeOf = winVolumeFactsOf};
 }
 
