@@ -21,10 +21,6 @@
 
 namespace quelvano {
 
-class AwakeRequest;
-class Clock;
-class FolderProbe;
-class OutputRunner;
 class DestinationDrives;
 class JobRecords;
 class Notifier;
