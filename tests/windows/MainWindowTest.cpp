@@ -122,6 +122,41 @@ public:
     std::optional<Schedule> inPlace;
 };
 
+// A control as it paints itself, read back from a bitmap.
+class PaintedControl {
+public:
+    explicit PaintedControl(HWND control)
+        : m_control(control)
+        , m_screen(GetDC(control))
+        , m_memory(CreateCompatibleDC(m_screen)) {
+        GetClientRect(control, &m_client);
+        m_bitmap = CreateCompatibleBitmap(m_screen, m_client.right, m_client.bottom);
+        m_previous = SelectObject(m_memory, m_bitmap);
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(m_memory),
+                     PRF_CLIENT | PRF_ERASEBKGND);
+    }
+    ~PaintedControl() {
+        SelectObject(m_memory, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_memory);
+        ReleaseDC(m_control, m_screen);
+    }
+    PaintedControl(const PaintedControl&) = delete;
+    PaintedControl& operator=(const PaintedControl&) = delete;
+
+    COLORREF at(int x, int y) const { return GetPixel(m_memory, x, y); }
+    const RECT& client() const { return m_client; }
+    HDC screen() const { return m_screen; }
+
+private:
+    HWND m_control;
+    HDC m_screen;
+    HDC m_memory;
+    RECT m_client{};
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -336,20 +371,14 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     ListView_SetItemState(grid, 0, state, state);
     EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
 
-    // The grid as it paints itself, read back from a bitmap.
-    RECT client{};
-    GetClientRect(grid, &client);
-    const HDC screen = GetDC(grid);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const PaintedControl painted(grid);
+    const RECT& client = painted.client();
     auto colourAt = [&](int row, int column) {
         RECT cell{};
         ListView_GetSubItemRect(grid, row, column, LVIR_BOUNDS, &cell);
         // Near the cell's right end, past its text and inside its grid lines.
         const LONG right = column == 0 ? 64 : std::min(cell.right, client.right);
-        return GetPixel(memory, right - 6, (cell.top + cell.bottom) / 2);
+        return painted.at(right - 6, (cell.top + cell.bottom) / 2);
     };
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(colourAt(0, 0), face);
@@ -362,8 +391,8 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     // "Cronograma" is drawn whole in its 64 pixels, 2 pixels in, as the design's grid draws a cell; the
     // list view's own margins would end it in "...". The reference is the system's own drawing of it.
     RECT inside{2, title.top + 1, 62, title.bottom - 2};
-    const HDC reference = CreateCompatibleDC(screen);
-    const HBITMAP referenceBitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HDC reference = CreateCompatibleDC(painted.screen());
+    const HBITMAP referenceBitmap = CreateCompatibleBitmap(painted.screen(), client.right, client.bottom);
     const HGDIOBJ referencePrevious = SelectObject(reference, referenceBitmap);
     const HGDIOBJ referenceFont =
         SelectObject(reference, reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0)));
@@ -376,16 +405,12 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     int differing = 0;
     for (int y = inside.top; y < inside.bottom; ++y)
         for (int x = inside.left; x < inside.right; ++x)
-            differing += GetPixel(memory, x, y) != GetPixel(reference, x, y) ? 1 : 0;
+            differing += painted.at(x, y) != GetPixel(reference, x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0) << "the title cell is not \"Cronograma\" drawn whole";
     SelectObject(reference, referenceFont);
     SelectObject(reference, referencePrevious);
     DeleteObject(referenceBitmap);
     DeleteDC(reference);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(grid, screen);
 }
 
 // Twenty jobs fill the grid past its height and its columns past its width: once it is scrolled, the title
@@ -413,13 +438,8 @@ TEST_F(MainWindowTest, TheGridsFixedCellsStayInPlaceWhenItScrolls) {
     ASSERT_LT(title.top, 0) << "the grid did not scroll down";
     ASSERT_LT(title.left, 0) << "the grid did not scroll right";
 
-    RECT client{};
-    GetClientRect(grid, &client);
-    const HDC screen = GetDC(grid);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    SendMessageW(grid, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const PaintedControl painted(grid);
+    const RECT& client = painted.client();
     // A row's cells in the second column, where the list view now puts them.
     const int top = ListView_GetTopIndex(grid);
     RECT lower{};
@@ -427,20 +447,16 @@ TEST_F(MainWindowTest, TheGridsFixedCellsStayInPlaceWhenItScrolls) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const int middleOfTitle = rowHeight / 2;
     const int middleOfLower = (lower.top + lower.bottom) / 2;
-    EXPECT_EQ(GetPixel(memory, client.right - 6, middleOfTitle), face) << "the title row scrolled away";
-    EXPECT_EQ(GetPixel(memory, 58, middleOfLower), face) << "the label column scrolled away";
-    EXPECT_EQ(GetPixel(memory, 58, middleOfTitle), face) << "the first title cell scrolled away";
-    EXPECT_EQ(GetPixel(memory, client.right - 6, middleOfLower), GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(painted.at(client.right - 6, middleOfTitle), face) << "the title row scrolled away";
+    EXPECT_EQ(painted.at(58, middleOfLower), face) << "the label column scrolled away";
+    EXPECT_EQ(painted.at(58, middleOfTitle), face) << "the first title cell scrolled away";
+    EXPECT_EQ(painted.at(client.right - 6, middleOfLower), GetSysColor(COLOR_WINDOW));
     // The first title cell shows its text ("Cronograma") where it stays: some of its pixels are not the face.
     int lettered = 0;
     for (int y = 1; y < rowHeight - 2; ++y)
         for (int x = 2; x < 60; ++x)
-            lettered += GetPixel(memory, x, y) != face ? 1 : 0;
+            lettered += painted.at(x, y) != face ? 1 : 0;
     EXPECT_GT(lettered, 20);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(grid, screen);
 
     const auto click = [&](int x, int y) {
         send("StringGrid1", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
