@@ -370,6 +370,13 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
     ListView_SetItemState(grid, 0, state, state);
     EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 2);
+    // The keys stop at the first job, as at a fixed row.
+    for (const WPARAM key : {VK_UP, VK_UP, VK_HOME, VK_PRIOR}) {
+        send("StringGrid1", WM_KEYDOWN, key);
+        send("StringGrid1", WM_KEYUP, key);
+        EXPECT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 1) << "after the key " << key;
+    }
+    ListView_SetItemState(grid, 2, state, state);
 
     const PaintedControl painted(grid);
     const RECT& client = painted.client();
@@ -466,6 +473,15 @@ TEST_F(MainWindowTest, TheGridsFixedCellsStayInPlaceWhenItScrolls) {
     EXPECT_EQ(click(200, middleOfTitle), 12) << "a click on the title row";
     EXPECT_EQ(click(20, middleOfLower), 12) << "a click on the label column";
     EXPECT_EQ(click(200, middleOfLower), top + 2) << "a click on a job's cells";
+
+    // Home goes to the first job, shown below the title row rather than under it.
+    send("StringGrid1", WM_KEYDOWN, VK_HOME);
+    send("StringGrid1", WM_KEYUP, VK_HOME);
+    ASSERT_EQ(ListView_GetNextItem(grid, -1, LVNI_SELECTED), 1);
+    RECT first{};
+    ListView_GetItemRect(grid, 1, &first, LVIR_BOUNDS);
+    ListView_GetItemRect(grid, 0, &title, LVIR_BOUNDS);
+    EXPECT_GE(first.top, title.bottom - title.top) << "the first job lies under the title row";
 }
 
 TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {

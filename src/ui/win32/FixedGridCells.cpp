@@ -127,10 +127,17 @@ POINT gridScroll(HWND grid) {
     return POINT{GetScrollPos(grid, SB_HORZ), GetScrollPos(grid, SB_VERT)};
 }
 
-void showSelectedRowBelowTitle(HWND grid) {
-    const int selected = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
-    if (selected > 0 && measuresOf(grid).scrolledDown && selected == ListView_GetTopIndex(grid))
-        ListView_Scroll(grid, 0, -measuresOf(grid).rowHeight);
+void stopKeysAtFixedCells(HWND grid, int selectedBefore) {
+    int selected = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
+    if (selected < 0 && selectedBefore > 0 && ListView_GetItemCount(grid) > 1) {
+        const UINT state = LVIS_SELECTED | LVIS_FOCUSED;
+        ListView_SetItemState(grid, 1, state, state);
+        ListView_EnsureVisible(grid, 1, FALSE);
+        selected = 1;
+    }
+    const GridMeasures measures = measuresOf(grid);
+    if (selected > 0 && measures.scrolledDown && selected == ListView_GetTopIndex(grid))
+        ListView_Scroll(grid, 0, -measures.rowHeight);
 }
 
 } // namespace quelvano

@@ -19,7 +19,9 @@ bool onFixedCell(HWND grid, POINT at);
 // Where the grid is scrolled to, to tell whether a message scrolled it.
 POINT gridScroll(HWND grid);
 
-// After the keys moved the selection: a row they put under the title row comes out from under it.
-void showSelectedRowBelowTitle(HWND grid);
+// After a key: the keys stop at the first job row, as at a fixed row (a move onto the title row, which is
+// never selected, would leave no row selected), and a row they put under the title row comes out from
+// under it. `selectedBefore` is the row selected before the key.
+void stopKeysAtFixedCells(HWND grid, int selectedBefore);
 
 } // namespace quelvano

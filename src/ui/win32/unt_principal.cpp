@@ -183,9 +183,10 @@ LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     const POINT before = gridScroll(grid);
+    const int selectedBefore = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
     const LRESULT result = callBase(grid, message, wParam, lParam);
     if (message == WM_KEYDOWN)
-        showSelectedRowBelowTitle(grid);
+        stopKeysAtFixedCells(grid, selectedBefore);
     // What the list view moved by copying its pixels holds the fixed cells at their old places.
     const POINT after = gridScroll(grid);
     if (after.x != before.x || after.y != before.y)
