@@ -183,7 +183,7 @@ LRESULT CALLBACK gridProc(HWND grid, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     const POINT before = gridScroll(grid);
-    const int selectedBefore = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
+    const int selectedBefore = message == WM_KEYDOWN ? ListView_GetNextItem(grid, -1, LVNI_SELECTED) : -1;
     const LRESULT result = callBase(grid, message, wParam, lParam);
     if (message == WM_KEYDOWN)
         stopKeysAtFixedCells(grid, selectedBefore);
