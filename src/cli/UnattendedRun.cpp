@@ -3,8 +3,10 @@
 #include "ExitStatus.h"
 #include "model/SyncModel.h"
 #include "run/Clock.h"
+#include "run/DriveCheck.h"
 #include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
+#include "run/JobRefusal.h"
 #include "run/JobRecords.h"
 #include "run/Notifier.h"
 #include "run/RestoreRun.h"
@@ -186,8 +188,8 @@ void UnattendedRun::previewRow() {
     const int row = m_nextRow++;
     if (jobs.job(row).isBlank())
         return;
+    const Job& stored = jobs.job(row);
     if (m_onlyOlderThan && m_seams.records) {
-        const Job& stored = jobs.job(row);
         if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
                                                m_seams.system.clock.now(), *m_onlyOlderThan)) {
             ++m_previewsSkipped;
@@ -196,19 +198,18 @@ void UnattendedRun::previewRow() {
         }
     }
     ++m_previewsTried;
-    const Job job = rsyncJob(jobs.job(row), m_seams.system.pathStyle, m_seams.system.folders);
     // A job the run would refuse does nothing; that is what it shows.
-    auto refusal =
-        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
-    if (!refusal)
-        refusal = refusalBeforeStart(job, m_seams.system.pathStyle, m_seams.system.folders);
+    auto refusal = refusalOfJob(m_model, row, m_seams.system.pathStyle, m_seams.system.folders);
+    if (!refusal && m_seams.drives)
+        refusal = unansweredDriveRefusal(*m_seams.drives, row, stored, m_seams.system.pathStyle);
     if (refusal) {
         m_log.log(jobName(row) + " não executada: " + *refusal);
         return;
     }
+    const Job job = rsyncJob(stored, m_seams.system.pathStyle, m_seams.system.folders);
     m_waiting = true;
     runPreview(m_seams.system.checker, m_model.rsyncPath(),
-               jobOptionsNow(m_model, job, m_seams.system.pathStyle, m_seams.system.folders, m_seams.drives,
+               jobOptionsNow(m_model, stored, m_seams.system.pathStyle, m_seams.system.folders, m_seams.drives,
                              m_seams.system.clock.now()),
                job, m_seams.system.pathStyle,
                [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {

@@ -58,6 +58,11 @@ bool liesIn(std::string_view path, std::string_view folder) {
            (path.size() == folder.size() || path[folder.size()] == '/' || path[folder.size()] == '\\');
 }
 
+bool isEmptyFolder(const std::string& path) {
+    const auto entries = files::entriesOf(path);
+    return entries && entries->empty();
+}
+
 } // namespace
 
 DriveState::DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
@@ -69,11 +74,21 @@ DriveLook DriveState::look(const std::string& destination) {
     DriveLook look{
         .kind = DriveLook::Kind::New, .expected = {}, .found = describe(facts), .filesystem = facts.type};
     Record record;
-    if (!findRecord(destination, record))
+    if (!findRecord(destination, record)) {
+        // With no tie known (a first run, or the state file lost), an empty place with no drive mounted is
+        // the one case a first write cannot be taken as it is.
+        if (facts.driveMissing && isEmptyFolder(destination))
+            look.kind = DriveLook::Kind::NoDrive;
         return look;
+    }
     look.expected = record.drive;
     const std::string marker = markerIn(destination);
-    look.kind = !marker.empty() && marker == record.marker ? DriveLook::Kind::Known : DriveLook::Kind::Other;
+    if (!marker.empty() && marker == record.marker)
+        look.kind = DriveLook::Kind::Known;
+    else if (marker.empty() && record.drive == look.found)
+        look.kind = DriveLook::Kind::Emptied;
+    else
+        look.kind = DriveLook::Kind::Other;
     return look;
 }
 

@@ -12,6 +12,8 @@ struct VolumeFacts {
     std::string type;  // "ext4", "exfat", "NTFS", ...; empty when unknown
     std::string label; // empty when the filesystem has none
     std::string root;  // its mount point or drive root
+    // The path lies at a place drives are mounted at, and none is mounted there now.
+    bool driveMissing = false;
 };
 
 // Tells each drive by a marker file in the destination folder, holding a random name of the drive made

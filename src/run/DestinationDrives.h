@@ -10,6 +10,11 @@ struct DriveLook {
         New,   // the destination was never tied to a drive: a first run takes it as it is
         Known, // the drive it was tied to
         Other, // another drive, or the empty mount point of one that is not plugged in
+        // The drive it was tied to, but the folder's marker is gone: the folder was made again or emptied.
+        Emptied,
+        // Never tied, empty, and at a place drives are mounted at, with none mounted there now: what a
+        // run writes would land on the disk that holds the empty place.
+        NoDrive,
     };
     Kind kind = Kind::New;
     std::string expected;   // the drive it was tied to, as "LABEL, type"

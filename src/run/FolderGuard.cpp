@@ -1,6 +1,7 @@
 #include "FolderGuard.h"
 
-#include <algorithm>
+#include "JobTargets.h"
+
 #include <cctype>
 
 namespace quelvano {
@@ -32,23 +33,6 @@ bool isAbsolute(const std::string& rsyncPath, [[maybe_unused]] PathStyle style) 
 #else
     return false;
 #endif
-}
-
-// Windows, and so Cygwin's drives, name a folder in any letter case.
-std::string comparable(std::string path, PathStyle style) {
-    if (style == PathStyle::Cygwin)
-        std::transform(path.begin(), path.end(), path.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    while (path.size() > 1 && path.ends_with('/'))
-        path.pop_back();
-    return path;
-}
-
-bool isSameOrInside(const std::string& inner, const std::string& outer) {
-    if (inner == outer)
-        return true;
-    const std::string prefix = outer.ends_with('/') ? outer : outer + '/';
-    return inner.starts_with(prefix);
 }
 
 } // namespace
@@ -89,21 +73,19 @@ std::optional<std::string> refusalOfRelativePaths(const Job& job, PathStyle styl
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
     if (auto refusal = refusalOfRelativePaths(job, style))
         return refusal;
-    const std::string sourcePath = systemPath(job.source, style);
-    const std::string destinationPath = systemPath(job.destination, style);
-    const FolderState source = folders.state(sourcePath);
+    const FolderState source = folders.state(systemPath(job.source, style));
     if (source == FolderState::Missing)
         return "origem não encontrada";
-    // Destinations are picked among existing folders: a missing one is a drive that is not there.
-    if (folders.state(destinationPath) == FolderState::Missing)
+    // Destinations are picked among existing folders: a missing one is a drive that is not there. The
+    // folder of a linked source's name inside it is rsync's to make.
+    if (folders.state(systemPath(job.destination, style)) == FolderState::Missing)
         return "destino não encontrado";
-    // Each run would nest one more full copy of the source inside itself, until the disk fills.
-    if (isSameOrInside(comparable(folders.resolved(destinationPath), style),
-                       comparable(folders.resolved(sourcePath), style)))
-        return "o destino fica dentro da origem";
+    if (auto refusal = refusalOfOwnTarget(job, style, folders))
+        return refusal;
     // An empty source is most often a drive that is not mounted; --delete-before would empty the backup.
+    const Job given = rsyncJob(job, style, folders);
     if (source == FolderState::Empty &&
-        folders.state(systemPath(folderWrittenInto(job.source, job.destination), style)) ==
+        folders.state(systemPath(folderWrittenInto(given.source, given.destination), style)) ==
             FolderState::HoldsEntries)
         return "origem vazia, destino preservado";
     return std::nullopt;

@@ -50,7 +50,8 @@ std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vect
 std::optional<std::string> refusalOfRelativePaths(const Job& job, PathStyle style);
 
 // Why a job must not start, since rsync would copy nothing, copy into its own source, read a word as an
-// option or delete the backup; nothing when it may. The job's paths are in rsync's form for `style`.
+// option or delete the backup; nothing when it may. `job` is as its row holds it, its paths in rsync's
+// form for `style`.
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders);
 
 } // namespace quelvano

@@ -5,6 +5,7 @@
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "JobRefusal.h"
 #include "Lixeira.h"
 #include "RunHistory.h"
 #include "RunLog.h"
@@ -40,13 +41,9 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
-    // A restore writes into the source: a folder the settings cannot give back whole, or a relative one,
-    // would have it write somewhere else.
-    auto refusal =
-        refusalOfStoredValues(jobs.job(row), m_model.patterns(), m_model.rsyncPath(), m_model.terminalPath());
-    if (!refusal)
-        refusal = refusalOfRelativePaths(jobs.job(row), m_seams.pathStyle);
-    if (refusal) {
+    // A restore writes into the source: a folder the settings cannot give back whole, a relative one, or a
+    // copy that another job's backup mixes with would have it write somewhere else or the wrong files.
+    if (const auto refusal = refusalOfRestore(m_model, row, m_seams.pathStyle, m_seams.folders)) {
         m_log.log(name() + " não executada: " + *refusal);
         end(1);
         return;

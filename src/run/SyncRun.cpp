@@ -1,6 +1,7 @@
 #include "SyncRun.h"
 
 #include "AwakeRequest.h"
+#include "DriveCheck.h"
 #include "Clock.h"
 #include "DestinationDrives.h"
 #include "ElapsedTime.h"
@@ -10,6 +11,7 @@
 #include "JobCommandLine.h"
 #include "JobLook.h"
 #include "JobRecords.h"
+#include "JobRefusal.h"
 #include "Lixeira.h"
 #include "NameFit.h"
 #include "OutputRunner.h"
@@ -51,38 +53,42 @@ std::string countdownText(int secondsLeft) {
 } // namespace
 
 std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
-                                         const std::vector<std::string>& misfits, bool tied,
-                                         bool keepsReplaced, const LocalDateTime& today) {
+                                         const std::vector<std::string>& misfits, bool keepsReplaced,
+                                         const LocalDateTime& today) {
     std::vector<std::string> options = filesystemOptions(family);
     append(options, excludeOptionsFor(misfits, job.source));
-    // A source ending in "/" mirrors its contents straight into the destination folder, whose marker
-    // --delete-before would remove.
-    if (tied && job.source.ends_with('/'))
-        append(options, {"--filter", std::string("P /") + kDriveMarkerName});
+    // A source ending in "/" mirrors its contents straight into the destination folder, where the drive's
+    // marker and the lixeira live: the source's own (a backup drive copied whole) would replace them, and
+    // --delete-before would remove them. Left out on both sides, they are neither sent nor deleted.
+    if (job.source.ends_with('/'))
+        append(options, {"--filter", std::string("- /") + kDriveMarkerName, "--filter",
+                         std::string("- /") + kLixeiraFolderName + "/"});
     if (keepsReplaced)
         append(options, lixeiraOptions(today));
     return options;
 }
 
-std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& job, PathStyle style,
+std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& stored, PathStyle style,
                                        FolderProbe& folders, DestinationDrives* drives,
                                        const LocalDateTime& today) {
+    const Job job = rsyncJob(stored, style, folders);
     std::vector<std::string> options = BuildExcludeOptions(model.patterns());
     FilesystemFamily family = FilesystemFamily::Posix;
     std::vector<std::string> misfits;
     if (drives) {
-        family = filesystemFamily(drives->look(systemPath(job.destination, style)).filesystem);
+        family = filesystemFamily(drives->look(systemPath(stored.destination, style)).filesystem);
         misfits = namesThatDoNotFit(family, folders.entriesBelow(systemPath(job.source, style)));
     }
-    append(options, addedJobOptions(job, family, misfits, drives != nullptr, model.keepsReplaced(), today));
+    append(options, addedJobOptions(job, family, misfits, model.keepsReplaced(), today));
     return options;
 }
 
 JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders,
                       DestinationDrives* drives, const LocalDateTime& today) {
-    const Job job = rsyncJob(model.jobs().job(row), style, folders);
+    const Job& stored = model.jobs().job(row);
+    const Job job = rsyncJob(stored, style, folders);
     return BuildJobParameters(row, model.rsyncPath(), verbosityLetter(model.silent()),
-                              jobOptionsNow(model, job, style, folders, drives, today), job.source,
+                              jobOptionsNow(model, stored, style, folders, drives, today), job.source,
                               job.destination);
 }
 
@@ -174,24 +180,19 @@ void SyncRun::startNextRow() {
     }
     ++m_jobsTried;
     ++m_jobNumber;
-    if (const auto refusal = refusalOfStoredValues(m_model.jobs().job(row), m_model.patterns(),
-                                                   m_model.rsyncPath(), m_model.terminalPath())) {
+    if (const auto refusal = refusalOfJob(m_model, row, m_seams.pathStyle, m_seams.folders)) {
         problem(jobName(row) + " não executada: " + *refusal);
         return;
     }
     m_storedJob = m_model.jobs().job(row);
-    const Job job = rsyncJob(m_model.jobs().job(row), m_seams.pathStyle, m_seams.folders);
-    if (const auto refusal = refusalBeforeStart(job, m_seams.pathStyle, m_seams.folders)) {
-        problem(jobName(row) + " não executada: " + *refusal);
-        return;
-    }
+    const Job job = rsyncJob(m_storedJob, m_seams.pathStyle, m_seams.folders);
 
     m_jobOptions = m_excludeOptions;
     m_misfits.clear();
     m_driveIsNew = false;
     FilesystemFamily family = FilesystemFamily::Posix;
     if (m_seams.drives) {
-        const auto used = useDestinationDrive(row, job);
+        const auto used = useDestinationDrive(row);
         if (!used)
             return;
         family = *used;
@@ -200,8 +201,7 @@ void SyncRun::startNextRow() {
     m_keepingReplaced = m_model.keepsReplaced();
     if (m_keepingReplaced)
         emptyOldLixeiraDays(row, job);
-    append(m_jobOptions, addedJobOptions(job, family, m_misfits, m_seams.drives != nullptr, m_keepingReplaced,
-                                         m_seams.clock.now()));
+    append(m_jobOptions, addedJobOptions(job, family, m_misfits, m_keepingReplaced, m_seams.clock.now()));
 
     m_currentRow = row;
     m_job = job;
@@ -240,6 +240,7 @@ void SyncRun::startTerminal() {
     const int row = m_currentRow;
     const Job& job = m_job;
     m_log.log(jobName(row) + " iniciada");
+    tieDestinationDrive();
     m_jobLog = m_seams.rsyncLogs.create();
     m_jobLogRead = 0;
     m_jobLogReader = {};
@@ -265,21 +266,20 @@ void SyncRun::startTerminal() {
 }
 
 // A destination on another drive than the one its job was tied to (an unplugged drive's empty mount point,
-// another drive at its place) is written to only when the user says so; a run nobody watches says no.
-std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row, const Job& job) {
-    const std::string destination = systemPath(job.destination, m_seams.pathStyle);
+// another drive at its place), a tied folder made again, or an empty place with no drive mounted, is
+// written to only when the user says so; a run nobody watches says no. The folder picked is what is tied,
+// as a linked source's folder inside it is rsync's to make.
+std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row) {
+    const std::string destination = systemPath(m_storedJob.destination, m_seams.pathStyle);
     const DriveLook drive = m_seams.drives->look(destination);
-    if (drive.kind == DriveLook::Kind::Other) {
-        if (!m_seams.prompter.ask("O destino da Tarefa" + std::to_string(row) + " está em outro disco (" +
-                                  drive.found + "). Usar este disco a partir de agora?")) {
-            problem(jobName(row) + " não executada: o disco de destino não está presente (esperado: " +
-                    drive.expected + ")");
+    m_driveIsNew = drive.kind == DriveLook::Kind::New;
+    if (const auto question = driveQuestion(drive, row, m_storedJob.destination)) {
+        if (!m_seams.prompter.ask(*question)) {
+            problem(jobName(row) + " não executada: " + driveRefusal(drive, row, m_storedJob.destination));
             return std::nullopt;
         }
-        if (!m_seams.drives->keep(destination))
-            m_log.record(jobName(row) + ": não foi possível registrar o disco de destino");
+        m_driveIsNew = true;
     }
-    m_driveIsNew = drive.kind == DriveLook::Kind::New;
     return filesystemFamily(drive.filesystem);
 }
 
@@ -404,11 +404,19 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     proceed();
 }
 
-// The first run that checks out ties the destination to the drive it is on.
+// The first run that writes into a destination ties it to the drive it is on, whatever that run's outcome:
+// a job that never checks out (one unreadable file every night) must still never be written onto an
+// unplugged drive's empty mount point.
+void SyncRun::tieDestinationDrive() {
+    if (!m_driveIsNew)
+        return;
+    m_driveIsNew = false;
+    if (!m_seams.drives->keep(systemPath(m_storedJob.destination, m_seams.pathStyle)))
+        m_log.log(jobName(m_currentRow) + ": não foi possível registrar o disco de destino");
+}
+
 void SyncRun::jobCheckedOut() {
     ++m_jobsConfirmed;
-    if (m_driveIsNew)
-        m_seams.drives->keep(systemPath(m_job.destination, m_seams.pathStyle));
     if (m_seams.records)
         m_seams.records->keepCheckedOut(m_storedJob.source, m_storedJob.destination, m_seams.clock.now());
 }

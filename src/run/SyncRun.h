@@ -62,17 +62,16 @@ struct RunSeams {
     AwakeRequest* awake = nullptr;
 };
 
-// The command of job row `row` as a run started now would give it to the terminal.
-// What a run adds after a job's exclusions: the words for its destination's filesystem, the names that
-// drive cannot hold left out, the filter that keeps the drive's marker where the destination is tied to its
-// drive (`tied`), and the lixeira's words when it keeps what runs replace.
+// What a run adds after a job's exclusions (`job` as rsync is given it): the words for its destination's
+// filesystem, the names that drive cannot hold left out, the program's own marker and lixeira left out of a
+// source ending in "/", and the lixeira's words when it keeps what runs replace.
 std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
-                                         const std::vector<std::string>& misfits, bool tied,
-                                         bool keepsReplaced, const LocalDateTime& today);
+                                         const std::vector<std::string>& misfits, bool keepsReplaced,
+                                         const LocalDateTime& today);
 
-// The exclusions and added words a run started now would give `job` (in rsync's form), found without
-// asking or logging anything.
-std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& job, PathStyle style,
+// The exclusions and added words a run started now would give `stored` (a job as its row holds it, in
+// rsync's form), found without asking or logging anything.
+std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& stored, PathStyle style,
                                        FolderProbe& folders, DestinationDrives* drives,
                                        const LocalDateTime& today);
 
@@ -131,7 +130,8 @@ private:
     void problem(const std::string& text);
     void proceed();
     void startNextRow();
-    std::optional<FilesystemFamily> useDestinationDrive(int row, const Job& job);
+    std::optional<FilesystemFamily> useDestinationDrive(int row);
+    void tieDestinationDrive();
     void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
     void emptyOldLixeiraDays(int row, const Job& job);
     void onLooked(unsigned token, const CapturedRun& run);
@@ -177,7 +177,7 @@ private:
     std::string m_statusBefore;
     std::vector<std::string> m_excludeOptions;
     std::vector<std::string> m_jobOptions; // the current job's exclusions and its filesystem's words
-    bool m_driveIsNew = false;
+    bool m_driveIsNew = false; // the destination is to be tied to its drive before rsync writes into it
     bool m_keepingReplaced = false;     // the current job keeps what it deletes or replaces in the lixeira
     std::vector<std::string> m_misfits; // the current job's names its drive cannot hold
     std::string m_verbosity;

@@ -4,9 +4,11 @@
 #include "model/Prompter.h"
 #include "run/Clock.h"
 #include "run/DestinationDrives.h"
+#include "run/DriveCheck.h"
 #include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
+#include "run/JobRefusal.h"
 #include "run/JobRecords.h"
 #include "run/Notifier.h"
 #include "run/ProcessStarter.h"
@@ -257,7 +259,23 @@ void FormHandlers::minttyPicked(const std::string& path) {
 }
 
 void FormHandlers::ButtonAddJobClick() {
-    guarded([this] { addJob(m_model, m_seams.prompter); });
+    guarded([this] {
+        if (const auto refusal = newJobRefusal()) {
+            m_seams.prompter.showMessage("A tarefa não foi adicionada: " + *refusal + ".");
+            return;
+        }
+        addJob(m_model, m_seams.prompter);
+    });
+}
+
+// A job whose folders would wipe or mix its own source or another row's backup never enters the table.
+// What addJob refuses (no folder chosen, a full table) it tells itself.
+std::optional<std::string> FormHandlers::newJobRefusal() {
+    if (m_model.jobs().isFull() || m_model.pendingSource() == kSourcePlaceholder ||
+        m_model.pendingDestination() == kDestinationPlaceholder)
+        return std::nullopt;
+    const Job job{"", m_model.pendingSource(), m_model.pendingDestination()};
+    return refusalOfNewJob(m_model, job, m_seams.pathStyle, m_seams.folders);
 }
 
 void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
@@ -282,17 +300,28 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        const Job job = rsyncJob(m_model.jobs().job(*currentRow), m_seams.pathStyle, m_seams.folders);
+        const int row = *currentRow;
+        const std::string title = "Simulação da Tarefa" + std::to_string(row) + ": ";
+        // What a run would refuse is what the simulation shows.
+        if (const auto refusal = refusalOfJob(m_model, row, m_seams.pathStyle, m_seams.folders)) {
+            m_seams.prompter.showMessage(title + "não seria executada: " + *refusal + ".");
+            return;
+        }
+        const Job& stored = m_model.jobs().job(row);
+        std::string asked;
+        if (m_seams.drives)
+            if (const auto refusal = unansweredDriveRefusal(*m_seams.drives, row, stored, m_seams.pathStyle))
+                asked = "a execução perguntaria antes de copiar, e sem um Sim não seria executada: " + *refusal +
+                        "\n";
         runPreview(m_seams.checker, m_model.rsyncPath(),
-                   jobOptionsNow(m_model, job, m_seams.pathStyle, m_seams.folders, m_seams.drives,
+                   jobOptionsNow(m_model, stored, m_seams.pathStyle, m_seams.folders, m_seams.drives,
                                  m_seams.clock.now()),
-                   job, m_seams.pathStyle,
-                   [this, self = std::weak_ptr(m_self), row = *currentRow](JobPreview preview) {
+                   rsyncJob(stored, m_seams.pathStyle, m_seams.folders), m_seams.pathStyle,
+                   [this, self = std::weak_ptr(m_self), title, asked](JobPreview preview) {
                        if (self.expired())
                            return;
                        guarded([&] {
-                           m_seams.prompter.showMessage("Simulação da Tarefa" + std::to_string(row) + ": " +
-                                                        previewBoxText(previewText(preview)));
+                           m_seams.prompter.showMessage(title + asked + previewBoxText(previewText(preview)));
                        });
                    });
     });

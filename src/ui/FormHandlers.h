@@ -118,6 +118,7 @@ public:
 
 private:
     bool acceptablePath(const std::string& path);
+    std::optional<std::string> newJobRefusal();
     bool storable(const std::string& value);
     std::optional<std::string> pickedFolder(const std::string& path, PathVariant variant);
     bool pickedFile(const std::string& path);

@@ -469,8 +469,12 @@ class DestinationDriveTest(CommandLineTest):
         self.assertNotEqual(self.filesystem_of(drive), "copia-um")
         second = self.quelvano("--run", "--settings", self.settings)
         self.assertEqual(second.returncode, 1)
-        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
-                      f"{drive}, tmpfs)", events(second.stdout))
+        # The line names the drive expected, what stands there instead (the system disk) and what to do.
+        refused = [line for line in events(second.stdout) if line.startswith(
+            f" - Tarefa1 não executada: o disco de destino não está presente (esperado: {drive}, tmpfs; encontrado: ")]
+        self.assertEqual(len(refused), 1, second.stdout)
+        self.assertTrue(refused[0].endswith("); conecte o disco esperado e execute de novo"), refused[0])
+        self.assertNotIn(f"encontrado: {drive}, tmpfs", refused[0])
         self.assertEqual(os.listdir(drive), [], "the backup went onto the system disk")
         self.assertIn("Usar este disco a partir de agora?", second.stderr)
 
@@ -480,7 +484,8 @@ class DestinationDriveTest(CommandLineTest):
         third = self.quelvano("--run", "--settings", self.settings)
         self.assertEqual(third.returncode, 1)
         self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
-                      f"{drive}, tmpfs)", events(third.stdout))
+                      f"{drive}, tmpfs; encontrado: {drive}, tmpfs); conecte o disco esperado e execute de novo",
+                      events(third.stdout))
         self.assertEqual(read_files(drive), {"outro disco.txt": "de outra pessoa"})
         history = "\n".join(self.history())
         self.assertEqual(history.count("o disco de destino não está presente"), 2)

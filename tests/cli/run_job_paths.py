@@ -42,7 +42,8 @@ class JobPathTest(CommandLineTest):
                 for _ in range(2):
                     result = self.run_job(os.path.join(root, source), os.path.join(root, destination))
                     self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                    self.assertIn(" - Tarefa1 não executada: o destino fica dentro da origem", events(result.stdout))
+                    self.assertIn(" - Tarefa1 não executada: o destino fica dentro da origem; escolha um destino fora dela",
+                                  events(result.stdout))
 
                 self.assertEqual(snapshot(root), before)
 
@@ -92,8 +93,8 @@ class JobPathTest(CommandLineTest):
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
             self.assertIn(" - 1 de 1 tarefa conferida", events(result.stdout))
             self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))
-            # The job writes into Docs/, which its drive's marker is in.
-            self.assertEqual(read_backup(backup, where="Docs/"), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",
+            # The folder picked is what is tied to its drive; Docs/ inside it is rsync's to make.
+            self.assertEqual(read_backup(backup), {"Docs/carta.txt": "nova", "Docs/sub/b.txt": "b",
                                                                   "outro-backup/y.txt": "y"})
         self.assertEqual(read_files(self.path("dados")), {"docs/carta.txt": "nova", "docs/sub/b.txt": "b"})
 

@@ -416,7 +416,7 @@ class DestinationDriveTest(OutcomeTestBase):
         w.click(w.find("push button", "Sincronizar Agora"))
         self.answer_drive_question("Não")
         wait_until(lambda: w.text(log).count("processo finalizado") == 2, 20, "the second run's end")
-        self.assertIn(f" - Tarefa1 não executada: o disco de destino não está presente (esperado: {drive}, tmpfs)",
+        self.assertIn(f" - Tarefa1 não executada: o disco de destino não está presente (esperado: {drive}, tmpfs; ",
                       w.text(log))
         self.assertEqual(os.listdir(drive), [], "the other drive was written to")
 

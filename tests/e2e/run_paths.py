@@ -45,13 +45,13 @@ class JobPathTest(OutcomeTestBase):
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
                                 " - Tarefa1 iniciada", " - Tarefa1 finalizada", Prefix(" - Tarefa1 conferida: "),
                                 " - Tarefa2 iniciada", " - Tarefa2 finalizada", Prefix(" - Tarefa2 conferida: "),
-                                " - Tarefa3 não executada: o destino fica dentro da origem",
+                                " - Tarefa3 não executada: o destino fica dentro da origem; escolha um destino fora dela",
                                 " - Tarefa4 não executada: destino não é um caminho absoluto",
                                 " - processo finalizado", " - 2 de 4 tarefas conferidas", ""], dates)
         self.assertEqual(self.terminal_starts(), [TITLE % 1, TITLE % 2])
         with self.subTest(case="linked source"):
-            # The job writes into Docs/, which its drive's marker is in.
-            self.assertEqual(read_backup(backup, where="Docs/"), {"Docs/": None, "Docs/carta.txt": "nova", "Docs/sub/": None,
+            # The folder picked is what is tied to its drive; Docs/ inside it is rsync's to make.
+            self.assertEqual(read_backup(backup), {"Docs/": None, "Docs/carta.txt": "nova", "Docs/sub/": None,
                                                  "Docs/sub/b.txt": "b", "outro-backup/": None,
                                                  "outro-backup/y.txt": "y"})
             self.assertFalse(os.path.islink(os.path.join(backup, "Docs")))

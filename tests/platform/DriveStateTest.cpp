@@ -87,6 +87,31 @@ TEST_F(DriveStateTest, AnEmptyMountPointOrAnotherDriveAtThePlaceIsAnotherDrive) 
     EXPECT_EQ(drives.look(destination).kind, DriveLook::Kind::Other);
 }
 
+// The tied folder deleted and made again, or emptied, on the very drive it was tied to: not another drive,
+// and told as what it is.
+TEST_F(DriveStateTest, ATiedFolderWhoseMarkerIsGoneOnTheSameDriveIsEmptied) {
+    DriveState drives = state();
+    ASSERT_TRUE(drives.keep(destination));
+    fs::remove(marker());
+    const DriveLook look = drives.look(destination);
+    EXPECT_EQ(look.kind, DriveLook::Kind::Emptied);
+    EXPECT_EQ(look.found, "COPIA, ext4");
+}
+
+// With no tie known, an empty folder at a place drives are mounted at, with none there now, is the
+// unplugged drive's mount point; one that holds anything, or has its drive, is taken as it is.
+TEST_F(DriveStateTest, AnUntiedEmptyPlaceWithNoDriveMountedIsNoDrive) {
+    drive = {.type = "ext4", .label = "", .root = "/", .driveMissing = true};
+    EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::NoDrive);
+
+    std::ofstream(m_folder / "copia" / "a.txt") << "a";
+    EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::New);
+    fs::remove(m_folder / "copia" / "a.txt");
+
+    drive.driveMissing = false;
+    EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::New);
+}
+
 TEST_F(DriveStateTest, EachDestinationKeepsItsOwnDrive) {
     ASSERT_TRUE(fs::create_directory(m_folder / "fotos"));
     const std::string photos = (m_folder / "fotos").string();

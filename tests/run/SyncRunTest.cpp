@@ -1002,11 +1002,10 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
     guardedRun->RunJobs();
 
     EXPECT_TRUE(starter.starts.empty());
-    EXPECT_EQ(
-        prompter.questions,
-        Lines{"O destino da Tarefa1 está em outro disco (/, ext4). Usar este disco a partir de agora?"});
-    const std::string notRun =
-        " - Tarefa1 não executada: o disco de destino não está presente (esperado: COPIA, ext4)";
+    EXPECT_EQ(prompter.questions, Lines{"O destino da Tarefa1 está em outro disco (/, ext4; esperado: COPIA, "
+                                        "ext4). Usar este disco a partir de agora?"});
+    const std::string notRun = " - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+                               "COPIA, ext4; encontrado: /, ext4); conecte o disco esperado e execute de novo";
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", notRun, " - processo finalizado",
                                " - 0 de 1 tarefa conferida", ""}));
     EXPECT_TRUE(drives.kept.empty());
@@ -1017,22 +1016,80 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
     EXPECT_EQ(drives.kept, Lines{"E:/Copia/"});
 }
 
-TEST_F(SyncRunDriveTest, AFirstRunThatChecksOutTiesTheDestinationToItsDrive) {
+// A job that never checks out (one unreadable file every night) must still never be written onto an
+// unplugged drive's empty mount point: the tie is made before rsync first writes, whatever its outcome.
+TEST_F(SyncRunDriveTest, TheFirstRunThatWritesTiesTheDestinationBeforeRsyncStarts) {
     drives.answer = {
         .kind = DriveLook::Kind::New, .expected = "", .found = "COPIA, ext4", .filesystem = "ext4"};
     // rsync left no log, and the dry run after it finds an item still to copy.
     logs.written = "";
     checker.answer = {true, 0, ">f+++++++++ novo.txt\n", ""};
     guardedRun->RunJobs();
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(drives.kept, Lines{"E:/Copia/"}) << "tied before the terminal ends";
     starter.end(kRan);
-    EXPECT_TRUE(drives.kept.empty()) << "a job that did not check out ties nothing";
-
-    logs.written = test::kQuietRsyncLog;
-    checker.answer = {true, 0, "", ""};
-    guardedRun->RunJobs();
-    starter.end(kRan);
-    EXPECT_EQ(drives.kept, Lines{"E:/Copia/"});
+    EXPECT_EQ(guardedRun->jobsConfirmed(), 0);
     EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(SyncRunDriveTest, AJobThatNeverWroteTiesNothing) {
+    drives.answer = {
+        .kind = DriveLook::Kind::New, .expected = "", .found = "COPIA, ext4", .filesystem = "ext4"};
+    // The look finds most of the destination to delete, and the user says no.
+    std::string look;
+    for (int i = 0; i < 12; ++i)
+        look += "*deleting   velho" + std::to_string(i) + ".txt\n";
+    checker.answer = {true, 0, look, ""};
+    prompter.answerYes = false;
+    guardedRun->RunJobs();
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_TRUE(drives.kept.empty());
+}
+
+// Each case where a run must not write unasked, with the question the window asks and the line a run
+// nobody answers gives; a "Sim" ties the destination again at the job's first write.
+TEST_F(SyncRunDriveTest, EachDriveThatIsNotTheTiedOneIsAskedAndToldWithWhatToDo) {
+    const struct {
+        const char* name;
+        DriveLook look;
+        std::string question;
+        std::string refusal;
+    } cases[] = {
+        {"the tied folder made again on the same drive",
+         {.kind = DriveLook::Kind::Emptied, .expected = "/, ext4", .found = "/, ext4", .filesystem = "ext4"},
+         "A pasta de destino da Tarefa1 (/cygdrive/E/Copia) foi recriada ou esvaziada desde a última cópia. "
+         "Copiar nela a partir de agora?",
+         " - Tarefa1 não executada: a pasta de destino da Tarefa1 foi recriada ou esvaziada (/cygdrive/E/Copia, "
+         "no disco /, ext4); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e "
+         "adicione a tarefa de novo, ou execute pela janela e responda Sim"},
+        {"an empty place for a drive with none mounted",
+         {.kind = DriveLook::Kind::NoDrive, .expected = "", .found = "/, ext4", .filesystem = "ext4"},
+         "Nenhum disco está montado em /cygdrive/E/Copia, o destino da Tarefa1, e a pasta está vazia. Copiar "
+         "no disco do sistema (/, ext4) mesmo assim?",
+         " - Tarefa1 não executada: nenhum disco está montado em /cygdrive/E/Copia e a pasta está vazia; "
+         "conecte o disco de destino e execute de novo (para copiar no disco do sistema, execute pela janela "
+         "e responda Sim)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.answer = c.look;
+        drives.kept.clear();
+        starter.starts.clear();
+        prompter.questions.clear();
+        prompter.answerYes = false;
+        guardedRun->RunJobs();
+        EXPECT_TRUE(starter.starts.empty());
+        EXPECT_EQ(prompter.questions, Lines{c.question});
+        const Lines log = events();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.refusal), log.end());
+        EXPECT_TRUE(drives.kept.empty());
+
+        prompter.answerYes = true;
+        guardedRun->RunJobs();
+        ASSERT_EQ(starter.starts.size(), 1u);
+        EXPECT_EQ(drives.kept, Lines{"E:/Copia/"});
+        starter.end(kRan);
+    }
 }
 
 TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob) {
@@ -1070,8 +1127,8 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
     }
 }
 
-TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationLeavesTheDrivesMarkerThere) {
-    model.appendJob("/cygdrive/D/", "/cygdrive/E/Copia/");
+TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletesTheMarkerOrTheLixeira) {
+    model.appendJob("/cygdrive/D/", "/cygdrive/F/Copia/");
     drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "ext4"};
     guardedRun->RunJobs();
     starter.end(kRan);
@@ -1081,7 +1138,8 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationLeavesTheDrivesMarkerT
                               "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
     const std::string whole = " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
                               "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
-                              "'P /.quelvano-disco'  '/cygdrive/D/' '/cygdrive/E/Copia/' ";
+                              "'- /.quelvano-disco'  --filter '- /.quelvano-lixeira/'  '/cygdrive/D/' "
+                              "'/cygdrive/F/Copia/' ";
     EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);
 }

@@ -1,5 +1,8 @@
 #include "VolumeFacts.h"
 
+#include "platform/DrivePlaces.h"
+#include "platform/StateFile.h"
+
 #include <QFile>
 #include <QStorageInfo>
 #include <blkid/blkid.h>
@@ -40,6 +43,8 @@ VolumeFacts volumeFactsOf(const std::string& path) {
     VolumeFacts facts{.type = storage.fileSystemType().toStdString(),
                       .label = storage.name().toStdString(),
                       .root = QFile::encodeName(storage.rootPath()).toStdString()};
+    facts.driveMissing =
+        driveMissingAt(path, facts.root, fstabMountPoints(readStateFile("/etc/fstab")));
     const QByteArray device = storage.device();
     const bool fuse = facts.type.starts_with("fuse");
     if (device.startsWith('/') && (fuse || facts.label.empty())) {
