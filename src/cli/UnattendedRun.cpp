@@ -6,8 +6,8 @@
 #include "run/DriveCheck.h"
 #include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
-#include "run/JobRefusal.h"
 #include "run/JobRecords.h"
+#include "run/JobRefusal.h"
 #include "run/Notifier.h"
 #include "run/RestoreRun.h"
 #include "run/RunHistory.h"
@@ -209,8 +209,8 @@ void UnattendedRun::previewRow() {
     const Job job = rsyncJob(stored, m_seams.system.pathStyle, m_seams.system.folders);
     m_waiting = true;
     runPreview(m_seams.system.checker, m_model.rsyncPath(),
-               jobOptionsNow(m_model, stored, m_seams.system.pathStyle, m_seams.system.folders, m_seams.drives,
-                             m_seams.system.clock.now()),
+               jobOptionsNow(m_model, stored, m_seams.system.pathStyle, m_seams.system.folders,
+                             m_seams.drives, m_seams.system.clock.now()),
                job, m_seams.system.pathStyle,
                [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
                    if (!self.expired())

@@ -34,7 +34,8 @@ std::string unescaped(std::string_view field) {
         if (field[i] == '\\' && i + 3 < field.size()) {
             const std::string_view digits = field.substr(i + 1, 3);
             if (digits.find_first_not_of("01234567") == std::string_view::npos) {
-                text += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) | (digits[2] - '0'));
+                text += static_cast<char>(((digits[0] - '0') << 6) | ((digits[1] - '0') << 3) |
+                                          (digits[2] - '0'));
                 i += 3;
                 continue;
             }
@@ -62,7 +63,8 @@ std::vector<std::string> fstabMountPoints(std::string_view fstab) {
     return points;
 }
 
-bool driveMissingAt(std::string_view path, std::string_view mountRoot, const std::vector<std::string>& mountPoints) {
+bool driveMissingAt(std::string_view path, std::string_view mountRoot,
+                    const std::vector<std::string>& mountPoints) {
     for (const std::string_view place : kRemovableDrivePlaces)
         if (isInside(path, place) && !isInside(mountRoot, place))
             return true;

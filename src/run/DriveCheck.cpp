@@ -36,9 +36,11 @@ std::optional<std::string> driveQuestion(const DriveLook& look, int row, const s
 std::string driveRefusal(const DriveLook& look, int row, const std::string& destination) {
     switch (look.kind) {
     case DriveLook::Kind::Emptied:
-        return "a pasta de destino da " + task(row) + " foi recriada ou esvaziada (" +
+        return "a pasta de destino da " + task(row) +
+               " foi recriada ou esvaziada, ou outro disco igual ao esperado está no lugar (" +
                withoutEndSlash(destination) + ", no disco " + look.found +
-               "); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e adicione a "
+               "); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e "
+               "adicione a "
                "tarefa de novo, ou execute pela janela e responda Sim";
     case DriveLook::Kind::NoDrive:
         return "nenhum disco está montado em " + withoutEndSlash(destination) +
@@ -47,8 +49,8 @@ std::string driveRefusal(const DriveLook& look, int row, const std::string& dest
     default:
         break;
     }
-    return "o disco de destino não está presente (esperado: " + look.expected + "; encontrado: " + look.found +
-           "); conecte o disco esperado e execute de novo";
+    return "o disco de destino não está presente (esperado: " + look.expected +
+           "; encontrado: " + look.found + "); conecte o disco esperado e execute de novo";
 }
 
 std::optional<std::string> unansweredDriveRefusal(DestinationDrives& drives, int row, const Job& stored,

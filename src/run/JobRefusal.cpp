@@ -5,7 +5,8 @@
 
 namespace quelvano {
 
-std::optional<std::string> refusalOfJob(const SyncModel& model, int row, PathStyle style, FolderProbe& folders) {
+std::optional<std::string> refusalOfJob(const SyncModel& model, int row, PathStyle style,
+                                        FolderProbe& folders) {
     const Job& job = model.jobs().job(row);
     if (auto refusal = refusalOfStoredValues(job, model.patterns(), model.rsyncPath(), model.terminalPath()))
         return refusal;

@@ -15,7 +15,8 @@ class SyncModel;
 // inside it, an empty source over a full backup, and a target another row already mirrors into or whose
 // source it holds. Nothing when the job may run. A run, its dry run and "Simular" all ask here, so that
 // what they show is what a run does.
-std::optional<std::string> refusalOfJob(const SyncModel& model, int row, PathStyle style, FolderProbe& folders);
+std::optional<std::string> refusalOfJob(const SyncModel& model, int row, PathStyle style,
+                                        FolderProbe& folders);
 
 // Why job row `row`'s copy must not be brought back into its source: the same rules but the folders'
 // state, since a restore is most needed where the source is empty or gone.

@@ -83,8 +83,8 @@ std::optional<std::string> refusalBesideOthers(const JobTable& jobs, int row, co
             return "a pasta de destino " + own.shownTarget + " é também a da " + name +
                    ", e uma cópia apagaria a outra; escolha outro destino para uma das duas";
         if (isInside(own.target, theirs.target) || isInside(theirs.target, own.target))
-            return "a pasta de destino " + own.shownTarget + " e a da " + name + " (" +
-                   theirs.shownTarget + ") ficam uma dentro da outra; escolha destinos separados";
+            return "a pasta de destino " + own.shownTarget + " e a da " + name + " (" + theirs.shownTarget +
+                   ") ficam uma dentro da outra; escolha destinos separados";
     }
     return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "SyncRun.h"
 
 #include "AwakeRequest.h"
-#include "DriveCheck.h"
 #include "Clock.h"
 #include "DestinationDrives.h"
+#include "DriveCheck.h"
 #include "ElapsedTime.h"
 #include "FilesystemWords.h"
 #include "FolderGuard.h"

@@ -177,8 +177,8 @@ private:
     std::string m_statusBefore;
     std::vector<std::string> m_excludeOptions;
     std::vector<std::string> m_jobOptions; // the current job's exclusions and its filesystem's words
-    bool m_driveIsNew = false; // the destination is to be tied to its drive before rsync writes into it
-    bool m_keepingReplaced = false;     // the current job keeps what it deletes or replaces in the lixeira
+    bool m_driveIsNew = false;      // the destination is to be tied to its drive before rsync writes into it
+    bool m_keepingReplaced = false; // the current job keeps what it deletes or replaces in the lixeira
     std::vector<std::string> m_misfits; // the current job's names its drive cannot hold
     std::string m_verbosity;
     // A starter may outlive the run; its late reports then find this gone.

@@ -8,8 +8,8 @@
 #include "run/ElapsedTime.h"
 #include "run/FolderGuard.h"
 #include "run/JobPreview.h"
-#include "run/JobRefusal.h"
 #include "run/JobRecords.h"
+#include "run/JobRefusal.h"
 #include "run/Notifier.h"
 #include "run/ProcessStarter.h"
 #include "run/RunHistory.h"
@@ -311,8 +311,9 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
         std::string asked;
         if (m_seams.drives)
             if (const auto refusal = unansweredDriveRefusal(*m_seams.drives, row, stored, m_seams.pathStyle))
-                asked = "a execução perguntaria antes de copiar, e sem um Sim não seria executada: " + *refusal +
-                        "\n";
+                asked =
+                    "a execução perguntaria antes de copiar, e sem um Sim não seria executada: " + *refusal +
+                    "\n";
         runPreview(m_seams.checker, m_model.rsyncPath(),
                    jobOptionsNow(m_model, stored, m_seams.pathStyle, m_seams.folders, m_seams.drives,
                                  m_seams.clock.now()),

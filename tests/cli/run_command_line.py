@@ -246,7 +246,8 @@ class RunTest(CommandLineTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn(" - Tarefa1 não iniciada: o rsync não pôde ser iniciado: Argument list too long",
                       events(result.stdout))
-        self.assertEqual(os.listdir(self.path("destino")), [])
+        # Nothing was copied; the folder was tied to its drive before rsync was to write.
+        self.assertEqual(os.listdir(self.path("destino")), [DRIVE_MARKER])
 
     def test_ended_by_a_signal_the_run_closes_its_log_and_leaves_no_rsync_behind(self):
         source = self.path("origem")
@@ -483,12 +484,15 @@ class DestinationDriveTest(CommandLineTest):
         write_tree(drive, {"outro disco.txt": "de outra pessoa"})
         third = self.quelvano("--run", "--settings", self.settings)
         self.assertEqual(third.returncode, 1)
-        self.assertIn(" - Tarefa1 não executada: o disco de destino não está presente (esperado: "
-                      f"{drive}, tmpfs; encontrado: {drive}, tmpfs); conecte o disco esperado e execute de novo",
-                      events(third.stdout))
+        # Two tmpfs at one place look alike: without the marker it may as well be the folder made again.
+        self.assertIn(" - Tarefa1 não executada: a pasta de destino da Tarefa1 foi recriada ou esvaziada, ou outro "
+                      f"disco igual ao esperado está no lugar ({drive}, no disco {drive}, tmpfs); para copiar nela de "
+                      "novo, escolha a pasta de destino outra vez na aba Trabalhos e adicione a tarefa de novo, ou "
+                      "execute pela janela e responda Sim", events(third.stdout))
         self.assertEqual(read_files(drive), {"outro disco.txt": "de outra pessoa"})
         history = "\n".join(self.history())
-        self.assertEqual(history.count("o disco de destino não está presente"), 2)
+        self.assertEqual(history.count("o disco de destino não está presente"), 1)
+        self.assertEqual(history.count("foi recriada ou esvaziada"), 1)
 
     def mount_image(self, kind, where, label):
         """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g)."""

@@ -158,7 +158,9 @@ class SleepLockTest(CommandLineTest):
         write_tree(source, {"a.txt": "a"})
         destination = self.path("copia") + "/"
         os.makedirs(destination)
-        self.write_settings([(source, destination), (source, destination)], rsync=rsync)
+        second = self.path("copia2") + "/"
+        os.makedirs(second)
+        self.write_settings([(source, destination), (source, second)], rsync=rsync)
 
         result = self.quelvano("--run", "--settings", self.settings,
                                extra={"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus})

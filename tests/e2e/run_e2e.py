@@ -269,7 +269,8 @@ class StartFailureTest(ProgramTest):
                                 " - Tarefa2 iniciada", " - Erro na tarefa2",
                                 f" - Tarefa2 não iniciada: terminal não encontrado ({missing_terminal})",
                                 " - processo finalizado", " - 0 de 2 tarefas conferidas", ""], dates)
-        self.assertEqual(read_tree(destination), {})
+        # Nothing was copied; the folder was tied to its drive before rsync was to write.
+        self.assertEqual(list(read_tree(destination)), [DRIVE_MARKER])
 
         saved, dates = self.close_and_read_settings()
         self.assertIn(saved, [settings_text(d, missing_terminal, jobs, 2, PATTERNS) for d in dates])

@@ -176,7 +176,9 @@ class JobOutcomeTest(OutcomeTestBase):
                     " - Tarefa2 não executada: origem vazia, destino preservado",
                     " - Tarefa3 não executada: origem não encontrada"]
         if mounted:
-            expected += [" - Tarefa4 iniciada", " - Tarefa4 finalizada", Prefix(" - Tarefa4 com problema: ")]
+            # A read-only drive cannot hold the marker that ties it, and the log says so.
+            expected += [" - Tarefa4 iniciada", " - Tarefa4: não foi possível registrar o disco de destino",
+                         " - Tarefa4 finalizada", Prefix(" - Tarefa4 com problema: ")]
         expected += [" - processo finalizado", " - 1 de %d tarefas conferidas" % len(jobs), ""]
         dates = {short_date()}
         lines = self.run_by_pointer()
@@ -397,7 +399,8 @@ class DestinationDriveTest(OutcomeTestBase):
         def questions():
             boxes = (w.app.getChildAtIndex(i) for i in range(w.app.childCount))
             return [box for box in boxes if box is not None and box.getRoleName() == "alert" and w.showing(box)
-                    and any(name.startswith("O destino da Tarefa1 está em outro disco")
+                    and any(name.startswith(("O destino da Tarefa1 está em outro disco",
+                                             "A pasta de destino da Tarefa1"))
                             for name in w.names_within(box))]
         question = wait_until(questions, 20, "the question about another drive")[0]
         w.click(w.find("push button", button, within=question))
@@ -416,8 +419,9 @@ class DestinationDriveTest(OutcomeTestBase):
         w.click(w.find("push button", "Sincronizar Agora"))
         self.answer_drive_question("Não")
         wait_until(lambda: w.text(log).count("processo finalizado") == 2, 20, "the second run's end")
-        self.assertIn(f" - Tarefa1 não executada: o disco de destino não está presente (esperado: {drive}, tmpfs; ",
-                      w.text(log))
+        # Two tmpfs at one place look alike: without the marker it may as well be the folder made again.
+        self.assertIn(" - Tarefa1 não executada: a pasta de destino da Tarefa1 foi recriada ou esvaziada, ou outro "
+                      f"disco igual ao esperado está no lugar ({drive}, no disco {drive}, tmpfs)", w.text(log))
         self.assertEqual(os.listdir(drive), [], "the other drive was written to")
 
         w.click(w.find("push button", "Sincronizar Agora"))

@@ -13,8 +13,7 @@ TEST(DrivePlaces, TheFilesystemTablesMountPointsAreReadWithTheirEscapes) {
                         "LABEL=COPIA /srv/c\\303\\263pia\\040de\\040seguran\\303\\247a exfat noauto 0 0\n"
                         "  /dev/sdc1\t/mnt/usb\tvfat\tuser,noauto\t0\t0\n"
                         "#/dev/sdd1 /mnt/velho ext4 defaults 0 2\n";
-    EXPECT_EQ(fstabMountPoints(fstab),
-              (std::vector<std::string>{"/srv/cópia de segurança", "/mnt/usb"}));
+    EXPECT_EQ(fstabMountPoints(fstab), (std::vector<std::string>{"/srv/cópia de segurança", "/mnt/usb"}));
 }
 
 TEST(DrivePlaces, APlaceForADriveWithTheDriveMissingIsToldFromOneWithItsDriveOrAnyOtherFolder) {

@@ -124,21 +124,26 @@ TEST(FolderGuard, ADestinationInsideItsSourceOrARelativePathIsRefused) {
         std::string destination;
         std::optional<std::string> refusal;
     } cases[] = {
-        {"destination inside the source", "origem", "origem/bak/", "o destino fica dentro da origem; escolha um destino fora dela"},
-        {"the same folder", "origem", "origem/", "o destino fica dentro da origem; escolha um destino fora dela"},
-        {"the source's contents into itself", "origem/", "origem", "o destino fica dentro da origem; escolha um destino fora dela"},
-        {"through a link to the source", "origem", "atalho-origem/bak/", "o destino fica dentro da origem; escolha um destino fora dela"},
+        {"destination inside the source", "origem", "origem/bak/",
+         "o destino fica dentro da origem; escolha um destino fora dela"},
+        {"the same folder", "origem", "origem/",
+         "o destino fica dentro da origem; escolha um destino fora dela"},
+        {"the source's contents into itself", "origem/", "origem",
+         "o destino fica dentro da origem; escolha um destino fora dela"},
+        {"through a link to the source", "origem", "atalho-origem/bak/",
+         "o destino fica dentro da origem; escolha um destino fora dela"},
         {"a link to the backup inside the source", "origem", "atalho-bak/",
          "o destino fica dentro da origem; escolha um destino fora dela"},
-        {"spelt with . and ..", "origem", "destino/../origem/./bak/", "o destino fica dentro da origem; escolha um destino fora dela"},
+        {"spelt with . and ..", "origem", "destino/../origem/./bak/",
+         "o destino fica dentro da origem; escolha um destino fora dela"},
         {"source inside its destination, beside its copy", "destino/casa/origem", "destino/", std::nullopt},
         // The folder copied onto itself.
         {"source inside its destination, where its copy would go", "destino/origem", "destino/",
          "o destino fica dentro da origem; escolha um destino fora dela"},
         // --delete-before would delete the source from the folder it mirrors into.
         {"a source ending in / inside its destination", "destino/origem/", "destino/",
-         "a origem fica dentro da pasta que a tarefa espelha (<raiz>/destino), e a cópia a apagaria; escolha um "
-         "destino fora da origem"},
+         "a origem fica dentro da pasta que a tarefa espelha (<raiz>/destino), e a cópia a apagaria; "
+         "escolha um destino fora da origem"},
         {"a neighbour sharing the name's start", "origem", "origem-bak/", std::nullopt},
         {"relative source", "@origem", "destino/", "origem não é um caminho absoluto"},
         {"relative destination starting with -", "origem", "@-backup", "destino não é um caminho absoluto"},
@@ -289,7 +294,8 @@ TEST(FolderGuard, FoldersNamedInTheAnsiCodePageAreFoundAsWindowsNamesThem) {
         EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), std::nullopt);
         const Job inside{"Tarefa1", job.source, ToCygwinPath(source + "\\bak", PathVariant::Destination)};
         ASSERT_TRUE(CreateDirectoryA((source + "\\bak").c_str(), nullptr));
-        EXPECT_EQ(refusalBeforeStart(inside, PathStyle::Cygwin, folders), "o destino fica dentro da origem; escolha um destino fora dela");
+        EXPECT_EQ(refusalBeforeStart(inside, PathStyle::Cygwin, folders),
+                  "o destino fica dentro da origem; escolha um destino fora dela");
     }
 }
 
@@ -305,7 +311,8 @@ TEST(FolderGuard, ACygwinDestinationInsideItsSourceIsRefusedInAnyLetterCase) {
     const Job job{"Tarefa1", ToCygwinPath(windowsSource, PathVariant::Source),
                   ToCygwinPath(windowsDestination, PathVariant::Destination)};
     FileSystemFolders folders;
-    EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders), "o destino fica dentro da origem; escolha um destino fora dela");
+    EXPECT_EQ(refusalBeforeStart(job, PathStyle::Cygwin, folders),
+              "o destino fica dentro da origem; escolha um destino fora dela");
 }
 #endif
 

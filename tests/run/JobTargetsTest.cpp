@@ -57,8 +57,8 @@ private:
 struct TargetCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> jobs; // source and destination below the scratch folder
-    int row;                                              // the row judged
-    std::optional<std::string> refusal;                   // "<raiz>" stands for the scratch folder
+    int row;                                               // the row judged
+    std::optional<std::string> refusal;                    // "<raiz>" stands for the scratch folder
     bool needsLinks = false;
 };
 
@@ -67,8 +67,8 @@ TEST(JobTargets, AJobThatWouldWipeOrMixAnotherBackupOrASourceIsRefusedAndTheEarl
         {"two folders of one name into one destination: the later row",
          {{"casa/Documentos", "bk/"}, {"trabalho/Documentos", "bk/"}},
          2,
-         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; escolha "
-         "outro destino para uma das duas"},
+         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; "
+         "escolha outro destino para uma das duas"},
         {"two folders of one name into one destination: the earlier row runs",
          {{"casa/Documentos", "bk/"}, {"trabalho/Documentos", "bk/"}},
          1,
@@ -76,25 +76,25 @@ TEST(JobTargets, AJobThatWouldWipeOrMixAnotherBackupOrASourceIsRefusedAndTheEarl
         {"the same destination reached through a link",
          {{"casa/Documentos", "bk/"}, {"trabalho/Documentos", "atalho-bk/"}},
          2,
-         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; escolha "
-         "outro destino para uma das duas",
+         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; "
+         "escolha outro destino para uma das duas",
          true},
         {"a linked source of the same name",
          {{"casa/Documentos", "bk/"}, {"Documentos", "bk/"}},
          2,
-         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; escolha "
-         "outro destino para uma das duas",
+         "a pasta de destino <raiz>/bk/Documentos é também a da Tarefa1, e uma cópia apagaria a outra; "
+         "escolha outro destino para uma das duas",
          true},
         {"a whole-folder mirror over another row's backup",
          {{"casa/Documentos", "bk/"}, {"casa/", "bk/"}},
          2,
-         "a pasta de destino <raiz>/bk e a da Tarefa1 (<raiz>/bk/Documentos) ficam uma dentro da outra; escolha "
-         "destinos separados"},
+         "a pasta de destino <raiz>/bk e a da Tarefa1 (<raiz>/bk/Documentos) ficam uma dentro da outra; "
+         "escolha destinos separados"},
         {"a backup inside another row's mirror",
          {{"casa/", "bk/"}, {"trabalho/Documentos", "bk/outros/"}},
          2,
-         "a pasta de destino <raiz>/bk/outros/Documentos e a da Tarefa1 (<raiz>/bk) ficam uma dentro da outra; "
-         "escolha destinos separados"},
+         "a pasta de destino <raiz>/bk/outros/Documentos e a da Tarefa1 (<raiz>/bk) ficam uma dentro da "
+         "outra; escolha destinos separados"},
         {"a mirror over another row's source, whichever row comes first",
          {{"bk2/s", "casa/"}, {"trabalho/", "bk2/"}},
          2,
@@ -109,10 +109,7 @@ TEST(JobTargets, AJobThatWouldWipeOrMixAnotherBackupOrASourceIsRefusedAndTheEarl
          {{"casa/Documentos", "bk/"}, {"bk/Documentos", "bk2/"}},
          2,
          std::nullopt},
-        {"a chain, the first row",
-         {{"casa/Documentos", "bk/"}, {"bk/Documentos", "bk2/"}},
-         1,
-         std::nullopt},
+        {"a chain, the first row", {{"casa/Documentos", "bk/"}, {"bk/Documentos", "bk2/"}}, 1, std::nullopt},
         {"different names into one destination",
          {{"casa/Documentos", "bk/"}, {"casa/Fotos", "bk/"}},
          2,
@@ -131,7 +128,7 @@ TEST(JobTargets, AJobThatWouldWipeOrMixAnotherBackupOrASourceIsRefusedAndTheEarl
         JobTable jobs;
         for (const auto& [source, destination] : c.jobs)
             jobs.append(scratch.path(source) + (source.ends_with('/') ? "/" : ""),
-                           scratch.path(destination) + "/");
+                        scratch.path(destination) + "/");
         std::optional<std::string> expected = c.refusal;
         for (std::size_t at; expected && (at = expected->find("<raiz>")) != std::string::npos;)
             expected->replace(at, 6, scratch.root());

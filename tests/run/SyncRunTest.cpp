@@ -447,8 +447,7 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
         {"rsync failed",
          {true, 23, "", "rsync: change_dir \"/x\" failed: No such file or directory (2)\nrsync error: x\n"},
          " - Tarefa1 com problema: código 23, transferência parcial por causa de erro: rsync: change_dir "
-         "\"/x\" "
-         "failed: No such file or directory (2)",
+         "\"/x\" failed: No such file or directory (2)",
          {"    rsync: rsync: change_dir \"/x\" failed: No such file or directory (2)",
           "    rsync: rsync error: x"},
          LogColour::Fault},
@@ -650,8 +649,8 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
                      "rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
                      "main.c(1394) [sender=3.5.0]"),
          {" - Tarefa1 finalizada", " - Tarefa1 com problema: código 23, transferência parcial por causa de "
-                                   "erro, 3 itens não copiados: "
-                                   "nome inválido no destino (2), link simbólico não suportado (1)"},
+                                   "erro, 3 itens não copiados: nome inválido no destino (2), link "
+                                   "simbólico não suportado (1)"},
          {"    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)",
           "    rsync: rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)",
           "    rsync: rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not implemented "
@@ -1004,8 +1003,9 @@ TEST_F(SyncRunDriveTest, AnotherDriveAtTheDestinationIsRefusedUnlessTheUserTakes
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_EQ(prompter.questions, Lines{"O destino da Tarefa1 está em outro disco (/, ext4; esperado: COPIA, "
                                         "ext4). Usar este disco a partir de agora?"});
-    const std::string notRun = " - Tarefa1 não executada: o disco de destino não está presente (esperado: "
-                               "COPIA, ext4; encontrado: /, ext4); conecte o disco esperado e execute de novo";
+    const std::string notRun =
+        " - Tarefa1 não executada: o disco de destino não está presente (esperado: "
+        "COPIA, ext4; encontrado: /, ext4); conecte o disco esperado e execute de novo";
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "", notRun, " - processo finalizado",
                                " - 0 de 1 tarefa conferida", ""}));
     EXPECT_TRUE(drives.kept.empty());
@@ -1059,16 +1059,17 @@ TEST_F(SyncRunDriveTest, EachDriveThatIsNotTheTiedOneIsAskedAndToldWithWhatToDo)
          {.kind = DriveLook::Kind::Emptied, .expected = "/, ext4", .found = "/, ext4", .filesystem = "ext4"},
          "A pasta de destino da Tarefa1 (/cygdrive/E/Copia) foi recriada ou esvaziada desde a última cópia. "
          "Copiar nela a partir de agora?",
-         " - Tarefa1 não executada: a pasta de destino da Tarefa1 foi recriada ou esvaziada (/cygdrive/E/Copia, "
-         "no disco /, ext4); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e "
-         "adicione a tarefa de novo, ou execute pela janela e responda Sim"},
+         " - Tarefa1 não executada: a pasta de destino da Tarefa1 foi recriada ou esvaziada, ou outro disco "
+         "igual ao esperado está no lugar (/cygdrive/E/Copia, no disco /, ext4); para copiar nela de novo, "
+         "escolha a pasta de destino outra vez na aba Trabalhos e adicione a tarefa de novo, ou execute "
+         "pela janela e responda Sim"},
         {"an empty place for a drive with none mounted",
          {.kind = DriveLook::Kind::NoDrive, .expected = "", .found = "/, ext4", .filesystem = "ext4"},
-         "Nenhum disco está montado em /cygdrive/E/Copia, o destino da Tarefa1, e a pasta está vazia. Copiar "
-         "no disco do sistema (/, ext4) mesmo assim?",
+         "Nenhum disco está montado em /cygdrive/E/Copia, o destino da Tarefa1, e a pasta está vazia. "
+         "Copiar no disco do sistema (/, ext4) mesmo assim?",
          " - Tarefa1 não executada: nenhum disco está montado em /cygdrive/E/Copia e a pasta está vazia; "
-         "conecte o disco de destino e execute de novo (para copiar no disco do sistema, execute pela janela "
-         "e responda Sim)"},
+         "conecte o disco de destino e execute de novo (para copiar no disco do sistema, execute pela "
+         "janela e responda Sim)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1137,8 +1138,8 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
                               "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av "
                               "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
     const std::string whole = " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
-                              "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter "
-                              "'- /.quelvano-disco'  --filter '- /.quelvano-lixeira/'  '/cygdrive/D/' "
+                              "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter '- "
+                              "/.quelvano-disco'  --filter '- /.quelvano-lixeira/'  '/cygdrive/D/' "
                               "'/cygdrive/F/Copia/' ";
     EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);

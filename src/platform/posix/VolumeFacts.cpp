@@ -43,8 +43,7 @@ VolumeFacts volumeFactsOf(const std::string& path) {
     VolumeFacts facts{.type = storage.fileSystemType().toStdString(),
                       .label = storage.name().toStdString(),
                       .root = QFile::encodeName(storage.rootPath()).toStdString()};
-    facts.driveMissing =
-        driveMissingAt(path, facts.root, fstabMountPoints(readStateFile("/etc/fstab")));
+    facts.driveMissing = driveMissingAt(path, facts.root, fstabMountPoints(readStateFile("/etc/fstab")));
     const QByteArray device = storage.device();
     const bool fuse = facts.type.starts_with("fuse");
     if (device.startsWith('/') && (fuse || facts.label.empty())) {
