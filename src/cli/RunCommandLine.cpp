@@ -11,6 +11,8 @@
 #include "run/Notifier.h"
 #include "settings/SettingsFile.h"
 
+#include <optional>
+
 namespace quelvano {
 namespace {
 
@@ -25,24 +27,21 @@ public:
 
     std::string path() const override { return m_file.path(); }
 
-    std::optional<std::string> read() override {
-        if (!m_read) {
-            m_bytes = m_file.read();
-            m_read = true;
-        }
-        return m_bytes;
+    SettingsRead read() override {
+        if (!m_read)
+            m_read = m_file.read();
+        return *m_read;
     }
 
     void replace(const std::string& bytes) override {
         m_file.replace(bytes);
-        m_bytes = bytes;
-        m_read = true;
+        m_read = SettingsRead{
+            .found = SettingsRead::Found::Bytes, .bytes = bytes, .file = m_file.path(), .reason = {}};
     }
 
 private:
     SettingsFile& m_file;
-    std::optional<std::string> m_bytes;
-    bool m_read = false;
+    std::optional<SettingsRead> m_read;
 };
 
 int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
@@ -56,9 +55,9 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
             services.notifier().notify(kRunNotStarted, why, true);
         return kUnusable;
     };
-    // A mistyped path is told as such, not as a file in use.
-    if (!settings.read())
-        return refuse("não foi possível ler as configurações em " + path);
+    // A mistyped path is told as such, not as a file in use; the system's reason tells which.
+    if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
+        return refuse(notReadText(read));
     const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
     if (!claim->claim())
         return refuse("as configurações em " + path +

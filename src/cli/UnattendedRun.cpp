@@ -85,8 +85,8 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
 
 bool UnattendedRun::loadSettings() {
     const std::string path = m_seams.settings.path();
-    if (!m_seams.settings.read()) {
-        refuse("não foi possível ler as configurações em " + path);
+    if (const SettingsRead read = m_seams.settings.read(); read.found != SettingsRead::Found::Bytes) {
+        refuse(notReadText(read));
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.system.findTools)) {
