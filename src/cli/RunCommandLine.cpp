@@ -8,6 +8,7 @@
 #include "platform/HistoryFile.h"
 #include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
+#include "run/LocalFiles.h"
 #include "run/Notifier.h"
 #include "settings/SettingsFile.h"
 
@@ -64,9 +65,14 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
                       " estão em uso por outro programa (trava: " + claim->holdName() + ")");
 
     const SystemRunSeams system = services.runSeams();
-    HistoryFile history(historyFilePath(path));
-    DriveState drives(driveStatePath(path), system.volumeOf);
-    JobState records(jobStatePath(path));
+    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
+    const std::string settingsFile = files::realPath(path).value_or(path);
+    HistoryFile history(historyFilePath(settingsFile));
+    const LinkNotice tell = [&history](const std::string& line) {
+        history.notice(line);
+    };
+    DriveState drives(driveStatePath(settingsFile), system.volumeOf, tell);
+    JobState records(jobStatePath(settingsFile), tell);
     SyncModel model;
     UnattendedRun run(
         model,

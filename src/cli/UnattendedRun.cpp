@@ -270,9 +270,11 @@ void UnattendedRun::tellOutcome() {
 }
 
 void UnattendedRun::end(int exitStatus) {
-    // A run or restore has put its own lines on the disk.
+    // A run or restore has put its own lines on the disk; the record of its end may have found a link.
     if (!m_run && !m_restore)
         m_log.flush();
+    else
+        m_log.tellNotices();
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace quelvano {
 namespace {
@@ -134,6 +136,29 @@ TEST_F(DriveStateTest, AFolderThatCannotHoldTheMarkerIsNotTied) {
     const std::string gone = (m_folder / "nao-existe").string();
     EXPECT_FALSE(drives.keep(gone));
     EXPECT_EQ(drives.look(gone).kind, DriveLook::Kind::New);
+}
+
+// The record of the drives gets a file of its own in place of a link; what the link pointed to is left.
+TEST_F(DriveStateTest, ALinkInTheStateFilesPlaceIsReplacedAndToldOnce) {
+    const fs::path file = m_folder / "quelvano.discos";
+    std::ofstream(m_folder / "notas.txt", std::ios::binary) << "não mexer\n";
+    std::error_code error;
+    fs::create_symlink(m_folder / "notas.txt", file, error);
+    if (error)
+        GTEST_SKIP() << "no link can be made here: " << error.message();
+    std::vector<std::string> notices;
+    DriveState drives(
+        file.string(), [this](const std::string&) { return drive; },
+        [&notices](const std::string& line) { notices.push_back(line); });
+
+    ASSERT_TRUE(drives.keep(destination));
+
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::Known);
+    EXPECT_EQ(contents(m_folder / "notas.txt"), "não mexer\n");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].starts_with(" - O arquivo " + file.string() + " era um link para ")) << notices[0];
+    EXPECT_TRUE(notices[0].ends_with("notas.txt; foi substituído por um arquivo novo")) << notices[0];
 }
 
 TEST(DriveStatePath, SitsBesideTheSettingsFile) {

@@ -5,12 +5,29 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace quelvano {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How the run's log names where a link points: by its own text; Windows names the file's final path.
+std::string linkShownAs(const fs::path& link) {
+#ifdef _WIN32
+    return fs::weakly_canonical(link).generic_string();
+#else
+    return fs::read_symlink(link).string();
+#endif
+}
 
 // std::filesystem alone, as these tests also run as a Windows program.
 class JobStateTest : public ::testing::Test {
@@ -48,6 +65,35 @@ TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/fotos", "/copia/")), "2026-12-16 02:31:00");
     // The same source into another destination is another job.
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/outra/")), "none");
+}
+
+// A link where the state file or its temporary file belongs is never written through: the record gets a
+// file of its own, what each link pointed to stays as it was, and the run's log is told of the state file.
+TEST_F(JobStateTest, ALinkInTheStateFilesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
+    std::ofstream(m_folder / "notas.txt", std::ios::binary) << "não mexer\n";
+    std::ofstream(m_folder / "alvo.txt", std::ios::binary) << "alvo\n";
+    const fs::path temporary = fs::path(file) += ".tmp";
+    std::error_code error;
+    fs::create_symlink(m_folder / "notas.txt", file, error);
+    if (!error)
+        fs::create_symlink(m_folder / "alvo.txt", temporary, error);
+    if (error)
+        GTEST_SKIP() << "no link can be made here: " << error.message();
+    const std::string shown = linkShownAs(file);
+    std::vector<std::string> notices;
+
+    JobState state(file.string(), [&notices](const std::string& line) { notices.push_back(line); });
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 16, 2, 30, 0});
+
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_EQ(stamp(JobState(file.string()).lastCheckedOut("/casa/docs", "/copia/")), "2026-12-16 02:30:00");
+    EXPECT_EQ(contents(m_folder / "notas.txt"), "não mexer\n");
+    EXPECT_EQ(contents(m_folder / "alvo.txt"), "alvo\n");
+    EXPECT_EQ(notices, std::vector<std::string>{" - O arquivo " + file.string() + " era um link para " +
+                                                shown + "; foi substituído por um arquivo novo"});
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(JobStateTest, AMissingOrDamagedFileKnowsNothingAndIsWrittenAgain) {
