@@ -50,7 +50,7 @@ std::vector<int> numbersPastTheTable(const IniDocument& ini) {
 // written over: its jobs would be lost.
 std::string bytesOf(SettingsFile& file) {
     SettingsRead read = file.read();
-    if (!read.readable())
+    if (read.unreadable())
         throw SettingsReadError(read);
     return std::move(read.bytes);
 }

@@ -27,7 +27,7 @@ struct SettingsRead {
     // Why there are no bytes, in the system's words ("Permission denied"); empty when they were read.
     std::string reason;
 
-    bool readable() const { return found != Found::Unreadable; }
+    bool unreadable() const { return found == Found::Unreadable; }
 };
 
 // Raised by a load or a save that meets a settings file it cannot read: the file is left as it is.

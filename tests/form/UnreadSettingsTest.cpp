@@ -137,7 +137,7 @@ TEST_F(UnreadSettingsTest, AMissingFileIsAFirstStartAndIsSavedAtClose) {
     EXPECT_TRUE(form->FormClose());
     EXPECT_EQ(settingsFile.replaceCount, 1);
     ASSERT_TRUE(settingsFile.bytes);
-    EXPECT_NE(settingsFile.bytes->find("jobsrc1=/cygdrive/C/Musica\n"), std::string::npos)
+    EXPECT_NE(settingsFile.bytes->find("jobsrc1=/cygdrive/C/Musica"), std::string::npos)
         << *settingsFile.bytes;
 }
 

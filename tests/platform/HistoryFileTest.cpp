@@ -24,15 +24,6 @@ void put(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// How the run's log names where a link points: by its own text; Windows names the file's final path.
-std::string linkShownAs(const fs::path& link) {
-#ifdef _WIN32
-    return fs::weakly_canonical(link).generic_string();
-#else
-    return fs::read_symlink(link).string();
-#endif
-}
-
 // A fresh folder for each test, made with std::filesystem alone (these tests also run as a Windows
 // program, where mkdtemp is missing) and removed with everything in it.
 class HistoryFileTest : public ::testing::Test {
@@ -194,6 +185,9 @@ TEST_F(HistoryFileTest, APlaceThatCannotBeWrittenGivesFalseWithoutAnException) {
     EXPECT_EQ(contents(m_folder / "arquivo"), "not a folder\n");
 }
 
+// Links are tested on Linux only: under Wine, where the Windows build's tests run, CreateSymbolicLink makes
+// no link, nor does libstdc++ for Windows.
+#ifndef _WIN32
 // A link where the history belongs, to a file of the user's or to one put there so that the program writes
 // into it: the history gets a file of its own, what the link pointed to stays as it was, and the run's log
 // is told once.
@@ -212,11 +206,8 @@ TEST_F(HistoryFileTest, ALinkInTheHistorysPlaceIsReplacedAndWhatItPointsToIsLeft
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(path);
-        std::error_code error;
-        fs::create_symlink(c.target, path, error);
-        if (error)
-            GTEST_SKIP() << "no link can be made here: " << error.message();
-        const std::string shown = linkShownAs(path);
+        fs::create_symlink(c.target, path);
+        const std::string shown = fs::read_symlink(path).string();
 
         HistoryFile history(path.string());
         ASSERT_TRUE(history.append("20/01/2015 10:00:01 - Início"));
@@ -235,6 +226,7 @@ TEST_F(HistoryFileTest, ALinkInTheHistorysPlaceIsReplacedAndWhatItPointsToIsLeft
         EXPECT_FALSE(fs::exists(m_folder / "outra" / "novo.txt"));
     }
 }
+#endif
 
 TEST(HistoryFilePath, IsBesideTheSettingsFileWithTheLogExtension) {
     const struct {

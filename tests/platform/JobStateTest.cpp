@@ -15,20 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// How the run's log names where a link points: by its own text; Windows names the file's final path.
-std::string linkShownAs(const fs::path& link) {
-#ifdef _WIN32
-    return fs::weakly_canonical(link).generic_string();
-#else
-    return fs::read_symlink(link).string();
-#endif
-}
-
 // std::filesystem alone, as these tests also run as a Windows program.
 class JobStateTest : public ::testing::Test {
 protected:
@@ -67,19 +53,23 @@ TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/outra/")), "none");
 }
 
+// Links are tested on Linux only: under Wine, where the Windows build's tests run, CreateSymbolicLink makes
+// no link, nor does libstdc++ for Windows.
+#ifndef _WIN32
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A link where the state file or its temporary file belongs is never written through: the record gets a
 // file of its own, what each link pointed to stays as it was, and the run's log is told of the state file.
 TEST_F(JobStateTest, ALinkInTheStateFilesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
     std::ofstream(m_folder / "notas.txt", std::ios::binary) << "não mexer\n";
     std::ofstream(m_folder / "alvo.txt", std::ios::binary) << "alvo\n";
     const fs::path temporary = fs::path(file) += ".tmp";
-    std::error_code error;
-    fs::create_symlink(m_folder / "notas.txt", file, error);
-    if (!error)
-        fs::create_symlink(m_folder / "alvo.txt", temporary, error);
-    if (error)
-        GTEST_SKIP() << "no link can be made here: " << error.message();
-    const std::string shown = linkShownAs(file);
+    fs::create_symlink(m_folder / "notas.txt", file);
+    fs::create_symlink(m_folder / "alvo.txt", temporary);
+    const std::string shown = fs::read_symlink(file).string();
     std::vector<std::string> notices;
 
     JobState state(file.string(), [&notices](const std::string& line) { notices.push_back(line); });
@@ -95,6 +85,7 @@ TEST_F(JobStateTest, ALinkInTheStateFilesPlaceIsReplacedAndWhatItPointsToIsLeftA
     state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
     EXPECT_EQ(notices.size(), 1u);
 }
+#endif
 
 TEST_F(JobStateTest, AMissingOrDamagedFileKnowsNothingAndIsWrittenAgain) {
     const struct {
