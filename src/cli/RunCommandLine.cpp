@@ -8,8 +8,11 @@
 #include "platform/HistoryFile.h"
 #include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
+#include "run/LocalFiles.h"
 #include "run/Notifier.h"
 #include "settings/SettingsFile.h"
+
+#include <optional>
 
 namespace quelvano {
 namespace {
@@ -25,24 +28,21 @@ public:
 
     std::string path() const override { return m_file.path(); }
 
-    std::optional<std::string> read() override {
-        if (!m_read) {
-            m_bytes = m_file.read();
-            m_read = true;
-        }
-        return m_bytes;
+    SettingsRead read() override {
+        if (!m_read)
+            m_read = m_file.read();
+        return *m_read;
     }
 
     void replace(const std::string& bytes) override {
         m_file.replace(bytes);
-        m_bytes = bytes;
-        m_read = true;
+        m_read = SettingsRead{
+            .found = SettingsRead::Found::Bytes, .bytes = bytes, .file = m_file.path(), .reason = {}};
     }
 
 private:
     SettingsFile& m_file;
-    std::optional<std::string> m_bytes;
-    bool m_read = false;
+    std::optional<SettingsRead> m_read;
 };
 
 int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
@@ -56,18 +56,23 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
             services.notifier().notify(kRunNotStarted, why, true);
         return kUnusable;
     };
-    // A mistyped path is told as such, not as a file in use.
-    if (!settings.read())
-        return refuse("não foi possível ler as configurações em " + path);
+    // A mistyped path is told as such, not as a file in use; the system's reason tells which.
+    if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
+        return refuse(notReadText(read));
     const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
     if (!claim->claim())
         return refuse("as configurações em " + path +
                       " estão em uso por outro programa (trava: " + claim->holdName() + ")");
 
     const SystemRunSeams system = services.runSeams();
-    HistoryFile history(historyFilePath(path));
-    DriveState drives(driveStatePath(path), system.volumeOf);
-    JobState records(jobStatePath(path));
+    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
+    const std::string settingsFile = files::realPath(path).value_or(path);
+    HistoryFile history(historyFilePath(settingsFile));
+    const LinkNotice tell = [&history](const std::string& line) {
+        history.notice(line);
+    };
+    DriveState drives(driveStatePath(settingsFile), system.volumeOf, tell);
+    JobState records(jobStatePath(settingsFile), tell);
     SyncModel model;
     UnattendedRun run(
         model,

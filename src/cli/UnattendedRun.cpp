@@ -87,8 +87,8 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
 
 bool UnattendedRun::loadSettings() {
     const std::string path = m_seams.settings.path();
-    if (!m_seams.settings.read()) {
-        refuse("não foi possível ler as configurações em " + path);
+    if (const SettingsRead read = m_seams.settings.read(); read.found != SettingsRead::Found::Bytes) {
+        refuse(notReadText(read));
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.system.findTools)) {
@@ -271,9 +271,11 @@ void UnattendedRun::tellOutcome() {
 }
 
 void UnattendedRun::end(int exitStatus) {
-    // A run or restore has put its own lines on the disk.
+    // A run or restore has put its own lines on the disk; the record of its end may have found a link.
     if (!m_run && !m_restore)
         m_log.flush();
+    else
+        m_log.tellNotices();
     if (m_onEnd)
         std::exchange(m_onEnd, nullptr)(exitStatus);
 }

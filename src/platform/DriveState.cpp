@@ -65,9 +65,11 @@ bool isEmptyFolder(const std::string& path) {
 
 } // namespace
 
-DriveState::DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf)
+DriveState::DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf,
+                       LinkNotice notice)
     : m_stateFile(std::move(stateFile))
-    , m_volumeOf(std::move(volumeOf)) {}
+    , m_volumeOf(std::move(volumeOf))
+    , m_notice(std::move(notice)) {}
 
 DriveLook DriveState::look(const std::string& destination) {
     const VolumeFacts facts = m_volumeOf(destination);
@@ -96,7 +98,7 @@ bool DriveState::keep(const std::string& destination) {
     std::string marker = markerIn(destination);
     if (marker.empty()) {
         marker = newMarker();
-        if (!replaceStateFile(markerPath(destination), marker + "\n"))
+        if (!replaceStateFile(markerPath(destination), marker + "\n", m_notice))
             return false;
     }
     // A damaged state file reads as one with fewer records, and is written whole again.
@@ -112,7 +114,7 @@ bool DriveState::keep(const std::string& destination) {
     } catch (const IniValueError&) {
         return false;
     }
-    return replaceStateFile(m_stateFile, state.bytes());
+    return replaceStateFile(m_stateFile, state.bytes(), m_notice);
 }
 
 void DriveState::forget(const std::string& folder) {
@@ -129,7 +131,7 @@ void DriveState::forget(const std::string& folder) {
             kept.write(kSection, key(name, keptCount), state.read(kSection, key(name, index)).value_or(""));
     }
     if (keptCount < count)
-        replaceStateFile(m_stateFile, kept.bytes());
+        replaceStateFile(m_stateFile, kept.bytes(), m_notice);
 }
 
 std::string DriveState::describe(const VolumeFacts& facts) {

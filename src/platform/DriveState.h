@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnFile.h"
 #include "run/DestinationDrives.h"
 
 #include <functional>
@@ -23,7 +24,9 @@ struct VolumeFacts {
 // missing or damaged state file is rebuilt, and never stops a run.
 class DriveState : public DestinationDrives {
 public:
-    DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf);
+    // `notice` is told of a link found where the state file or a marker was written.
+    DriveState(std::string stateFile, std::function<VolumeFacts(const std::string&)> volumeOf,
+               LinkNotice notice = {});
 
     DriveLook look(const std::string& destination) override;
     bool keep(const std::string& destination) override;
@@ -41,6 +44,7 @@ private:
 
     std::string m_stateFile;
     std::function<VolumeFacts(const std::string&)> m_volumeOf;
+    LinkNotice m_notice;
 };
 
 // The state file beside the settings file: the same folder and name, with the extension ".discos".

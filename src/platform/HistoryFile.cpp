@@ -1,5 +1,6 @@
 #include "HistoryFile.h"
 
+#include "OwnFile.h"
 #include "run/FilePaths.h"
 #include "run/LocalFiles.h"
 
@@ -17,10 +18,7 @@
 namespace quelvano {
 namespace {
 
-// Binary mode: no CR is added before "\n" on Windows.
-std::FILE* openForAppend(const std::string& path) {
-    return std::fopen(path.c_str(), "ab");
-}
+constexpr const char* kHistoryName = "O histórico";
 
 // fflush only hands the bytes to the system; the computer may be switched off right after a line is
 // written, so the system is asked to put them on the disk.
@@ -71,16 +69,34 @@ bool HistoryFile::flush() {
     if (m_pending.empty())
         return true;
     const std::string batch = std::exchange(m_pending, {});
-    const bool isNew = !files::exists(m_path);
-    std::FILE* file = openForAppend(m_path);
+    const OwnFileOpened opened = appendToOwnFile(m_path);
+    if (opened.replacedLink && opened.file)
+        m_notices.push_back(linkReplacedLine(kHistoryName, m_path, *opened.replacedLink));
+    // A link that stays is told once, not at every flush of the run.
+    if (opened.replacedLink && !opened.file) {
+        const std::string refused = linkRefusedLine(kHistoryName, m_path, *opened.replacedLink);
+        if (refused != m_refusalTold)
+            m_notices.push_back(refused);
+        m_refusalTold = refused;
+    }
+    std::FILE* file = opened.file;
     if (!file)
         return false;
+    m_refusalTold.clear();
     bool written = std::fwrite(batch.data(), 1, batch.size(), file) == batch.size();
     written = written && std::fflush(file) == 0 && syncToDisk(file);
     written = std::fclose(file) == 0 && written;
-    if (written && isNew)
+    if (written && opened.created)
         syncFolder(m_folder);
     return written;
+}
+
+void HistoryFile::notice(const std::string& line) {
+    m_notices.push_back(line);
+}
+
+std::vector<std::string> HistoryFile::takeNotices() {
+    return std::exchange(m_notices, {});
 }
 
 void HistoryFile::beginRun() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -11,7 +12,8 @@ namespace quelvano {
 // wait in memory until a flush, which writes them and syncs them to the disk at once. The file is kept
 // near a size: when a run begins on a file that has reached the limit, the file becomes the older
 // generation ".1", ".1" becomes ".2" and so on, and the oldest is dropped. A run's lines are never moved
-// away while it goes on.
+// away while it goes on. A link in the file's place is replaced by a file of its own, never written
+// through; that, and what the files beside it found in their places, is told as the run's notices.
 class HistoryFile : public RunHistory {
 public:
     static constexpr int kOlderGenerations = 3;
@@ -26,6 +28,10 @@ public:
     bool flush() override;
     void beginRun() override;
     std::string location() const override;
+    std::vector<std::string> takeNotices() override;
+
+    // A line for the run's log about a file kept beside the history.
+    void notice(const std::string& line);
 
 private:
     std::string generation(int number) const;
@@ -34,6 +40,8 @@ private:
     std::string m_folder;
     std::uintmax_t m_limitBytes;
     std::string m_pending;
+    std::vector<std::string> m_notices;
+    std::string m_refusalTold;
 };
 
 // The history file beside the settings file: the same folder and name, with the extension ".log".

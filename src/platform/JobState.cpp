@@ -43,8 +43,9 @@ std::size_t indexOf(const IniDocument& state, const std::string& source, const s
 
 } // namespace
 
-JobState::JobState(std::string stateFile)
-    : m_stateFile(std::move(stateFile)) {}
+JobState::JobState(std::string stateFile, LinkNotice notice)
+    : m_stateFile(std::move(stateFile))
+    , m_notice(std::move(notice)) {}
 
 std::optional<LocalDateTime> JobState::lastCheckedOut(const std::string& source,
                                                       const std::string& destination) {
@@ -66,7 +67,7 @@ void JobState::keepCheckedOut(const std::string& source, const std::string& dest
     } catch (const IniValueError&) {
         return; // a row holding a line break is never run
     }
-    replaceStateFile(m_stateFile, state.bytes());
+    replaceStateFile(m_stateFile, state.bytes(), m_notice);
 }
 
 bool JobState::keepsAnything() {
@@ -101,7 +102,7 @@ void JobState::keepUnattendedRun(const UnattendedOutcome& outcome) {
     } catch (const IniValueError&) {
         return;
     }
-    replaceStateFile(m_stateFile, state.bytes());
+    replaceStateFile(m_stateFile, state.bytes(), m_notice);
 }
 
 std::string jobStatePath(const std::string& settingsPath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnFile.h"
 #include "run/JobRecords.h"
 
 #include <string>
@@ -11,7 +12,8 @@ namespace quelvano {
 // knows nothing, so every job runs; a write that fails is left for the next run.
 class JobState : public JobRecords {
 public:
-    explicit JobState(std::string stateFile);
+    // `notice` is told of a link found where the state file was written.
+    explicit JobState(std::string stateFile, LinkNotice notice = {});
 
     std::optional<LocalDateTime> lastCheckedOut(const std::string& source,
                                                 const std::string& destination) override;
@@ -23,6 +25,7 @@ public:
 
 private:
     std::string m_stateFile;
+    LinkNotice m_notice;
 };
 
 // The state file beside the settings file: the same folder and name, with the extension ".tarefas".

@@ -5,6 +5,11 @@
 #include <cstdio>
 
 namespace quelvano {
+namespace {
+
+constexpr const char* kFileName = "O arquivo";
+
+} // namespace
 
 std::string readStateFile(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -19,16 +24,24 @@ std::string readStateFile(const std::string& path) {
     return whole ? bytes : std::string();
 }
 
-bool replaceStateFile(const std::string& path, const std::string& bytes) {
+bool replaceStateFile(const std::string& path, const std::string& bytes, const LinkNotice& notice) {
     const std::string temporary = path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "wb");
+    std::FILE* out = createOwnFile(temporary);
     if (!out)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     written = std::fclose(out) == 0 && written;
-    if (written && files::rename(temporary, path))
+    // The rename puts the new file in the place of whatever stands there: a link goes, and what it points
+    // to is left as it was.
+    const std::optional<std::string> link = linkAt(path);
+    if (written && files::rename(temporary, path)) {
+        if (link && notice)
+            notice(linkReplacedLine(kFileName, path, *link));
         return true;
+    }
     files::remove(temporary);
+    if (link && notice)
+        notice(linkRefusedLine(kFileName, path, *link));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quelvano {
 
@@ -21,6 +22,10 @@ public:
 
     // Where the history is kept, to name it when it cannot be written.
     virtual std::string location() const = 0;
+
+    // What the history and the files kept beside it found in their places since last asked, each a line
+    // for the run's log: a link replaced by a file of the program's own, or a write refused.
+    virtual std::vector<std::string> takeNotices() { return {}; }
 };
 
 } // namespace quelvano

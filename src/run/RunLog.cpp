@@ -50,6 +50,17 @@ void RunLog::recordDetails(const std::vector<std::string>& details) {
 void RunLog::flush() {
     if (!m_history.flush())
         historyFailed();
+    tellNotices();
+}
+
+void RunLog::tellNotices() {
+    const std::vector<std::string> notices = m_history.takeNotices();
+    if (notices.empty())
+        return;
+    for (const std::string& notice : notices)
+        log(notice);
+    if (!m_history.flush())
+        historyFailed();
 }
 
 void RunLog::historyFailed() {

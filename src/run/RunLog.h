@@ -32,8 +32,11 @@ public:
     // Kept in the history up to a bound: a run with a huge list still ends soon, and the history keeps
     // older runs.
     void recordDetails(const std::vector<std::string>& details);
-    // Puts what is kept on the disk.
+    // Puts what is kept on the disk, then tells what the history's files found in their places.
     void flush();
+    // Tells, and keeps, what the history and the files beside it found in their places since last asked:
+    // known only once they are written.
+    void tellNotices();
 
 private:
     void historyFailed();

@@ -7,6 +7,7 @@
 #include "model/SyncModel.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quelvano {
@@ -45,6 +46,15 @@ std::vector<int> numbersPastTheTable(const IniDocument& ini) {
     return numbers;
 }
 
+// The file's bytes; none for a first start. A file that cannot be read is neither loaded as empty nor
+// written over: its jobs would be lost.
+std::string bytesOf(SettingsFile& file) {
+    SettingsRead read = file.read();
+    if (read.unreadable())
+        throw SettingsReadError(read);
+    return std::move(read.bytes);
+}
+
 std::string leftOutText(int stored, int loaded) {
     const std::string kept = loaded == 0 ? "nenhum foi carregado"
                              : loaded == 1
@@ -55,9 +65,13 @@ std::string leftOutText(int stored, int loaded) {
 
 } // namespace
 
+std::string notReadText(const SettingsRead& read) {
+    return "não foi possível ler as configurações em " + read.file + ": " + read.reason;
+}
+
 std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
                                         const std::function<FoundTools()>& findTools) {
-    const IniDocument ini(file.read().value_or(std::string()));
+    const IniDocument ini(bytesOf(file));
     // Values are taken whole: one that Windows' reading would cut is kept as it is, saved again as it is,
     // and refused where it would be used (fitsSettingsFile).
     auto text = [&ini](const char* section, const std::string& key) {
@@ -150,7 +164,7 @@ void checkStorable(const SyncModel& model) {
 
 void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate) {
     checkStorable(model);
-    IniDocument ini(file.read().value_or(std::string()));
+    IniDocument ini(bytesOf(file));
     ini.write(kMainSection, "lastrun", todayShortDate);
 
     const JobTable& jobs = model.jobs();

@@ -9,6 +9,7 @@ namespace quelvano {
 
 class Prompter;
 class SettingsFile;
+struct SettingsRead;
 class SyncModel;
 
 inline constexpr const char* kRsyncNotConfigured = "Caminho rsync não configurado ainda";
@@ -23,10 +24,14 @@ struct FoundTools {
     std::string terminal;
 };
 
+// "não foi possível ler as configurações em FILE: REASON", for a read that gave no bytes.
+std::string notReadText(const SettingsRead& read);
+
 // Fills the job table, the tool paths and the pattern list from the file. A file that names neither program
 // (a first start) takes the ones `findTools` finds; where one is still missing, the status line says where
 // to choose it. Returns what the table could not take, also shown on the status line: a hand-edited file
-// can hold more jobs than its 20 rows.
+// can hold more jobs than its 20 rows. Throws SettingsReadError, with the model untouched, for a file that
+// is there but cannot be read.
 std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Prompter& prompter,
                                         const std::function<FoundTools()>& findTools = {});
 
@@ -39,7 +44,8 @@ public:
 
 // Writes the jobs, patterns and tool paths back; todayShortDate is the lastrun value. Throws
 // UnstorableValueError, before anything is written, for a value the file cannot hold.
-// Throws SettingsWriteError when the file cannot be written, leaving the old one untouched.
+// Throws SettingsWriteError when the file cannot be written, and SettingsReadError when it cannot be read
+// (its other keys are kept, so a save reads it first), leaving the old one untouched.
 void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate);
 
 } // namespace quelvano

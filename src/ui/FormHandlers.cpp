@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace quelvano {
 
@@ -42,6 +43,21 @@ RunSeams runSeamsOf(const FormSeams& seams) {
 
 constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";
 
+std::string settingsNotReadText(const SettingsReadError& error) {
+    return std::string(error.what()) +
+           ". Nesta sessão nada será salvo nesse arquivo, para não apagar os trabalhos guardados nele.";
+}
+
+std::string settingsNotReadStatus(const SettingsRead& read) {
+    return "As configurações em " + read.file + " não puderam ser lidas (" + read.reason +
+           ") e não serão salvas";
+}
+
+std::string sessionNotSavedText(const SettingsRead& read) {
+    return "As configurações desta sessão não foram salvas, para não apagar os trabalhos guardados em " +
+           read.file + ", que não pôde ser lido ao abrir o programa.";
+}
+
 } // namespace
 
 FormHandlers::FormHandlers(const FormSeams& seams)
@@ -61,16 +77,29 @@ FormHandlers::~FormHandlers() {
 
 void FormHandlers::FormCreate() {
     guarded([this] {
-        if (const auto leftOut =
-                LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools))
-            m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " + *leftOut);
-        if (!m_seams.settingsMovedTo.empty()) {
+        try {
+            if (const auto leftOut =
+                    LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools))
+                m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " +
+                                       *leftOut);
+        } catch (const SettingsReadError& error) {
+            settingsNotRead(error);
+        }
+        if (!m_settingsNotRead && !m_seams.settingsMovedTo.empty()) {
             const std::string moved = kSettingsMovedTo + m_seams.settingsMovedTo;
             const std::string before = m_model.statusText();
             m_model.setStatusText(before.empty() ? moved : moved + ". " + before);
         }
         tellWhatHappenedUnwatched();
     });
+}
+
+// A file that is there but cannot be read holds jobs this session never saw: a save would write the empty
+// table over them. Nothing is saved over it until a later start reads it.
+void FormHandlers::settingsNotRead(const SettingsReadError& error) {
+    m_settingsNotRead = error.read();
+    m_model.setStatusText(settingsNotReadStatus(error.read()));
+    m_seams.prompter.showError(settingsNotReadText(error));
 }
 
 // Jobs that have not checked out for a day or more, and the last run with no window when it had a
@@ -135,6 +164,8 @@ void FormHandlers::runEnded() {
 }
 
 void FormHandlers::save() {
+    if (m_settingsNotRead)
+        throw std::runtime_error(sessionNotSavedText(*m_settingsNotRead));
     SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
 }
 
@@ -155,6 +186,11 @@ bool FormHandlers::saveSettingsUnattended() {
 }
 
 bool FormHandlers::savedForClosing() {
+    // Nothing to decide: the session cannot be saved, and the user was told so at the start.
+    if (m_settingsNotRead && !m_endingUnattended) {
+        m_seams.prompter.showMessage(sessionNotSavedText(*m_settingsNotRead));
+        return true;
+    }
     if (m_endingUnattended) {
         // Nobody is there to answer: a failed save is told on stderr, and the end goes on.
         saveSettingsUnattended();

@@ -6,6 +6,7 @@
 #include "run/RestoreRun.h"
 #include "run/Schedule.h"
 #include "run/SyncRun.h"
+#include "settings/SettingsFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -117,6 +118,7 @@ public:
     template <typename Action> bool guarded(Action&& action);
 
 private:
+    void settingsNotRead(const SettingsReadError& error);
     bool acceptablePath(const std::string& path);
     std::optional<std::string> newJobRefusal();
     bool storable(const std::string& value);
@@ -135,6 +137,8 @@ private:
     SyncRun m_run;
     RestoreRun m_restore;
     std::string m_lastPickedFile;
+    // The settings file that was there at the start but could not be read; the session never saves over it.
+    std::optional<SettingsRead> m_settingsNotRead;
     bool m_endingUnattended = false;
     std::function<bool()> m_isActive;
     // A preview that ends after the window is gone has nobody to show its box to.

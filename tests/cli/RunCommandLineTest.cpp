@@ -25,7 +25,7 @@ public:
         : MemorySettingsFile(std::move(initial), std::move(path))
         , m_events(events) {}
 
-    std::optional<std::string> read() override {
+    SettingsRead read() override {
         m_events.push_back("read");
         return MemorySettingsFile::read();
     }
@@ -69,9 +69,11 @@ public:
 
     std::unique_ptr<SettingsFile> openSettings(const std::string& named) override {
         events.push_back("open " + named);
-        return std::make_unique<CountedSettingsFile>(
-            settingsReadable ? std::optional<std::string>(settingsBytes) : std::nullopt,
-            "/dados/quelvano.ini", events);
+        auto file = std::make_unique<CountedSettingsFile>(
+            settingsThere ? std::optional<std::string>(settingsBytes) : std::nullopt, "/dados/quelvano.ini",
+            events);
+        file->unreadable = settingsUnreadable;
+        return file;
     }
 
     std::unique_ptr<SettingsClaim> settingsClaim(const std::string& path) override {
@@ -104,9 +106,11 @@ public:
 
     void afterRun() override { events.push_back("after"); }
 
-    // Unreadable unless given.
+    // Missing unless there.
     std::string settingsBytes;
-    bool settingsReadable = false;
+    bool settingsThere = false;
+    // The system's reason, for a file that is there but cannot be read.
+    std::string settingsUnreadable;
     bool settingsFree = true;
     Events events;
     test::TextSink printed;
@@ -164,28 +168,43 @@ TEST(RunCommandLineTest, HelpAndVersionGoToStandardOutputAndARefusalToStandardEr
     EXPECT_TRUE(help.events.empty() && version.events.empty() && refused.events.empty());
 }
 
-// A mistyped path is told as such, before the file is held; a run nobody watches tells a person too.
-TEST(RunCommandLineTest, AnUnreadableFileIsRefusedWithTwoBeforeItIsHeld) {
-    for (const bool dryRun : {false, true}) {
-        FakeServices services;
-        EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Run, dryRun), services), 2);
-        EXPECT_EQ(services.errorsPrinted.str(),
-                  "quelvano: não foi possível ler as configurações em /dados/quelvano.ini\n");
-        EXPECT_EQ(services.events, (Events{"open quelvano.ini", "read", "after"}));
-        if (dryRun)
-            EXPECT_TRUE(services.notices.shown.empty());
-        else
-            EXPECT_EQ(services.notices.shown,
-                      (std::vector<std::string>{std::string(kNotStarted) +
-                                                " | não foi possível ler as configurações em "
-                                                "/dados/quelvano.ini | problema"}));
+// A mistyped path, or a file the system will not read, is told with the system's reason before the file
+// is held; a run nobody watches tells a person too.
+TEST(RunCommandLineTest, AFileThatCannotBeReadIsRefusedWithTwoAndItsReasonBeforeItIsHeld) {
+    const struct {
+        const char* name;
+        bool there;
+        std::string unreadable;
+        std::string why;
+    } cases[] = {
+        {"missing", false, "",
+         "não foi possível ler as configurações em /dados/quelvano.ini: No such file or directory"},
+        {"no permission", true, "Permission denied",
+         "não foi possível ler as configurações em /dados/quelvano.ini: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        for (const bool dryRun : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (dryRun ? ", dry run" : ""));
+            FakeServices services;
+            services.settingsThere = c.there;
+            services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\njobsrc1=/a\njobdest1=/b\n";
+            services.settingsUnreadable = c.unreadable;
+            EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Run, dryRun), services), 2);
+            EXPECT_EQ(services.errorsPrinted.str(), "quelvano: " + c.why + "\n");
+            EXPECT_EQ(services.events, (Events{"open quelvano.ini", "read", "after"}));
+            if (dryRun)
+                EXPECT_TRUE(services.notices.shown.empty());
+            else
+                EXPECT_EQ(services.notices.shown, (std::vector<std::string>{std::string(kNotStarted) + " | " +
+                                                                            c.why + " | problema"}));
+        }
     }
 }
 
 TEST(RunCommandLineTest, AFileHeldByAnotherProgramIsRefusedWithTwoAndNothingRuns) {
     FakeServices services;
+    services.settingsThere = true;
     services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\njobsrc1=/a\njobdest1=/b\n";
-    services.settingsReadable = true;
     services.settingsFree = false;
     EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Restore), services), 2);
     const std::string why = "as configurações em /dados/quelvano.ini estão em uso por outro programa "
@@ -200,8 +219,8 @@ TEST(RunCommandLineTest, AFileHeldByAnotherProgramIsRefusedWithTwoAndNothingRuns
 // The file is read from disk once, held before the run, and let go before the program's last wait.
 TEST(RunCommandLineTest, ARunReadsTheFileOnceHoldsItAndLetsItGoBeforeTheEnd) {
     FakeServices services;
+    services.settingsThere = true;
     services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n";
-    services.settingsReadable = true;
     EXPECT_EQ(runCommandLine(commandLine(CommandLine::Mode::Run), services), 2);
     EXPECT_EQ(services.errorsPrinted.str(), "quelvano: nenhum trabalho configurado em /dados/quelvano.ini\n");
     EXPECT_EQ(services.events, (Events{"open quelvano.ini", "read", "hold /dados/quelvano.ini", "claim",

@@ -228,17 +228,24 @@ TEST_F(UnattendedRunTest, UnusableSettingsGiveTwoBeforeAnythingRuns) {
     const struct {
         const char* name;
         std::optional<std::string> file;
+        const char* unreadable;
         const char* error;
     } cases[] = {
-        {"missing file", std::nullopt,
-         "quelvano: não foi possível ler as configurações em /home/ana/quelvano.ini\n"},
-        {"no rsync", "[JOBS]\njobsrc1=/a\njobdest1=/b/\n", "quelvano: Caminho rsync não configurado ainda\n"},
-        {"no jobs", "[MAIN]\nrsyncpath=/usr/bin/rsync\n",
+        {"missing file", std::nullopt, "",
+         "quelvano: não foi possível ler as configurações em /home/ana/quelvano.ini: No such file or "
+         "directory\n"},
+        {"a file the system will not read",
+         "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\njobsrc1=/a\njobdest1=/b/\n", "Input/output error",
+         "quelvano: não foi possível ler as configurações em /home/ana/quelvano.ini: Input/output error\n"},
+        {"no rsync", "[JOBS]\njobsrc1=/a\njobdest1=/b/\n", "",
+         "quelvano: Caminho rsync não configurado ainda\n"},
+        {"no jobs", "[MAIN]\nrsyncpath=/usr/bin/rsync\n", "",
          "quelvano: nenhum trabalho configurado em /home/ana/quelvano.ini\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         settings.bytes = c.file;
+        settings.unreadable = c.unreadable;
         errors.str("");
         EXPECT_EQ(runToTheEnd(), 2);
         EXPECT_EQ(errors.str(), c.error);

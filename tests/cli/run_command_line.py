@@ -622,7 +622,11 @@ class RefusalTest(CommandLineTest):
             (["--dry-run"], "--dry-run só vale com --run"),
             (["--run", "--settings"], "falta o arquivo depois de --settings"),
             (["--run", "agora"], "argumento inesperado: agora"),
-            (["--run", "--settings", self.path("nao-existe.ini")], "não foi possível ler as configurações"),
+            (["--run", "--settings", self.path("nao-existe.ini")],
+             f"não foi possível ler as configurações em {self.path('nao-existe.ini')}: No such file or directory"),
+            # Something that is there but cannot be read is told with the system's reason.
+            (["--run", "--settings", destination], f"não foi possível ler as configurações em {destination}: "
+                                                  "Is a directory"),
             (["--run", "--settings", no_rsync], "Caminho rsync não configurado ainda"),
             (["--run", "--settings", no_jobs], "nenhum trabalho configurado"),
         ]

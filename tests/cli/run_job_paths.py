@@ -200,6 +200,67 @@ class SettingsLockTest(CommandLineTest):
                 self.assertEqual(os.listdir(self.path("destino")), [])
 
 
+class FilesBesideTheSettingsTest(CommandLineTest):
+    """The history and the records of the drives and the jobs live beside the settings file itself."""
+
+    def setUp(self):
+        super().setUp()
+        write_tree(self.path("origem"), {"a.txt": "a"})
+        os.makedirs(self.path("destino"))
+        self.real = self.path("dotfiles", "quelvano")
+        os.makedirs(self.real)
+        self.settings = os.path.join(self.real, "quelvano.ini")
+        self.write_settings([(self.path("origem"), self.path("destino") + "/")])
+
+    def test_a_settings_file_named_through_a_link_keeps_its_records_beside_the_file_itself(self):
+        os.makedirs(self.path("config"))
+        link = self.path("config", "quelvano.ini")
+        os.symlink(self.settings, link)
+
+        # Twice: both runs keep their lines in the one history beside the file.
+        for _ in range(2):
+            result = self.quelvano("--run", "--settings", link)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        self.assertEqual(sorted(os.listdir(self.real)),
+                         ["quelvano.discos", "quelvano.ini", "quelvano.log", "quelvano.tarefas"])
+        self.assertEqual(os.listdir(self.path("config")), ["quelvano.ini"])
+        self.assertEqual(os.readlink(link), self.settings)
+        self.assertEqual([line for line in events("\n".join(self.history())) if "conferida" in line],
+                         [" - Tarefa1 conferida: 2 copiados, 0 apagados, 1 byte", " - 1 de 1 tarefa conferida",
+                          " - Tarefa1 conferida: nada a copiar", " - 1 de 1 tarefa conferida"])
+        self.assertIn(f"destino1={self.path('destino')}/", read_files(self.real)["quelvano.discos"])
+        self.assertEqual(read_backup(self.path("destino")), {"origem/a.txt": "a"})
+
+    def test_links_in_the_places_of_the_history_and_the_records_are_replaced_and_what_they_point_to_is_kept(self):
+        write_tree(self.path("outros"), {"diario.txt": "não mexer\n", "planilha.csv": "1;2\n",
+                                         "lista.txt": "3;4\n"})
+        links = {"quelvano.log": self.path("outros", "diario.txt"),
+                 "quelvano.tarefas": self.path("outros", "planilha.csv"),
+                 "quelvano.discos": self.path("outros", "lista.txt")}
+        for name, target in links.items():
+            os.symlink(target, os.path.join(self.real, name))
+        before = snapshot(self.path("outros"))
+
+        result = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(snapshot(self.path("outros")), before)
+        told = [f" - O histórico {self.real}/quelvano.log era um link para {links['quelvano.log']}; "
+                "foi substituído por um arquivo novo"]
+        told += [f" - O arquivo {self.real}/{name} era um link para {links[name]}; foi substituído por um arquivo novo"
+                 for name in ("quelvano.discos", "quelvano.tarefas")]
+        shown = events(result.stdout)
+        for line in told:
+            self.assertEqual(shown.count(line), 1, result.stdout)
+        # The history is the program's own file now, and keeps what was told.
+        for name in links:
+            self.assertFalse(os.path.islink(os.path.join(self.real, name)), name)
+        self.assertEqual([line for line in events("\n".join(self.history())) if " era um link " in line],
+                         [line for line in shown if " era um link " in line])
+        self.assertIn("[CONFERIDAS]", read_files(self.real)["quelvano.tarefas"])
+
+
 def main():
     return run_command_line.main(sys.modules[__name__])
 

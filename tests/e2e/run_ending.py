@@ -4,7 +4,9 @@ left by a killed program, and the signals that ask it to end. Exits 77 (skipped)
 terminal cannot run."""
 
 import os
+import pwd
 import signal
+import stat
 import subprocess
 import sys
 
@@ -14,8 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
-from run_e2e import (LOCALE, PATTERNS, TERMINAL, ProgramTest, settings_text, short_date,  # noqa: E402
-                     write_tree)
+from run_e2e import (CAPTION, LOCALE, PATTERNS, TERMINAL, ProgramTest, settings_text,  # noqa: E402
+                     short_date, write_tree)
+from Xlib import X, display  # noqa: E402
+from Xlib.error import XError  # noqa: E402
+from Xlib.protocol import event  # noqa: E402
 
 ALREADY_OPEN = "O Quelvano já está aberto."
 NEW_PATTERN = "*.bak"
@@ -224,6 +229,121 @@ class RefusedSaveTest(EndingTest):
             self.assertEqual(w.wait_for_exit(), 0)
         self.assertFalse(os.path.exists(self.path("pendrive")), "nothing was made where the link points")
         self.assertEqual(os.readlink(self.settings), gone)
+
+
+class UnreadSettingsTest(EndingTest):
+    """A settings file holding three jobs that the user may write but not read (mode 0200): the window says so
+    before it shows, and neither its close nor a signal writes over the file. Root reads any file, so as root
+    the program runs as the user nobody; it is then reached through X alone, as that user cannot join the
+    test's accessibility bus."""
+
+    def setUp(self):
+        super().setUp()
+        self.jobs = [(self.path("origem", name), self.destination) for name in ("Documentos", "Fotos", "Notas")]
+        self.before = settings_text("01/01/00", TERMINAL, self.jobs, 3, PATTERNS)
+        self.as_nobody = os.geteuid() == 0
+        self.user_home = self.path("casa")
+        os.makedirs(os.path.join(self.user_home, "runtime"), mode=0o700)
+        with open(self.settings, "wb") as f:
+            f.write(self.before)
+        os.chmod(self.settings, 0o200)
+        if self.as_nobody:
+            nobody = pwd.getpwnam("nobody")
+            # The program's folder is the user's, so that the settings stay beside the program.
+            for folder in (run_e2e.desktop.root, self.root):
+                os.chmod(folder, 0o755)
+            for owned in (self.app_dir, self.settings, self.user_home, os.path.join(self.user_home, "runtime")):
+                os.chown(owned, nobody.pw_uid, nobody.pw_gid)
+        self.screen = display.Display(run_e2e.desktop.display)
+        self.addCleanup(self.screen.close)
+
+    def start_unreadable(self):
+        environment = run_e2e.desktop.environment(
+            LC_ALL=LOCALE, LANG=LOCALE, HOME=self.user_home, XDG_CONFIG_HOME=os.path.join(self.user_home, ".config"),
+            XDG_RUNTIME_DIR=os.path.join(self.user_home, "runtime"))
+        environment.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] if self.as_nobody else []
+        with open(self.stderr_path, "wb") as out:
+            self.process = run_e2e.desktop.start(user + [self.program], stdin=subprocess.DEVNULL, stdout=out,
+                                                 stderr=out, env=environment)
+
+    def shown_windows(self):
+        """The program's top-level windows on screen, by their titles."""
+        pid_atom = self.screen.intern_atom("_NET_WM_PID")
+        found = {}
+        for w in self.screen.screen().root.query_tree().children:
+            try:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                pid = w.get_full_property(pid_atom, X.AnyPropertyType)
+                if pid and pid.value[0] == self.process.pid:
+                    found[w.get_wm_name()] = w
+            except XError:  # a window that went away meanwhile
+                continue
+        return found
+
+    def window_titled(self, title, timeout=20):
+        def shown():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended with {self.process.returncode}: {self.program_output()}")
+            return self.shown_windows().get(title)
+        with self.program_output_on_failure():
+            return wait_until(shown, timeout, lambda: f"a window titled {title!r}; shown: {list(self.shown_windows())}")
+
+    def answer_box(self):
+        """Takes the box titled as the program is with its default button; without a window manager the keys
+        reach the window under the pointer."""
+        box = self.window_titled("Quelvano")
+        if self.as_nobody:
+            self.assertEqual(os.stat(f"/proc/{self.process.pid}").st_uid, pwd.getpwnam("nobody").pw_uid)
+        geometry = box.get_geometry()
+        subprocess.run(["xdotool", "mousemove", str(geometry.x + geometry.width // 2),
+                        str(geometry.y + geometry.height // 3), "key", "Return"], check=True, timeout=10)
+        wait_until(lambda: "Quelvano" not in self.shown_windows(), 10, "the box to close")
+
+    def request_close(self, w):
+        protocols = self.screen.intern_atom("WM_PROTOCOLS")
+        delete = self.screen.intern_atom("WM_DELETE_WINDOW")
+        w.send_event(event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])),
+                     event_mask=X.NoEventMask)
+        self.screen.flush()
+
+    def wait_for_exit(self):
+        with self.program_output_on_failure():
+            wait_until(lambda: self.process.poll() is not None, 15, "the program to end")
+        self.assertEqual(self.process.returncode, 0, self.program_output())
+
+    def assert_file_untouched(self):
+        info = os.stat(self.settings)
+        self.assertEqual(stat.S_IMODE(info.st_mode), 0o200)
+        with open(self.settings, "rb") as f:
+            self.assertEqual(f.read(), self.before)
+        self.assertEqual(sorted(os.listdir(self.app_dir)), ["quelvano", "quelvano.ini"])
+
+    def test_the_start_says_so_and_a_close_writes_nothing_over_the_file(self):
+        self.start_unreadable()
+        # The box comes before the window, which the settings would have filled.
+        self.answer_box()
+        main = self.window_titled(CAPTION)
+        self.request_close(main)
+        try:
+            self.answer_box()
+        except AssertionError:
+            # A first close request may go unheard right after the window shows.
+            self.request_close(main)
+            self.answer_box()
+        self.wait_for_exit()
+        self.assert_file_untouched()
+
+    def test_a_signal_writes_nothing_over_the_file(self):
+        self.start_unreadable()
+        self.answer_box()
+        self.window_titled(CAPTION)
+        os.kill(self.process.pid, signal.SIGTERM)
+        self.wait_for_exit()
+        self.assert_file_untouched()
+        self.assertIn("As configurações desta sessão não foram salvas, para não apagar os trabalhos guardados em "
+                      + self.settings, self.program_output())
 
 
 if __name__ == "__main__":

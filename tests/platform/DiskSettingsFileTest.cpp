@@ -36,10 +36,43 @@ std::set<std::string> names(const fs::path& folder) {
 const std::string kOld = "[MAIN]\r\nlastrun=20/01/2015\r\n";
 const std::string kNew = "[MAIN]\r\nlastrun=21/01/2015\r\n";
 
-TEST(DiskSettingsFile, AMissingFileOrAFolderReadsAsNothing) {
+// The bytes of a file that must read whole.
+std::string bytesOf(DiskSettingsFile& file) {
+    const SettingsRead read = file.read();
+    EXPECT_EQ(read.found, SettingsRead::Found::Bytes) << read.file << ": " << read.reason;
+    return read.bytes;
+}
+
+// Nothing at the path is a first start; something there that cannot be read holds settings a save would
+// write over, and says why in the system's words.
+TEST(DiskSettingsFile, AMissingFileReadsAsNoneAndAFolderAsUnreadableWithTheSystemsReason) {
     TempFolder folder;
-    EXPECT_EQ(DiskSettingsFile(folder.path() / "quelvano.ini").read(), std::nullopt);
-    EXPECT_EQ(DiskSettingsFile(folder.path()).read(), std::nullopt);
+    put(folder.path() / "file", "x");
+    fs::create_directory(folder.path() / "quelvano.ini");
+    fs::create_symlink(folder.path() / "unmounted" / "quelvano.ini", folder.path() / "link.ini");
+    using Found = SettingsRead::Found;
+    const struct {
+        const char* name;
+        fs::path path;
+        Found found;
+        std::string reason;
+    } cases[] = {
+        {"a missing file", folder.path() / "missing.ini", Found::NoFile, "No such file or directory"},
+        {"a missing folder on the way", folder.path() / "gone" / "quelvano.ini", Found::NoFile,
+         "No such file or directory"},
+        {"a file on the way", folder.path() / "file" / "quelvano.ini", Found::NoFile, "Not a directory"},
+        {"a link to a drive that is not there", folder.path() / "link.ini", Found::NoFile,
+         "No such file or directory"},
+        {"a folder at the path", folder.path() / "quelvano.ini", Found::Unreadable, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsRead read = DiskSettingsFile(c.path).read();
+        EXPECT_EQ(read.found, c.found);
+        EXPECT_EQ(read.file, c.path.string());
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(read.bytes, "");
+    }
 }
 
 TEST(DiskSettingsFile, ReplaceWritesExactlyTheBytesGivenAndLeavesNoOtherFile) {
@@ -51,12 +84,13 @@ TEST(DiskSettingsFile, ReplaceWritesExactlyTheBytesGivenAndLeavesNoOtherFile) {
 
     DiskSettingsFile file(path);
     file.replace(kOld);
-    EXPECT_EQ(file.read(), kOld);
+    EXPECT_EQ(bytesOf(file), kOld);
     file.replace(everyByte + "\r\n\n");
     EXPECT_EQ(contents(path), everyByte + "\r\n\n");
-    EXPECT_EQ(file.read(), everyByte + "\r\n\n");
+    EXPECT_EQ(bytesOf(file), everyByte + "\r\n\n");
     file.replace("");
-    EXPECT_EQ(file.read(), "");
+    EXPECT_EQ(bytesOf(file), "");
+    EXPECT_EQ(file.read().file, path.string());
     EXPECT_EQ(names(folder.path()), std::set<std::string>{"quelvano.ini"});
     EXPECT_EQ(file.path(), path.string());
 }
@@ -174,13 +208,29 @@ TEST(DiskSettingsFile, ACarriedFileIsReadUntilTheFileItselfIsSaved) {
 
     DiskSettingsFile file(own, beside);
     EXPECT_EQ(file.path(), own.string());
-    EXPECT_EQ(file.read(), kOld);
+    EXPECT_EQ(bytesOf(file), kOld);
+    EXPECT_EQ(file.read().file, beside.string());
     file.replace(kNew);
     EXPECT_EQ(contents(own), kNew);
     EXPECT_EQ(contents(beside), kOld);
-    EXPECT_EQ(file.read(), kNew);
+    EXPECT_EQ(bytesOf(file), kNew);
+    EXPECT_EQ(file.read().file, own.string());
     put(beside, "[MAIN]\r\nlastrun=01/01/2000\r\n");
-    EXPECT_EQ(file.read(), kNew);
+    EXPECT_EQ(bytesOf(file), kNew);
+}
+
+// The settings beside the program cannot be read: that file is named, not the user's file that does not
+// exist yet.
+TEST(DiskSettingsFile, ACarriedFileThatCannotBeReadIsNamedAsUnreadable) {
+    TempFolder folder;
+    fs::create_directories(folder.path() / "bin" / "quelvano.ini");
+    fs::create_directories(folder.path() / "config");
+    const fs::path beside = folder.path() / "bin" / "quelvano.ini";
+
+    const SettingsRead read = DiskSettingsFile(folder.path() / "config" / "quelvano.ini", beside).read();
+    EXPECT_EQ(read.found, SettingsRead::Found::Unreadable);
+    EXPECT_EQ(read.file, beside.string());
+    EXPECT_EQ(read.reason, "Is a directory");
 }
 
 TEST(DiskSettingsFile, AWriteTheSystemRefusesThrowsTheExactText) {
@@ -250,6 +300,19 @@ TEST_F(RefusedForTheUser, AWritableFileInAReadOnlyFolder) {
     fs::permissions(path, fs::perms(0666));
     fs::permissions(m_folder.path(), fs::perms(0555));
     expectRefused(path);
+}
+
+// A file the user may write but not read (mode 0200) is there, and is not taken for a missing one.
+TEST_F(RefusedForTheUser, AFileTheUserCannotReadIsUnreadableAndNamedWithTheReason) {
+    const fs::path path = m_folder.path() / "quelvano.ini";
+    put(path, kOld);
+    fs::permissions(path, fs::perms(0222));
+    fs::permissions(m_folder.path(), fs::perms(0777));
+    const auto result = runProbe({"read", path.string()}, {"LC_ALL=C"}, true);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "unreadable\n" + path.string() + "\nPermission denied\n");
+    fs::permissions(path, fs::perms(0644));
+    EXPECT_EQ(contents(path), kOld);
 }
 
 TEST_F(RefusedForTheUser, AWritableFileInAWritableFolderIsReplaced) {

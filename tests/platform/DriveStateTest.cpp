@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace quelvano {
 namespace {
@@ -160,6 +162,30 @@ TEST_F(DriveStateTest, AFolderThatCannotHoldTheMarkerIsNotTied) {
     EXPECT_FALSE(drives.keep(gone));
     EXPECT_EQ(drives.look(gone).kind, DriveLook::Kind::New);
 }
+
+// Links are tested on Linux only: under Wine, where the Windows build's tests run, CreateSymbolicLink makes
+// no link, nor does libstdc++ for Windows.
+#ifndef _WIN32
+// The record of the drives gets a file of its own in place of a link; what the link pointed to is left.
+TEST_F(DriveStateTest, ALinkInTheStateFilesPlaceIsReplacedAndToldOnce) {
+    const fs::path file = m_folder / "quelvano.discos";
+    std::ofstream(m_folder / "notas.txt", std::ios::binary) << "não mexer\n";
+    fs::create_symlink(m_folder / "notas.txt", file);
+    std::vector<std::string> notices;
+    DriveState drives(
+        file.string(), [this](const std::string&) { return drive; },
+        [&notices](const std::string& line) { notices.push_back(line); });
+
+    ASSERT_TRUE(drives.keep(destination));
+
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::Known);
+    EXPECT_EQ(contents(m_folder / "notas.txt"), "não mexer\n");
+    EXPECT_EQ(notices, std::vector<std::string>{" - O arquivo " + file.string() + " era um link para " +
+                                                (m_folder / "notas.txt").string() +
+                                                "; foi substituído por um arquivo novo"});
+}
+#endif
 
 TEST(DriveStatePath, SitsBesideTheSettingsFile) {
     EXPECT_EQ(driveStatePath((fs::path("pasta") / "quelvano.ini").string()),

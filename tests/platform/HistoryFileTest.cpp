@@ -185,6 +185,49 @@ TEST_F(HistoryFileTest, APlaceThatCannotBeWrittenGivesFalseWithoutAnException) {
     EXPECT_EQ(contents(m_folder / "arquivo"), "not a folder\n");
 }
 
+// Links are tested on Linux only: under Wine, where the Windows build's tests run, CreateSymbolicLink makes
+// no link, nor does libstdc++ for Windows.
+#ifndef _WIN32
+// A link where the history belongs, to a file of the user's or to one put there so that the program writes
+// into it: the history gets a file of its own, what the link pointed to stays as it was, and the run's log
+// is told once.
+TEST_F(HistoryFileTest, ALinkInTheHistorysPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
+    fs::create_directories(m_folder / "outra");
+    put(m_folder / "outra" / "notas.txt", "não mexer\n");
+    const struct {
+        const char* name;
+        fs::path target;
+    } cases[] = {
+        {"a file of the user's", m_folder / "outra" / "notas.txt"},
+        {"a file that does not exist yet", m_folder / "outra" / "novo.txt"},
+        {"a relative link", fs::path("outra") / "notas.txt"},
+    };
+    const fs::path path = m_folder / "quelvano.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.target, path);
+        const std::string shown = fs::read_symlink(path).string();
+
+        HistoryFile history(path.string());
+        ASSERT_TRUE(history.append("20/01/2015 10:00:01 - Início"));
+        ASSERT_TRUE(history.flush());
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(contents(path), "20/01/2015 10:00:01 - Início\n");
+        EXPECT_EQ(history.takeNotices(),
+                  std::vector<std::string>{" - O histórico " + path.string() + " era um link para " + shown +
+                                           "; foi substituído por um arquivo novo"});
+        // From then on the file is the history's own.
+        ASSERT_TRUE(history.append("20/01/2015 10:00:02 - Fim"));
+        ASSERT_TRUE(history.flush());
+        EXPECT_EQ(contents(path), "20/01/2015 10:00:01 - Início\n20/01/2015 10:00:02 - Fim\n");
+        EXPECT_TRUE(history.takeNotices().empty());
+        EXPECT_EQ(contents(m_folder / "outra" / "notas.txt"), "não mexer\n");
+        EXPECT_FALSE(fs::exists(m_folder / "outra" / "novo.txt"));
+    }
+}
+#endif
+
 TEST(HistoryFilePath, IsBesideTheSettingsFileWithTheLogExtension) {
     const struct {
         const char* settings;

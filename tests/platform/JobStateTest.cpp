@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace quelvano {
 namespace {
@@ -49,6 +52,40 @@ TEST_F(JobStateTest, EachJobKeepsItsOwnLastGoodOutcome) {
     // The same source into another destination is another job.
     EXPECT_EQ(stamp(again.lastCheckedOut("/casa/docs", "/outra/")), "none");
 }
+
+// Links are tested on Linux only: under Wine, where the Windows build's tests run, CreateSymbolicLink makes
+// no link, nor does libstdc++ for Windows.
+#ifndef _WIN32
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A link where the state file or its temporary file belongs is never written through: the record gets a
+// file of its own, what each link pointed to stays as it was, and the run's log is told of the state file.
+TEST_F(JobStateTest, ALinkInTheStateFilesPlaceIsReplacedAndWhatItPointsToIsLeftAlone) {
+    std::ofstream(m_folder / "notas.txt", std::ios::binary) << "não mexer\n";
+    std::ofstream(m_folder / "alvo.txt", std::ios::binary) << "alvo\n";
+    const fs::path temporary = fs::path(file) += ".tmp";
+    fs::create_symlink(m_folder / "notas.txt", file);
+    fs::create_symlink(m_folder / "alvo.txt", temporary);
+    const std::string shown = fs::read_symlink(file).string();
+    std::vector<std::string> notices;
+
+    JobState state(file.string(), [&notices](const std::string& line) { notices.push_back(line); });
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 16, 2, 30, 0});
+
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_EQ(stamp(JobState(file.string()).lastCheckedOut("/casa/docs", "/copia/")), "2026-12-16 02:30:00");
+    EXPECT_EQ(contents(m_folder / "notas.txt"), "não mexer\n");
+    EXPECT_EQ(contents(m_folder / "alvo.txt"), "alvo\n");
+    EXPECT_EQ(notices, std::vector<std::string>{" - O arquivo " + file.string() + " era um link para " +
+                                                shown + "; foi substituído por um arquivo novo"});
+    state.keepCheckedOut("/casa/docs", "/copia/", {2026, 12, 17, 2, 30, 0});
+    EXPECT_EQ(notices.size(), 1u);
+}
+#endif
 
 TEST_F(JobStateTest, AMissingOrDamagedFileKnowsNothingAndIsWrittenAgain) {
     const struct {

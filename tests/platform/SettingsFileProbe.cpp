@@ -23,6 +23,18 @@ int main(int argc, char** argv) {
             std::cout << '\n' << place.carriedFrom.string();
         return 0;
     }
+    if (command == "read" && argc == 3) {
+        // What was found, the file read, then its bytes or the reason there are none.
+        const quelvano::SettingsRead read = quelvano::DiskSettingsFile(argv[2]).read();
+        using Found = quelvano::SettingsRead::Found;
+        std::cout << (read.found == Found::Bytes    ? "bytes"
+                      : read.found == Found::NoFile ? "nofile"
+                                                    : "unreadable")
+                  << '\n'
+                  << read.file << '\n'
+                  << (read.found == Found::Bytes ? read.bytes : read.reason + '\n');
+        return 0;
+    }
     if (command == "replace" && (argc == 4 || argc == 5)) {
         if (argc == 5) {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -39,6 +51,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::cerr << "usage: settings_file_probe ping | location PROGRAM | replace PATH BYTES [MAX_FILE_SIZE]\n";
+    std::cerr << "usage: settings_file_probe ping | location PROGRAM | read PATH | replace PATH BYTES "
+                 "[MAX_FILE_SIZE]\n";
     return 2;
 }

@@ -168,6 +168,30 @@ TEST(LoadSettings, AMissingFileGivesAnEmptyStateAndAsksForRsync) {
     EXPECT_FALSE(file.bytes.has_value());
 }
 
+// A file that is there but cannot be read is no first start: nothing is loaded, nothing asked, and the
+// window keeps what it shows.
+TEST(LoadSettings, AFileThatCannotBeReadThrowsWithItsReasonAndLeavesTheModelAlone) {
+    SyncModel model;
+    model.appendJob("/cygdrive/C/a", "/cygdrive/D/b/");
+    model.setPatterns({"*.exe"});
+    RecordingPrompter prompter;
+    MemorySettingsFile file(fixture("example.ini"), "/opt/quelvano/quelvano.ini");
+    file.unreadable = "Input/output error";
+
+    try {
+        LoadSettings(model, file, prompter, [] { return FoundTools{"/usr/bin/rsync", "/usr/bin/stterm"}; });
+        FAIL() << "no error";
+    } catch (const SettingsReadError& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Não foi possível ler as configurações em /opt/quelvano/quelvano.ini: Input/output error");
+    }
+    EXPECT_EQ(rows(model), (std::vector<JobRow>{{"Tarefa1", "/cygdrive/C/a", "/cygdrive/D/b/"}}));
+    EXPECT_EQ(model.patterns(), std::vector<std::string>{"*.exe"});
+    EXPECT_EQ(model.rsyncPath(), "[...]");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
 TEST(LoadSettings, AnEmptyRsyncPathAsksForItAndAPresentOneDoesNot) {
     EXPECT_EQ(load("[MAIN]\nrsyncpath=\n")->prompter.messages.size(), 1u);
     EXPECT_EQ(load("[MAIN]\nrsyncpath=\"\"\n")->prompter.messages.size(), 1u);
@@ -380,6 +404,17 @@ TEST(SaveSettings, ARefusedWriteThrowsThePlatformTextAndKeepsTheOldFile) {
     } catch (const SettingsWriteError& error) {
         EXPECT_STREQ(error.what(), "Unable to write to /opt/quelvano/quelvano.ini");
     }
+    EXPECT_EQ(file.bytes, before);
+}
+
+// A save keeps the file's other keys, so it reads the file first; one it cannot read is left as it is.
+TEST(SaveSettings, AFileThatCannotBeReadIsNotWrittenOver) {
+    const std::string before = fixture("example.ini");
+    MemorySettingsFile file(before, "/opt/quelvano/quelvano.ini");
+    file.unreadable = "Permission denied";
+
+    EXPECT_THROW(SaveSettings(exampleModel(), file, "21/01/2015"), SettingsReadError);
+    EXPECT_EQ(file.replaceCount, 0);
     EXPECT_EQ(file.bytes, before);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quelvano::test {
@@ -91,8 +92,10 @@ public:
     }
     void beginRun() override { runsBegunAt.push_back(lines.size()); }
     std::string location() const override { return "/perdido/quelvano.log"; }
+    std::vector<std::string> takeNotices() override { return std::exchange(notices, {}); }
 
     std::vector<std::string> lines;
+    std::vector<std::string> notices;     // what its files found in their places, until asked
     std::vector<std::size_t> flushedAt;   // how many lines it held at each flush
     std::vector<std::size_t> runsBegunAt; // and at each run's beginning
     bool refuse = false;

@@ -8,7 +8,8 @@
 
 namespace quelvano::test {
 
-// A settings file held in memory; it can be told to refuse writes as a read-only file does.
+// A settings file held in memory; it can be told to refuse writes as a read-only file does, and reads as
+// one the system will not read while `unreadable` holds a reason.
 class MemorySettingsFile : public SettingsFile {
 public:
     explicit MemorySettingsFile(std::optional<std::string> initial = std::nullopt,
@@ -17,7 +18,18 @@ public:
         , m_path(std::move(filePath)) {}
 
     std::string path() const override { return m_path; }
-    std::optional<std::string> read() override { return bytes; }
+
+    SettingsRead read() override {
+        if (!unreadable.empty())
+            return {
+                .found = SettingsRead::Found::Unreadable, .bytes = {}, .file = m_path, .reason = unreadable};
+        if (!bytes)
+            return {.found = SettingsRead::Found::NoFile,
+                    .bytes = {},
+                    .file = m_path,
+                    .reason = "No such file or directory"};
+        return {.found = SettingsRead::Found::Bytes, .bytes = *bytes, .file = m_path, .reason = {}};
+    }
 
     void replace(const std::string& newBytes) override {
         if (refuseWrites)
@@ -28,6 +40,7 @@ public:
 
     std::optional<std::string> bytes;
     bool refuseWrites = false;
+    std::string unreadable;
     int replaceCount = 0;
 
 private:

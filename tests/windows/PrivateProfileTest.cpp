@@ -118,7 +118,7 @@ TEST(PrivateProfile, AFreshSaveOfTheExampleHasTheFunctionsBytes) {
     expected += "[RSYNC]\r\nexcludeexpcount=2\r\nexcludeexp0=*.tmp\r\nexcludeexp1=~*\r\n";
 
     EXPECT_EQ(readFile(theirs), expected);
-    EXPECT_EQ(ours.read(), expected);
+    EXPECT_EQ(ours.read().bytes, expected);
 
     // And the file the functions wrote loads as the model that was saved.
     SyncModel loaded;

@@ -49,12 +49,34 @@ TEST(WinSettingsFile, AMissingFileReadsAsNothingAndTheFirstSaveMakesIt) {
     ScratchFolder folder("settings-new");
     WinSettingsFile file(folder.file("quelvano.ini"));
     EXPECT_EQ(file.path(), folder.file("quelvano.ini"));
-    EXPECT_FALSE(file.read());
+    EXPECT_EQ(file.read().found, SettingsRead::Found::NoFile);
+    EXPECT_EQ(WinSettingsFile(folder.file("gone") + "\\quelvano.ini").read().found,
+              SettingsRead::Found::NoFile);
 
     const std::string bytes = std::string("[MAIN]\r\nlastrun=20/01/2015\r\n") + '\0' + "\xE7\xE3o\r\n";
     file.replace(bytes);
-    EXPECT_EQ(file.read(), bytes);
+    const SettingsRead read = file.read();
+    EXPECT_EQ(read.found, SettingsRead::Found::Bytes);
+    EXPECT_EQ(read.bytes, bytes);
+    EXPECT_EQ(read.file, file.path());
     EXPECT_EQ(readFile(file.path()), bytes);
+}
+
+// A file another program holds without sharing is there: it is no first start, and the system says why.
+TEST(WinSettingsFile, AFileHeldWithoutSharingReadsAsUnreadableWithTheSystemsWords) {
+    ScratchFolder folder("settings-held");
+    const std::string path = folder.file("quelvano.ini");
+    ASSERT_TRUE(writeFile(path, "[MAIN]\r\n"));
+    const HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const SettingsRead read = WinSettingsFile(path).read();
+    CloseHandle(held);
+    EXPECT_EQ(read.found, SettingsRead::Found::Unreadable);
+    EXPECT_EQ(read.file, path);
+    EXPECT_FALSE(read.reason.empty());
+    EXPECT_NE(read.reason.back(), '\n');
+    EXPECT_EQ(readFile(path), "[MAIN]\r\n");
 }
 
 TEST(WinSettingsFile, ASaveReplacesTheWholeFileAndLeavesNoTemporaryFile) {
@@ -95,7 +117,7 @@ TEST(WinSettingsFile, ARefusedSaveRaisesTheErrorAndKeepsTheOldFile) {
     WinSettingsFile file(blocked);
     EXPECT_THROW(file.replace("[MAIN]\r\n"), SettingsWriteError);
     EXPECT_EQ(readFile(blocked + "\\keep.txt"), "old");
-    EXPECT_FALSE(file.read());
+    EXPECT_EQ(file.read().found, SettingsRead::Found::Unreadable);
     DeleteFileA((blocked + "\\keep.txt").c_str());
 }
 

@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -125,6 +124,48 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes) 
     return true;
 }
 
+SettingsRead unreadable(const std::filesystem::path& file, int error) {
+    return {.found = SettingsRead::Found::Unreadable,
+            .bytes = {},
+            .file = file.string(),
+            .reason = std::strerror(error)};
+}
+
+// Nothing at the path, or a folder on the way that is missing or a file: nothing a save could write over.
+bool nothingThere(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+SettingsRead readWhole(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (!nothingThere(error))
+            return unreadable(file, error);
+        return {.found = SettingsRead::Found::NoFile,
+                .bytes = {},
+                .file = file.string(),
+                .reason = std::strerror(error)};
+    }
+    SettingsRead read{.found = SettingsRead::Found::Bytes, .bytes = {}, .file = file.string(), .reason = {}};
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            // A folder at the path says EISDIR here.
+            read = unreadable(file, errno);
+            break;
+        }
+        if (got == 0)
+            break;
+        read.bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return read;
+}
+
 } // namespace
 
 DiskSettingsFile::DiskSettingsFile(std::filesystem::path path, std::filesystem::path carriedFrom)
@@ -135,19 +176,11 @@ std::string DiskSettingsFile::path() const {
     return m_path.string();
 }
 
-std::optional<std::string> DiskSettingsFile::read() {
+SettingsRead DiskSettingsFile::read() {
     std::error_code error;
     const std::filesystem::path& source =
         !m_carriedFrom.empty() && !std::filesystem::exists(m_path, error) ? m_carriedFrom : m_path;
-    if (std::filesystem::is_directory(source, error))
-        return std::nullopt;
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return readWhole(source);
 }
 
 void DiskSettingsFile::replace(const std::string& bytes) {

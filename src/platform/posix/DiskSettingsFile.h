@@ -14,7 +14,7 @@ public:
     explicit DiskSettingsFile(std::filesystem::path path, std::filesystem::path carriedFrom = {});
 
     std::string path() const override;
-    std::optional<std::string> read() override;
+    SettingsRead read() override;
     void replace(const std::string& bytes) override;
 
 private:

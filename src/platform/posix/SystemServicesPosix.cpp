@@ -17,6 +17,7 @@
 #include "platform/JobState.h"
 #include "platform/SystemServices.h"
 #include "run/FileSystemFolders.h"
+#include "run/LocalFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,9 +36,15 @@ SystemServices::SystemServices()
     const SettingsPlace place =
         settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
-    m_history = std::make_unique<HistoryFile>(historyFilePath(place.file));
-    m_drives = std::make_unique<DriveState>(driveStatePath(place.file), volumeFactsOf);
-    m_records = std::make_unique<JobState>(jobStatePath(place.file));
+    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
+    const std::string settingsFile = files::realPath(place.file.string()).value_or(place.file.string());
+    auto history = std::make_unique<HistoryFile>(historyFilePath(settingsFile));
+    const LinkNotice tell = [owner = history.get()](const std::string& line) {
+        owner->notice(line);
+    };
+    m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), volumeFactsOf, tell);
+    m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
+    m_history = std::move(history);
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
     m_scheduler = std::make_unique<UserScheduler>(

@@ -16,6 +16,7 @@
 #include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
+#include "run/LocalFiles.h"
 #include "run/Notifier.h"
 #include "run/Scheduler.h"
 
@@ -29,9 +30,15 @@ SystemServices::SystemServices()
     , m_regional(readWindowsRegionalSettings()) {
     const std::string settings = settingsPathBeside(runningProgramPath());
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
-    m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
-    m_drives = std::make_unique<DriveState>(driveStatePath(settings), winVolumeFactsOf);
-    m_records = std::make_unique<JobState>(jobStatePath(settings));
+    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
+    const std::string settingsFile = files::realPath(settings).value_or(settings);
+    auto history = std::make_unique<HistoryFile>(historyFilePath(settingsFile));
+    const LinkNotice tell = [owner = history.get()](const std::string& line) {
+        owner->notice(line);
+    };
+    m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), winVolumeFactsOf, tell);
+    m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
+    m_history = std::move(history);
     m_notifier = std::make_unique<TrayNotifier>();
     m_scheduler = std::make_unique<WinTaskScheduler>(runningProgramPath(), settings);
     m_awake = std::make_unique<WinAwake>();

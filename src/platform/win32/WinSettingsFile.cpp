@@ -1,6 +1,7 @@
 #include "WinSettingsFile.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 #include <windows.h>
 
@@ -39,6 +40,20 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The system's own words for an error, in the user's language, without the line end and full stop.
+std::string systemMessage(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length > 0 && text ? std::string(text, length) : std::string();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == ' ' ||
+                                message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "erro " + std::to_string(error) : message;
+}
+
 bool writeAll(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -60,21 +75,30 @@ std::string WinSettingsFile::path() const {
     return m_path;
 }
 
-std::optional<std::string> WinSettingsFile::read() {
+SettingsRead WinSettingsFile::read() {
     FileHandle file(CreateFileA(m_path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid())
-        return std::nullopt;
-    std::string bytes;
+    if (!file.valid()) {
+        const DWORD error = GetLastError();
+        const bool nothingThere = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {.found = nothingThere ? SettingsRead::Found::NoFile : SettingsRead::Found::Unreadable,
+                .bytes = {},
+                .file = m_path,
+                .reason = systemMessage(error)};
+    }
+    SettingsRead read{.found = SettingsRead::Found::Bytes, .bytes = {}, .file = m_path, .reason = {}};
     std::vector<char> buffer(1 << 16);
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
-            return std::nullopt;
+            return {.found = SettingsRead::Found::Unreadable,
+                    .bytes = {},
+                    .file = m_path,
+                    .reason = systemMessage(GetLastError())};
         if (got == 0)
-            return bytes;
-        bytes.append(buffer.data(), got);
+            return read;
+        read.bytes.append(buffer.data(), got);
     }
 }
 

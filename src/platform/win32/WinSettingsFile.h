@@ -12,7 +12,7 @@ public:
     explicit WinSettingsFile(std::string path);
 
     std::string path() const override;
-    std::optional<std::string> read() override;
+    SettingsRead read() override;
     void replace(const std::string& bytes) override;
 
 private:
