@@ -8,7 +8,9 @@
 #include "platform/HistoryFile.h"
 #include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
+#include "run/FilePaths.h"
 #include "run/Notifier.h"
+#include "run/RsyncLogFiles.h"
 #include "settings/SettingsFile.h"
 
 namespace quelvano {
@@ -66,6 +68,7 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
 
     const SystemRunSeams system = services.runSeams();
     HistoryFile history(historyFilePath(path));
+    const std::unique_ptr<RsyncLogFiles> rsyncLogs = rsyncLogsFallingBackTo(folderOf(path));
     DriveState drives(driveStatePath(path), system.volumeOf);
     JobState records(jobStatePath(path));
     SyncModel model;
@@ -77,6 +80,7 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
                         .out = services.out(),
                         .errors = services.errors(),
                         .drives = &drives,
+                        .rsyncLogs = *rsyncLogs,
                         .records = &records,
                         .notifier = &services.notifier()},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});

@@ -138,11 +138,19 @@ private:
     void startTerminal();
     void readJobLog();
     void showProgress();
-    void checkByDryRun();
+    // Why a dry run checks a job after its end: rsync left no log, or it ended with an error and what is
+    // still pending tells how much it did not copy.
+    enum class AfterJob { NoLog, Failed };
+    void askWhetherRsync();
+    void onVersionTold(unsigned token, const CapturedRun& run);
+    void checkByDryRun(AfterJob why);
     void jobCheckedOut();
     std::string withLeftOutNames(std::string line, bool checkedOut) const;
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
+    void rsyncEndedWell(const RsyncOutcome& rsync);
+    std::string withLixeiraCount(std::string line, const RsyncOutcome& rsync) const;
     void onChecked(unsigned token, const CapturedRun& run);
+    void nextJob();
     void finishRun();
     void shutDown();
     void setPhase(Phase phase);
@@ -164,6 +172,9 @@ private:
     std::string m_jobLog; // the current job's rsync log, native path
     std::uint64_t m_jobLogRead = 0;
     RsyncLogReader m_jobLogReader;
+    AfterJob m_afterJob = AfterJob::NoLog;
+    // The line a failed job is told with should its dry run never report (the run was cut short).
+    std::optional<std::string> m_untoldProblem;
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;

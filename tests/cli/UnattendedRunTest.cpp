@@ -132,12 +132,12 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
     EXPECT_EQ(programs.starts[0].job.source, "/home/ana/Fotos de 2014");
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "",
-                     " - Tarefa1 não executada: apagaria 200 de 201 itens do destino", " - Tarefa2 iniciada",
+                     " - Tarefa1 não executada: apagaria 200 de 200 itens do destino", " - Tarefa2 iniciada",
                      " - Tarefa2 finalizada", " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
                      " - 1 de 2 tarefas conferidas", ""}));
     EXPECT_EQ(
         errors.str(),
-        "quelvano: A Tarefa1 apagaria 200 de 201 itens em /media/copia/Documentos. Executar mesmo assim? "
+        "quelvano: A Tarefa1 apagaria 200 de 200 itens em /media/copia/Documentos. Executar mesmo assim? "
         "Não\n");
 }
 
@@ -184,7 +184,7 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
     } cases[] = {
         {"rsync ended with its own code",
          {true, 23},
-         {true, 0, "", ""},
+         {true, 0, ">f+++++++++ Documentos/a\n", ""},
          {},
          " - Tarefa1 com problema: código 23, transferência parcial por causa de erro, 1 item não copiado: "
          "permissão negada (1)",

@@ -624,12 +624,16 @@ std::string logLine(int pid, const std::string& text) {
 
 TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsErrors) {
     const std::string start = logLine(7, "receiving file list") + logLine(6, "building file list");
+    // What a dry run after a failed job still finds to do: what the job did not copy.
+    const std::string fourLeft = ">f+++++++++ Dados1/a\n>f+++++++++ Dados1/b\n>f+++++++++ Dados1/c\n"
+                                 ">f+++++++++ Dados1/d\n";
     const struct {
         const char* name;
         std::string log;
         Lines lines;
         Lines details;
         bool confirmed;
+        std::optional<std::string> leftOver; // the dry run's list after a failed job; none: none is run
     } cases[] = {
         {"copied and deleted",
          start + logLine(6, ">f+++++++++ Dados1/a.jpg") + logLine(7, "*deleting   0 Dados1/velho.txt") +
@@ -639,7 +643,8 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
              logLine(6, "sent 48001234 bytes  received 9 bytes  total size 48001234"),
          {" - Tarefa1 finalizada", " - Tarefa1 conferida: 3 copiados, 1 apagado, 48 MB"},
          {},
-         true},
+         true,
+         std::nullopt},
         {"names the destination refused",
          start + logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)") +
              logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)") +
@@ -657,22 +662,41 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
           "    rsync: rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not implemented "
           "(38)",
           "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
-          "main.c(1394) [sender=3.5.0]"},
-         false},
+          "main.c(1394) [sender=3.5.0]",
+          "    pendente: >f+++++++++ Dados1/a:b", "    pendente: >f+++++++++ Dados1/c?",
+          "    pendente: cL+++++++++ Dados1/l -> a"},
+         false,
+         ">f+++++++++ Dados1/a:b\n>f+++++++++ Dados1/c?\ncL+++++++++ Dados1/l -> a\n.d..t...... Dados1/\n"},
         {"a full disk",
          start +
              logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
              logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]") +
              logLine(6, "rsync: [sender] write error: Broken pipe (32)") +
              logLine(6, "rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"),
+         // rsync stops at the first file that does not fit: what is left tells how many were not copied.
          {" - Tarefa1 finalizada",
-          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não copiado: sem "
+          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 4 itens não copiados: sem "
           "espaço no destino (1)"},
          {"    rsync: rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)",
           "    rsync: rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]",
           "    rsync: rsync: [sender] write error: Broken pipe (32)",
-          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"},
-         false},
+          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]",
+          "    pendente: >f+++++++++ Dados1/a", "    pendente: >f+++++++++ Dados1/b",
+          "    pendente: >f+++++++++ Dados1/c", "    pendente: >f+++++++++ Dados1/d"},
+         false,
+         fourLeft},
+        {"a failed job whose dry run finds nothing left names no count",
+         start +
+             logLine(7, "rsync: [receiver] failed to set times on \"/m/Dados1/a\": Permission denied (13)") +
+             logLine(6, "rsync error: some files/attrs were not transferred (see previous errors) (code 23) "
+                        "at main.c(1394) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada", " - Tarefa1 com problema: código 23, transferência parcial por causa de "
+                                   "erro: permissão negada (1)"},
+         {"    rsync: rsync: [receiver] failed to set times on \"/m/Dados1/a\": Permission denied (13)",
+          "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+          "main.c(1394) [sender=3.5.0]"},
+         false,
+         ".f..t...... Dados1/a\n"},
         {"told to stop",
          start + logLine(7, ">f+++++++++ 10 Dados1/a") +
              logLine(6, "rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
@@ -680,12 +704,14 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
          {" - Tarefa1 interrompida"},
          {"    rsync: rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
           "[sender=3.5.0]"},
-         false},
+         false,
+         std::nullopt},
         {"killed before its end",
          start + logLine(7, ">f+++++++++ 10 Dados1/a"),
          {" - Tarefa1 interrompida"},
          {},
-         false},
+         false,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -707,6 +733,7 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
                                               .rsyncLogs = freshLogs}};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
         const std::size_t checksBefore = checker.checks.size();
+        checker.answer = {true, 0, c.leftOver.value_or(""), ""};
 
         freshRun.RunJobs();
 
@@ -715,8 +742,13 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
         EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
             "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
             "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' '-M--log-file-format=%i %l %n%L' "));
-        // The look ran; no check after the job.
-        EXPECT_EQ(checker.checks.size(), checksBefore + 1);
+        // The look ran; a check after the job only where rsync failed, with the job's own words.
+        ASSERT_EQ(checker.checks.size(), checksBefore + (c.leftOver ? 2 : 1));
+        if (c.leftOver) {
+            EXPECT_EQ(checker.checks.back().arguments, (Lines{"--delete-before", "-a", "-n", "-i",
+                                                              "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
+        }
+        EXPECT_TRUE(checker.versionAsks.empty());
         Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         expected.insert(expected.end(),
@@ -784,13 +816,13 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
          0,
          200,
          false,
-         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
-         {" - Tarefa1 não executada: apagaria 200 de 201 itens do destino"}},
+         {"A Tarefa1 apagaria 200 de 200 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 200 de 200 itens do destino"}},
         {"Sim runs the job",
          0,
          200,
          true,
-         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {"A Tarefa1 apagaria 200 de 200 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
          {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
         {"fewer than ten deletions pass unasked",
          0,
@@ -804,6 +836,13 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
          false,
          {},
          {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
+        // The folder rsync writes into is listed too, but is not an item the destination holds.
+        {"exactly half of the destination is asked about",
+         10,
+         10,
+         false,
+         {"A Tarefa1 apagaria 10 de 20 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 10 de 20 itens do destino"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

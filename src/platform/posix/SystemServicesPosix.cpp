@@ -17,6 +17,7 @@
 #include "platform/JobState.h"
 #include "platform/SystemServices.h"
 #include "run/FileSystemFolders.h"
+#include "run/RsyncLogFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +37,7 @@ SystemServices::SystemServices()
         settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
     m_history = std::make_unique<HistoryFile>(historyFilePath(place.file));
+    m_rsyncLogs = rsyncLogsFallingBackTo(place.file.parent_path().string());
     m_drives = std::make_unique<DriveState>(driveStatePath(place.file), volumeFactsOf);
     m_records = std::make_unique<JobState>(jobStatePath(place.file));
     m_notifier = std::make_unique<DesktopNotifier>();

@@ -15,8 +15,10 @@
 #include "platform/win32/WinShutdown.h"
 #include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
+#include "run/FilePaths.h"
 #include "run/FileSystemFolders.h"
 #include "run/Notifier.h"
+#include "run/RsyncLogFiles.h"
 #include "run/Scheduler.h"
 
 namespace quelvano {
@@ -30,6 +32,7 @@ SystemServices::SystemServices()
     const std::string settings = settingsPathBeside(runningProgramPath());
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
     m_history = std::make_unique<HistoryFile>(historyFilePath(settings));
+    m_rsyncLogs = rsyncLogsFallingBackTo(folderOf(settings));
     m_drives = std::make_unique<DriveState>(driveStatePath(settings), winVolumeFactsOf);
     m_records = std::make_unique<JobState>(jobStatePath(settings));
     m_notifier = std::make_unique<TrayNotifier>();
