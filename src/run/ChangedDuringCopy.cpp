@@ -2,8 +2,6 @@
 
 #include "JobCheck.h"
 
-#include <algorithm>
-
 namespace quelvano {
 namespace {
 
@@ -22,11 +20,15 @@ std::int64_t secondsApart(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
+// A pattern is the word after its option, and may read like any option itself.
 int timeTolerance(const std::vector<std::string>& rsyncWords) {
-    const bool windowed = std::any_of(rsyncWords.begin(), rsyncWords.end(), [](const std::string& word) {
-        return word.starts_with("--modify-window=");
-    });
-    return windowed ? kFatTimeSeconds : 0;
+    for (std::size_t i = 0; i < rsyncWords.size(); ++i) {
+        if (rsyncWords[i] == "--exclude" || rsyncWords[i] == "--filter")
+            ++i;
+        else if (rsyncWords[i].starts_with("--modify-window="))
+            return kFatTimeSeconds;
+    }
+    return 0;
 }
 
 std::vector<std::string> filesChangedDuringCopy(FolderProbe& folders, const Job& job, PathStyle style,

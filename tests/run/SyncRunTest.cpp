@@ -770,6 +770,165 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
     }
 }
 
+// rsync's log of a job that ended well after writing each of `written` (rsync's names).
+std::string logOfWrites(const Lines& written) {
+    std::string log = logLine(7, "receiving file list") + logLine(6, "building file list");
+    for (const std::string& name : written)
+        log += logLine(7, ">f+++++++++ 400 " + name);
+    return log + logLine(7, "sent 9 bytes  received 800 bytes  total size 800") +
+           logLine(6, "sent 800 bytes  received 9 bytes  total size 800");
+}
+
+constexpr std::int64_t kNoon = 1'800'000'000;
+
+// A file the user's program wrote while rsync copied it: rsync's log calls the copy whole, but the source
+// no longer matches it.
+TEST_F(SyncRunTest, AFileWrittenDuringItsCopyKeepsTheJobFromCheckingOut) {
+    addJobs(1);
+    logs.written = logOfWrites({"Dados1/banco.db", "Dados1/sub/ok.txt"});
+    folders.files = {{"C:/Dados1/banco.db", {500, kNoon + 7}},
+                     {"E:/Copia/Dados1/banco.db", {400, kNoon}},
+                     {"C:/Dados1/sub/ok.txt", {400, kNoon}},
+                     {"E:/Copia/Dados1/sub/ok.txt", {400, kNoon}}};
+    starter.answerAtOnce = kRan;
+
+    run.RunJobs();
+
+    const std::string line =
+        " - Tarefa1 com problema: 1 arquivo mudou durante a cópia: banco.db; será copiado "
+        "de novo na próxima execução";
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     line, " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+    EXPECT_EQ(run.problems(), Lines{line.substr(3)});
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
+    const auto told = std::find_if(history.lines.begin(), history.lines.end(),
+                                   [&line](const std::string& kept) { return kept.ends_with(line); });
+    ASSERT_NE(told, history.lines.end());
+    EXPECT_EQ(told[1], "    mudou durante a cópia: banco.db");
+    // No second look over the trees: only the dry run before the job.
+    EXPECT_EQ(checker.checks.size(), 1u);
+
+    // The next run's copy matches its source.
+    folders.files["E:/Copia/Dados1/banco.db"] = {500, kNoon + 7};
+    run.RunJobs();
+    EXPECT_EQ(events()[events().size() - 4], " - Tarefa1 conferida: 2 copiados, 0 apagados, 800 bytes");
+    EXPECT_EQ(run.jobsConfirmed(), 1);
+}
+
+// A job rsync left no log of is only checked by a dry run once the program has shown it is rsync.
+TEST_F(SyncRunTest, AJobThatLeftNoLogIsAProblemWhenItsProgramIsNotRsync) {
+    const struct {
+        const char* name;
+        CapturedRun version;
+        Lines lines;
+        std::size_t checks;
+    } cases[] = {
+        {"a program that prints nothing (/bin/true)",
+         {true, 0, "", ""},
+         {" - Tarefa1 com problema: o programa em /cygdrive/C/cygwin/bin/rsync.exe não é o rsync"},
+         1},
+        {"another program's version",
+         {true, 0, "GNU coreutils 9.1\n", ""},
+         {" - Tarefa1 com problema: o programa em /cygdrive/C/cygwin/bin/rsync.exe não é o rsync"},
+         1},
+        {"rsync",
+         {true, 0, test::kRsyncVersion, ""},
+         {" - Tarefa1: o rsync não deixou registro; conferindo por simulação", " - Tarefa1 conferida"},
+         2},
+        {"a program that could not start",
+         {false, 0, "", ""},
+         {" - Tarefa1: o rsync não deixou registro; conferindo por simulação", " - Tarefa1 conferida"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        test::FakeChecker freshChecker;
+        freshChecker.version = c.version;
+        test::MemoryRsyncLogs noLogs;
+        noLogs.written = "";
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = freshChecker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = prompter,
+                                              .shutdown = shutdown,
+                                              .history = history,
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = noLogs}};
+        freshModel.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+
+        freshRun.RunJobs();
+
+        EXPECT_EQ(freshChecker.versionAsks, Lines{"C:/cygwin/bin/rsync.exe"});
+        EXPECT_EQ(freshChecker.checks.size(), c.checks);
+        Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                       " - Tarefa1 finalizada"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        const bool confirmed = c.checks == 2;
+        expected.insert(expected.end(),
+                        {" - processo finalizado",
+                         confirmed ? " - 1 de 1 tarefa conferida" : " - 0 de 1 tarefa conferida", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+    }
+}
+
+// The run was ended while the dry run after a failed job went on: the job is still told as rsync's log tells
+// it.
+TEST_F(SyncRunTest, AFailedJobWhoseDryRunIsCutShortIsToldAsItsLogSays) {
+    addJobs(2);
+    logs.written =
+        logLine(7, "receiving file list") +
+        logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
+        logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]");
+    checker.hold = true;
+    run.RunJobs();
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end(kRan);
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
+
+    run.terminate();
+    checker.answerLatest({true, 0, ">f+++++++++ Dados1/a\n", ""});
+
+    const std::string line =
+        " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não "
+        "copiado: sem espaço no destino (1)";
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     line, " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(run.problems(), (Lines{line.substr(3), "Tarefa2 não executada: sincronização interrompida"}));
+}
+
+// A hand-edited file of more jobs than the table's rows: those left out were not run, and every run says so.
+TEST_F(SyncRunTest, JobsTheTableCouldNotTakeCountAsNotRun) {
+    addJobs(1);
+    model.setJobsLeftOut({{21, 22}, "o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados"});
+    starter.answerAtOnce = kRan;
+
+    run.RunJobs();
+
+    const Lines shown = events();
+    EXPECT_EQ(
+        Lines(shown.end() - 5, shown.end()),
+        (Lines{" - Tarefa21 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               " - Tarefa22 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               " - processo finalizado", " - 1 de 3 tarefas conferidas", ""}));
+    EXPECT_EQ(
+        run.problems(),
+        (Lines{"Tarefa21 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               "Tarefa22 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados"}));
+    EXPECT_EQ(run.jobsTried(), 3);
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
+}
+
 // rsync's -ii list of a job whose source kept `kept` of the destination's items and lost `lost`.
 std::string itemized(int kept, int lost) {
     std::string text = ".d          Dados1/\n";
@@ -1106,6 +1265,20 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
             c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
         EXPECT_EQ(starter.starts[0].parameters.substr(0, job.size()), job) << c.filesystem;
         starter.end(kRan);
+    }
+}
+
+// FAT keeps times to 2 seconds: a copy a second off its source is whole there, and nowhere else.
+TEST_F(SyncRunDriveTest, OnFatACopyUpToTwoSecondsOffItsSourceIsWhole) {
+    logs.written = logOfWrites({"Dados1/foto.jpg"});
+    folders.files = {{"C:/Dados1/foto.jpg", {400, kNoon + 1}}, {"E:/Copia/Dados1/foto.jpg", {400, kNoon}}};
+    starter.answerAtOnce = kRan;
+    for (const auto& [filesystem, confirmed] : {std::pair{"vfat", 1}, std::pair{"ext4", 0}}) {
+        SCOPED_TRACE(filesystem);
+        drives.answer = {
+            .kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = filesystem};
+        guardedRun->RunJobs();
+        EXPECT_EQ(guardedRun->jobsConfirmed(), confirmed);
     }
 }
 

@@ -43,10 +43,19 @@ public:
     std::string refusal;
 };
 
-// Says every folder holds something, so that no job is held back before its start.
+// Says every folder holds something, so that no job is held back before its start, and knows the regular
+// files of `files`.
 class FilledFolders : public FolderProbe {
 public:
     FolderState state(const std::string& /*path*/) override { return FolderState::HoldsEntries; }
+    std::optional<FileFacts> fileFacts(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::map<std::string, FileFacts> files;
 };
 
 // rsync's answer to "--version", as this machine's rsync gives it.
