@@ -254,7 +254,7 @@ class MassDeletionTest(OutcomeTestBase):
         write_tree(self.source, {"nova.jpg": "nova"})
         write_tree(self.backup, {"fotos/foto%03d.jpg" % i: "foto %d" % i for i in range(200)})
         self.before = snapshot(self.backup)
-        self.question = ("A Tarefa1 apagaria 200 de 201 itens em %sfotos. Executar mesmo assim?" % self.backup)
+        self.question = ("A Tarefa1 apagaria 200 de 200 itens em %sfotos. Executar mesmo assim?" % self.backup)
         self.settings_bytes = settings_text("01/01/00", self.terminal, [(self.source, self.backup)], 1, PATTERNS)
 
     def answer_by_pointer(self, answer):
@@ -275,7 +275,7 @@ class MassDeletionTest(OutcomeTestBase):
     def test_nao_keeps_all_200_items(self):
         lines = self.answer_by_pointer("Não")
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                                " - Tarefa1 não executada: apagaria 200 de 200 itens do destino",
                                 " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
         self.assertEqual(snapshot(self.backup), self.before, "the backup")
         self.assertEqual(self.terminal_starts(), [], "no terminal was started")
@@ -295,7 +295,7 @@ class MassDeletionTest(OutcomeTestBase):
         out = done.stdout.decode("utf-8").split("\n")[:-1]
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assert_log(out, [" - Iniando processo de sincronismo", "",
-                              " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                              " - Tarefa1 não executada: apagaria 200 de 200 itens do destino",
                               " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
         self.assertEqual(snapshot(self.backup), self.before, "the backup")
 
