@@ -24,7 +24,8 @@ LIGHT_RED = (255, 160, 160)
 TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
 # The log's colour fills more than this share of its box; its lines of text cover some of the rest.
 MOSTLY = 0.6
-DETAIL = re.compile(r"^    rsync: ")
+# rsync's error lines, and after a failed job what its dry run found still to copy.
+DETAIL = re.compile(r"^    (rsync|pendente): ")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
 
@@ -210,10 +211,10 @@ class JobOutcomeTest(OutcomeTestBase):
             self.assertEqual(history[:problem + 1] + history[problem + 1 + extra:], lines)
             found = history[problem + 1:problem + 1 + extra]
             self.assertEqual([d for d in found if not DETAIL.match(d)], [], "detail lines: %r" % found)
-            # rsync's own code and reason, in the window; its error lines in full in the history.
+            # rsync's own code and reason, in the window, and every item it did not write (Planilhas/, a.txt,
+            # sub/, sub/b.txt), though rsync stopped at the first folder; its error lines in full in the history.
             self.assertRegex(lines[problem], r" - Tarefa4 com problema: código 23, transferência parcial por causa "
-                                             r"de erro, \d+ ite(m|ns) não copiados?: destino somente leitura "
-                                             r"\(\d+\)$")
+                                             r"de erro, 4 itens não copiados: destino somente leitura \(\d+\)$")
             self.assertTrue(any(d.startswith("    rsync: rsync: ") and d.endswith(": Read-only file system (30)")
                                 for d in found), "detail lines: %r" % found)
             self.assertTrue(any(d.startswith("    rsync: rsync error: ") and "(code 23)" in d for d in found),
