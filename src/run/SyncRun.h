@@ -82,8 +82,11 @@ JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderPr
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
-// terminal, and rsync's own log of that run tells what it did. A run that left no log is checked with a
-// dry run of rsync instead. Each step is logged to the window and to the history.
+// terminal, and rsync's own log of that run tells what it did. A job rsync ended well checks out only when
+// none of the files it wrote changed in the source meanwhile; one it ended with an error is counted by a
+// dry run of what is still to copy. A run that left no log is checked with such a dry run instead, once
+// the program set as rsync has shown it is rsync. Jobs the settings file held past the table count as not
+// run. Each step is logged to the window and to the history.
 // Driven by events: RunJobs() returns as soon as the first job is under way, and the run goes on as each
 // terminal or check reports its end.
 class SyncRun {
