@@ -9,7 +9,9 @@
 #include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
 #include "run/LocalFiles.h"
+#include "run/FilePaths.h"
 #include "run/Notifier.h"
+#include "run/RsyncLogFiles.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>
@@ -71,6 +73,7 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     const LinkNotice tell = [&history](const std::string& line) {
         history.notice(line);
     };
+    const std::unique_ptr<RsyncLogFiles> rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
     DriveState drives(driveStatePath(settingsFile), system.volumeOf, tell);
     JobState records(jobStatePath(settingsFile), tell);
     SyncModel model;
@@ -82,6 +85,7 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
                         .out = services.out(),
                         .errors = services.errors(),
                         .drives = &drives,
+                        .rsyncLogs = *rsyncLogs,
                         .records = &records,
                         .notifier = &services.notifier()},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});

@@ -92,7 +92,6 @@ bool UnattendedRun::loadSettings() {
         return false;
     }
     if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.system.findTools)) {
-        m_jobsLeftOut = true;
         m_seams.errors << "quelvano: " << *leftOut << "\n";
         m_log.record(dateTimeText(m_seams.system.clock.now(), m_seams.system.regional) + " - " + *leftOut);
     }
@@ -129,9 +128,8 @@ void UnattendedRun::startRun() {
         if (running)
             return;
         tellOutcome();
-        // Jobs the table could not take never ran: not every job of the file checked out.
-        end(static_cast<int>(m_jobsLeftOut ? ExitStatus::SomeNotChecked
-                                           : exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
+        // Jobs the table could not take count as tried: not every job of the file checked out.
+        end(static_cast<int>(exitStatusOf(m_run->jobsConfirmed(), m_run->jobsTried())));
     });
     m_run->RunJobs();
 }

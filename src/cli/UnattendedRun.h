@@ -115,7 +115,6 @@ private:
     bool m_previewing = false;
     bool m_waiting = false;
     ReentrantLoop m_rows;
-    bool m_jobsLeftOut = false; // the file held more jobs than the table takes
     bool m_progressShown = false;
     int m_nextRow = 1;
     int m_previewsTried = 0;

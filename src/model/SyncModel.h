@@ -18,6 +18,12 @@ inline constexpr const char* kToolPathPlaceholder = "[...]";
 inline constexpr int kDefaultLixeiraDays = 30;
 inline constexpr int kMostLixeiraDays = 3650;
 
+// Jobs a hand-edited settings file holds past the table's rows: they are never run, and every run says so.
+struct LeftOutJobs {
+    std::vector<int> numbers; // each job's number in the file
+    std::string reason;       // "o arquivo tem 21 trabalhos; só os 20 primeiros foram carregados"
+};
+
 // What the window shows; the window keeps no copy of its own.
 enum class ModelPart { Jobs, PendingJob, Patterns, ToolPaths, Options, Status, LogLines, LogColour };
 
@@ -33,6 +39,8 @@ public:
     int appendJob(const std::string& source, const std::string& destination);
     void blankJob(int row);
     void clearJobs();
+    const LeftOutJobs& jobsLeftOut() const { return m_jobsLeftOut; }
+    void setJobsLeftOut(LeftOutJobs leftOut) { m_jobsLeftOut = std::move(leftOut); }
 
     const std::string& pendingSource() const { return m_pendingSource; }
     const std::string& pendingDestination() const { return m_pendingDestination; }
@@ -72,6 +80,7 @@ private:
     void changed(ModelPart part) const;
 
     JobTable m_jobs;
+    LeftOutJobs m_jobsLeftOut;
     std::string m_pendingSource = kSourcePlaceholder;
     std::string m_pendingDestination = kDestinationPlaceholder;
     std::vector<std::string> m_patterns;

@@ -18,6 +18,7 @@ class JobRecords;
 class Notifier;
 class OutputRunner;
 class ProcessStarter;
+class RsyncLogFiles;
 class RunHistory;
 class Scheduler;
 class SettingsClaim;
@@ -27,8 +28,9 @@ class ShutdownRequest;
 // The program's real outside world, made once at start-up: one class, defined for each system in
 // posix/SystemServicesPosix.cpp and win32/SystemServicesWin.cpp, owning the real object behind each seam:
 // the settings file (beside the program on Windows, where settingsPlace puts it on Linux) with the history,
-// the drives' markers and the jobs' records beside it, the starters, the folders, the clock, the regional
-// settings, the shutdown, the notifier, the hold on sleep, the scheduler and the claim on the settings file.
+// the drives' markers, the jobs' records and the fallback for rsync's logs beside it, the starters, the
+// folders, the clock, the regional settings, the shutdown, the notifier, the hold on sleep, the scheduler and
+// the claim on the settings file.
 class SystemServices {
 public:
     SystemServices();
@@ -42,6 +44,7 @@ public:
     OutputRunner& checker() { return *m_checker; }
     FolderProbe& folders() { return *m_folders; }
     RunHistory& history() { return *m_history; }
+    RsyncLogFiles& rsyncLogs() { return *m_rsyncLogs; }
     DestinationDrives& drives() { return *m_drives; }
     JobRecords& records() { return *m_records; }
     // None where the system has no notifications this program can reach.
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<OutputRunner> m_checker;
     std::unique_ptr<FolderProbe> m_folders;
     std::unique_ptr<RunHistory> m_history;
+    std::unique_ptr<RsyncLogFiles> m_rsyncLogs;
     std::unique_ptr<DestinationDrives> m_drives;
     std::unique_ptr<JobRecords> m_records;
     std::unique_ptr<Notifier> m_notifier;

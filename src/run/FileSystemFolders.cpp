@@ -71,4 +71,8 @@ std::optional<std::string> FileSystemFolders::removeFolder(const std::string& pa
     return std::nullopt;
 }
 
+std::optional<FileFacts> FileSystemFolders::fileFacts(const std::string& path) {
+    return files::regularFileFacts(path);
+}
+
 } // namespace quelvano

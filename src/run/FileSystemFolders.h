@@ -13,6 +13,7 @@ public:
     std::vector<SourceEntry> entriesBelow(const std::string& path) override;
     std::vector<std::string> foldersIn(const std::string& path) override;
     std::optional<std::string> removeFolder(const std::string& path) override;
+    std::optional<FileFacts> fileFacts(const std::string& path) override;
 };
 
 } // namespace quelvano

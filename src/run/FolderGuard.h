@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileFacts.h"
 #include "NameFit.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -28,6 +29,8 @@ public:
     virtual std::vector<std::string> foldersIn(const std::string& /*path*/) { return {}; }
     // Removes the folder and everything in it; the system's reason when it could not.
     virtual std::optional<std::string> removeFolder(const std::string& /*path*/) { return std::nullopt; }
+    // The size and time of a regular file, its link not followed; none for anything else.
+    virtual std::optional<FileFacts> fileFacts(const std::string& /*path*/) { return std::nullopt; }
 };
 
 // The folder rsync writes the job's items into, in rsync's form.

@@ -98,7 +98,14 @@ std::vector<std::pair<std::string, int>> reasonsOf(const std::vector<std::string
 
 } // namespace
 
-std::string outcomeLine(int row, const RsyncOutcome& outcome) {
+std::optional<std::size_t> itemsLeft(const CheckVerdict& verdict) {
+    if (verdict.kind == CheckVerdict::Kind::NotStarted ||
+        (verdict.kind == CheckVerdict::Kind::Failed && verdict.pendingItems.empty()))
+        return std::nullopt;
+    return verdict.pendingItems.size();
+}
+
+std::string outcomeLine(int row, const RsyncOutcome& outcome, std::optional<std::size_t> notCopied) {
     const std::string job = " - Tarefa" + std::to_string(row);
     if (wasCutShort(outcome))
         return job + " interrompida";
@@ -111,13 +118,17 @@ std::string outcomeLine(int row, const RsyncOutcome& outcome) {
     std::string line = job + " com problema: código " + std::to_string(outcome.exitCode) + ", " +
                        rsyncExitMeaning(outcome.exitCode);
     const auto reasons = reasonsOf(outcome.errorLines);
-    int items = 0;
-    for (const auto& reason : reasons)
-        items += reason.second;
-    if (items == 0)
+    if (!notCopied) {
+        std::size_t lines = 0;
+        for (const auto& reason : reasons)
+            lines += static_cast<std::size_t>(reason.second);
+        notCopied = lines;
+    }
+    if (*notCopied > 0)
+        line += ", " + counted(*notCopied, "item não copiado", "itens não copiados");
+    if (reasons.empty())
         return line;
-    line +=
-        ", " + counted(static_cast<std::uint64_t>(items), "item não copiado", "itens não copiados") + ": ";
+    line += ": ";
     for (std::size_t i = 0; i < reasons.size(); ++i)
         line += (i > 0 ? ", " : "") + reasons[i].first + " (" + std::to_string(reasons[i].second) + ")";
     return line;

@@ -4,6 +4,7 @@
 #include "RsyncLog.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,16 @@ std::vector<std::string> verdictDetails(const CheckVerdict& verdict);
 // rsync stopped before its end: the terminal was closed, rsync was killed, or it was told to stop.
 bool wasCutShort(const RsyncOutcome& outcome);
 
+// How many items a dry run after a failed job found still pending: what the job did not copy, which a
+// full destination's first error alone cannot tell. None when the dry run could not tell.
+std::optional<std::size_t> itemsLeft(const CheckVerdict& verdict);
+
 // The log's line for what rsync's own log says of the run of row `row`, after " - TarefaN finalizada":
-// " - Tarefa1 conferida: 12 copiados, 3 apagados, 48 MB", or its code, the code's meaning and each
-// reason with the number of items it hit.
-std::string outcomeLine(int row, const RsyncOutcome& outcome);
+// " - Tarefa1 conferida: 12 copiados, 3 apagados, 48 MB", or its code, the code's meaning, the items not
+// copied and each reason with the number of error lines that gave it. The items not copied are
+// `notCopied` when a dry run told them, else one for each error line with a reason.
+std::string outcomeLine(int row, const RsyncOutcome& outcome,
+                        std::optional<std::size_t> notCopied = std::nullopt);
 
 // rsync's error lines for the history, in full.
 std::vector<std::string> outcomeDetails(const RsyncOutcome& outcome);

@@ -22,6 +22,13 @@ bool isItem(const std::string& line) {
            std::string_view("fdLDS").find(line[1]) != std::string_view::npos;
 }
 
+// The name rsync itemizes the folder it writes into by.
+std::string targetItemName(const std::string& source) {
+    if (source.ends_with('/'))
+        return "./";
+    return source.substr(source.find_last_of('/') + 1) + '/';
+}
+
 } // namespace
 
 std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
@@ -33,12 +40,13 @@ std::vector<std::string> BuildLookParameters(const std::vector<std::string>& exc
     return words;
 }
 
-JobLook lookOf(const CapturedRun& run) {
+JobLook lookOf(const CapturedRun& run, const std::string& source) {
     JobLook look;
     if (!run.started)
         return look;
     look.kind = run.exitCode == 0 ? JobLook::Kind::Ready : JobLook::Kind::Failed;
     look.exitCode = run.exitCode;
+    const std::string target = targetItemName(source);
     for (const std::string& line : outputLines(run.output)) {
         if (!isItem(line))
             continue;
@@ -47,7 +55,7 @@ JobLook lookOf(const CapturedRun& run) {
             ++look.held;
             continue;
         }
-        if (!isNewItem(line))
+        if (!isNewItem(line) && itemName(line) != target)
             ++look.held;
         if (isPendingItem(line))
             ++look.copies;

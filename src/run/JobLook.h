@@ -18,14 +18,16 @@ struct JobLook {
     int exitCode = 0;
     int copies = 0;    // items a run would create, send or link
     int deletions = 0; // items a run would delete from the destination
-    int held = 0;      // items the destination holds for the job: those it keeps and those it would delete
+    int held = 0;      // items inside the job's target folder: those it keeps and those it would delete
 };
 
 // rsync's words for the look: the job's options, exclusions, source and destination, as a dry run.
 std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
                                              const std::string& source, const std::string& destination);
 
-JobLook lookOf(const CapturedRun& run);
+// `source` as rsync was given it: the folder rsync writes into ("./" for a source ending in "/", else the
+// source's own name) is listed as an item too, but is the target itself, not something it holds.
+JobLook lookOf(const CapturedRun& run, const std::string& source);
 
 // A deletion of at least this many items, and at least half of what the destination holds for the job,
 // is not made unasked: a wrong or half-filled source looks just like this.

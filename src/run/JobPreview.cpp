@@ -3,6 +3,7 @@
 #include "ItemizedLine.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
+#include "RsyncIdentity.h"
 
 #include <utility>
 
@@ -40,8 +41,25 @@ JobPreview previewOfCheck(const CapturedRun& run) {
 
 void runPreview(OutputRunner& checker, const std::string& rsyncPath, const std::vector<std::string>& options,
                 const Job& job, PathStyle style, std::function<void(JobPreview)> onDone) {
-    checker.run(systemPath(rsyncPath, style), BuildCheckParameters(options, job.source, job.destination),
-                [onDone = std::move(onDone)](const CapturedRun& run) { onDone(previewOfCheck(run)); });
+    const std::string program = systemPath(rsyncPath, style);
+    checker.run(program, BuildCheckParameters(options, job.source, job.destination),
+                [&checker, program, rsyncPath, onDone = std::move(onDone)](const CapturedRun& run) mutable {
+                    JobPreview preview = previewOfCheck(run);
+                    if (preview.kind != JobPreview::Kind::Ready || !preview.copies.empty() ||
+                        !preview.deletions.empty()) {
+                        onDone(std::move(preview));
+                        return;
+                    }
+                    askVersion(checker, program,
+                               [preview = std::move(preview), rsyncPath,
+                                onDone = std::move(onDone)](const CapturedRun& version) mutable {
+                                   if (provedNotRsync(version)) {
+                                       preview.kind = JobPreview::Kind::NotRsync;
+                                       preview.rsyncPath = rsyncPath;
+                                   }
+                                   onDone(std::move(preview));
+                               });
+                });
 }
 
 std::string previewSummary(const JobPreview& preview) {
@@ -51,6 +69,8 @@ std::string previewSummary(const JobPreview& preview) {
     case JobPreview::Kind::Failed:
         return "não foi possível simular: código " + std::to_string(preview.exitCode) + ", " +
                rsyncExitMeaning(preview.exitCode);
+    case JobPreview::Kind::NotRsync:
+        return "não foi possível simular: " + notRsyncReason(preview.rsyncPath);
     case JobPreview::Kind::Ready:
         break;
     }

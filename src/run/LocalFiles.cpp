@@ -1,5 +1,6 @@
 #include "LocalFiles.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +57,29 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
     if (error)
         return std::nullopt;
     return size;
+}
+
+std::optional<FileFacts> regularFileFacts(const std::string& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
+        return std::nullopt;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return std::nullopt;
+    const fs::file_time_type modified = fs::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return FileFacts{.size = size,
+                     .modified =
+                         std::chrono::floor<std::chrono::seconds>(modified.time_since_epoch()).count()};
+}
+
+std::optional<std::uint64_t> freeSpace(const std::string& path) {
+    std::error_code error;
+    const fs::space_info space = fs::space(path, error);
+    if (error)
+        return std::nullopt;
+    return space.available;
 }
 
 bool rename(const std::string& from, const std::string& to) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileFacts.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +28,10 @@ std::optional<std::vector<FolderEntry>> entriesOf(const std::string& folder);
 // The path with every link followed, as far as it exists, the rest kept as written; "/" between names.
 std::optional<std::string> realPath(const std::string& path);
 std::optional<std::uint64_t> fileSize(const std::string& path);
+// A regular file's size and modification time, its link not followed; none for anything else.
+std::optional<FileFacts> regularFileFacts(const std::string& path);
+// The room left for this user on the drive that holds `path`.
+std::optional<std::uint64_t> freeSpace(const std::string& path);
 // Replaces a file at `to`.
 bool rename(const std::string& from, const std::string& to);
 // A file, or an empty folder.

@@ -7,6 +7,7 @@
 #include "JobCommandLine.h"
 #include "JobRefusal.h"
 #include "Lixeira.h"
+#include "RsyncIdentity.h"
 #include "RunHistory.h"
 #include "RunLog.h"
 #include "model/Prompter.h"
@@ -99,6 +100,27 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
     if (!m_running || token != m_token)
         return;
     const RestorePreview preview = restorePreviewOf(run);
+    // Nothing to bring back is only believed of rsync.
+    if (preview.ran && preview.restored == 0) {
+        askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                   [this, self = std::weak_ptr(m_self), token, preview](const CapturedRun& version) {
+                       if (self.expired() || !m_running || token != m_token)
+                           return;
+                       if (provedNotRsync(version)) {
+                           m_log.log(name() + " (simulação): não foi possível simular: " +
+                                     notRsyncReason(m_model.rsyncPath()));
+                           end(1);
+                           return;
+                       }
+                       actOnPreview(preview);
+                   });
+        return;
+    }
+    actOnPreview(preview);
+}
+
+// What the dry run told is shown, asked about, or acted on.
+void RestoreRun::actOnPreview(const RestorePreview& preview) {
     const std::string told = restorePreviewText(preview);
     if (m_mode == Mode::DryRun || !preview.ran) {
         m_log.log(name() + " (simulação): " + told);
@@ -152,8 +174,16 @@ void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) 
     }
     if (reader.empty()) {
         m_log.log(name() + " finalizada");
-        m_log.log(name() + ": o rsync não deixou registro; o resultado não pode ser conferido");
-        end(1);
+        askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                   [this, self = std::weak_ptr(m_self), token](const CapturedRun& version) {
+                       if (self.expired() || !m_running || token != m_token)
+                           return;
+                       m_log.log(name() + (provedNotRsync(version)
+                                               ? " com problema: " + notRsyncReason(m_model.rsyncPath())
+                                               : ": o rsync não deixou registro; o resultado não pode ser "
+                                                 "conferido"));
+                       end(1);
+                   });
         return;
     }
     const RsyncOutcome& rsync = reader.outcome();

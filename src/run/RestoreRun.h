@@ -32,6 +32,7 @@ public:
 private:
     bool chooseSource(const Job& job, std::optional<std::string>& lixeiraDay);
     void onPreviewed(unsigned token, const CapturedRun& run);
+    void actOnPreview(const RestorePreview& preview);
     void startTerminal(bool replaceNewer);
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void end(int status);

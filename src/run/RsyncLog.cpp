@@ -28,6 +28,16 @@ std::uint64_t sizeIn(std::string_view item) {
     return size;
 }
 
+// "%i %l %n%L" of a regular file: the name follows the size, and nothing follows the name.
+std::string_view nameAfterSize(std::string_view item) {
+    const std::size_t size = item.find_first_not_of("0123456789", kFlagsWidth + 1);
+    return size == std::string_view::npos || item[size] != ' ' ? std::string_view() : item.substr(size + 1);
+}
+
+bool isOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
 // The system's error number that ends an error line: "... (30)".
 int errorNumber(std::string_view line) {
     if (!line.ends_with(')'))
@@ -92,6 +102,9 @@ void RsyncLogReader::readLine(std::string_view line) {
                 m_outcome.bytes += sizeIn(text);
                 if (item[2] != '+')
                     ++m_outcome.replaced;
+                if (item[0] == '>')
+                    if (const std::string_view name = nameAfterSize(text); !name.empty())
+                        m_outcome.writtenFiles.push_back(unescapedName(name));
             }
         }
     }
@@ -99,6 +112,24 @@ void RsyncLogReader::readLine(std::string_view line) {
 
 std::vector<std::string> rsyncLogWords(const std::string& path) {
     return {"--log-file=" + path, "-M--log-file=" + path, "-M--log-file-format=%i %l %n%L"};
+}
+
+// rsync writes a byte it would not print as "\#" and three octal digits, and a backslash that would
+// read as such an escape as one itself, so every escape reads back to one byte.
+std::string unescapedName(std::string_view logged) {
+    std::string name;
+    name.reserve(logged.size());
+    for (std::size_t i = 0; i < logged.size(); ++i) {
+        if (logged[i] == '\\' && i + 4 < logged.size() && logged[i + 1] == '#' &&
+            isOctalDigit(logged[i + 2]) && isOctalDigit(logged[i + 3]) && isOctalDigit(logged[i + 4])) {
+            name += static_cast<char>(((logged[i + 2] - '0') << 6) | ((logged[i + 3] - '0') << 3) |
+                                      (logged[i + 4] - '0'));
+            i += 4;
+        } else {
+            name += logged[i];
+        }
+    }
+    return name;
 }
 
 std::string errorReason(std::string_view line) {

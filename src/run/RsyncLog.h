@@ -19,6 +19,9 @@ struct RsyncOutcome {
     int deletedFiles = 0;                // the deletions that were not folders
     std::uint64_t bytes = 0;             // the size of the files copied
     std::vector<std::string> errorLines; // each "rsync: …" and "rsync error: …" line, in full
+    // The regular files the receiving side wrote, as rsync names them: relative to the destination it was
+    // given, with the source folder's own name first unless the source ended in "/".
+    std::vector<std::string> writtenFiles;
 };
 
 // Reads the log as it grows: each new piece is given as it comes, and the counts follow.
@@ -44,6 +47,9 @@ private:
 // The words that make a job's rsync keep that log at `path` (in rsync's form): the sending side's
 // --log-file, and the same handed to the receiving side (-M), whose lines also carry each file's size.
 std::vector<std::string> rsyncLogWords(const std::string& path);
+
+// A name as rsync's log writes it, with each byte it escapes ("\#012" for a line break) given back.
+std::string unescapedName(std::string_view logged);
 
 // The reason rsync gave at the end of an error line, in Portuguese where it is known:
 // "... failed: Read-only file system (30)" -> "sistema de arquivos somente leitura".

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,10 @@ public:
 
 // Files in a folder of their own under the system's temporary folder, made on first use.
 RsyncLogFiles& temporaryRsyncLogs();
+
+// The same, except that while the temporary folder has too little room, each log goes into a folder of its
+// own in `fallback` instead (the settings file's folder): rsync writes nothing where there is no room, and
+// its exit code and reasons would be lost with its log.
+std::unique_ptr<RsyncLogFiles> rsyncLogsFallingBackTo(const std::string& fallback);
 
 } // namespace quelvano

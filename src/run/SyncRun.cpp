@@ -1,6 +1,7 @@
 #include "SyncRun.h"
 
 #include "AwakeRequest.h"
+#include "ChangedDuringCopy.h"
 #include "Clock.h"
 #include "DestinationDrives.h"
 #include "DriveCheck.h"
@@ -15,6 +16,7 @@
 #include "Lixeira.h"
 #include "NameFit.h"
 #include "OutputRunner.h"
+#include "RsyncIdentity.h"
 #include "RunHistory.h"
 #include "RunLog.h"
 #include "ShutdownRequest.h"
@@ -22,6 +24,7 @@
 #include "model/SyncModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quelvano {
 namespace {
@@ -106,6 +109,7 @@ void SyncRun::RunJobs() {
     m_jobsConfirmed = 0;
     m_jobsSkipped = 0;
     m_problems.clear();
+    m_untoldProblem.reset();
     setPhase(Phase::Starting);
     if (m_seams.awake)
         m_seams.awake->hold();
@@ -219,7 +223,7 @@ void SyncRun::startNextRow() {
 void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Looking || token != m_token)
         return;
-    const JobLook look = lookOf(run);
+    const JobLook look = lookOf(run, m_job.source);
     if (wouldDeleteMostOf(look)) {
         const bool yes = m_seams.prompter.ask(massDeletionQuestion(m_currentRow, look, m_job));
         // The question is modal: the run may have been cut short while it was open.
@@ -324,8 +328,7 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
             m_log.log(" - Erro na tarefa" + std::to_string(m_currentRow));
             problem(jobName(m_currentRow) + " não iniciada: " + outcome.failure);
         }
-        setPhase(Phase::Starting);
-        proceed();
+        nextJob();
         return;
     }
     // The terminal's own status says nothing of rsync's: rsync's log tells what it did.
@@ -335,23 +338,47 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         m_seams.rsyncLogs.remove(m_jobLog);
     if (m_jobLogReader.empty()) {
         m_log.log(jobName(m_currentRow) + " finalizada");
-        checkByDryRun();
+        askWhetherRsync();
         return;
     }
     const RsyncOutcome& rsync = m_jobLogReader.outcome();
-    const bool checkedOut = !wasCutShort(rsync) && rsync.exitCode == 0;
-    if (!wasCutShort(rsync))
-        m_log.log(jobName(m_currentRow) + " finalizada");
-    std::string line = outcomeLine(m_currentRow, rsync);
-    if (m_keepingReplaced && !wasCutShort(rsync))
-        line += ", " + std::to_string(rsync.deletedFiles + rsync.replaced) + " na lixeira";
-    if (checkedOut) {
-        jobCheckedOut();
-        m_log.log(withLeftOutNames(line, checkedOut));
-    } else {
-        problem(line);
+    if (wasCutShort(rsync)) {
+        problem(outcomeLine(m_currentRow, rsync));
+        m_log.recordDetails(outcomeDetails(rsync));
+        nextJob();
+        return;
     }
+    m_log.log(jobName(m_currentRow) + " finalizada");
+    if (rsync.exitCode != 0) {
+        m_untoldProblem = withLixeiraCount(outcomeLine(m_currentRow, rsync), rsync);
+        checkByDryRun(AfterJob::Failed);
+        return;
+    }
+    rsyncEndedWell(rsync);
+    nextJob();
+}
+
+// A copy rsync calls whole is whole only when no source it wrote changed meanwhile.
+void SyncRun::rsyncEndedWell(const RsyncOutcome& rsync) {
+    const std::vector<std::string> changed = filesChangedDuringCopy(
+        m_seams.folders, m_job, m_seams.pathStyle, rsync.writtenFiles, timeTolerance(m_jobOptions));
+    if (!changed.empty()) {
+        problem(changedDuringCopyLine(m_currentRow, changed));
+        m_log.recordDetails(changedDuringCopyDetails(changed));
+        return;
+    }
+    jobCheckedOut();
+    m_log.log(withLeftOutNames(withLixeiraCount(outcomeLine(m_currentRow, rsync), rsync), true));
     m_log.recordDetails(outcomeDetails(rsync));
+}
+
+std::string SyncRun::withLixeiraCount(std::string line, const RsyncOutcome& rsync) const {
+    if (m_keepingReplaced)
+        line += ", " + std::to_string(rsync.deletedFiles + rsync.replaced) + " na lixeira";
+    return line;
+}
+
+void SyncRun::nextJob() {
     setPhase(Phase::Starting);
     proceed();
 }
@@ -375,9 +402,34 @@ void SyncRun::readJobLog() {
     }
 }
 
-// Where rsync left no log (it never ran, or could not write it), the job is judged by what is left to copy.
-void SyncRun::checkByDryRun() {
-    m_log.log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
+// Where rsync left no log, the program set in its place may not be rsync at all.
+void SyncRun::askWhetherRsync() {
+    setPhase(Phase::Checking);
+    const unsigned token = ++m_token;
+    askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+               [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                   if (!self.expired())
+                       onVersionTold(token, run);
+               });
+}
+
+void SyncRun::onVersionTold(unsigned token, const CapturedRun& run) {
+    if (m_phase != Phase::Checking || token != m_token)
+        return;
+    if (provedNotRsync(run)) {
+        problem(jobName(m_currentRow) + " com problema: " + notRsyncReason(m_model.rsyncPath()));
+        nextJob();
+        return;
+    }
+    checkByDryRun(AfterJob::NoLog);
+}
+
+// Where rsync left no log (it never ran, or could not write it), the job is judged by what is left to copy;
+// where it ended with an error, what is left tells how much it did not copy.
+void SyncRun::checkByDryRun(AfterJob why) {
+    if (why == AfterJob::NoLog)
+        m_log.log(jobName(m_currentRow) + ": o rsync não deixou registro; conferindo por simulação");
+    m_afterJob = why;
     const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
@@ -393,15 +445,23 @@ void SyncRun::onChecked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Checking || token != m_token)
         return;
     const CheckVerdict verdict = judgeCheck(run);
-    if (verdict.kind == CheckVerdict::Kind::Matches) {
+    if (m_afterJob == AfterJob::Failed) {
+        m_untoldProblem.reset();
+        const RsyncOutcome& rsync = m_jobLogReader.outcome();
+        problem(withLixeiraCount(outcomeLine(m_currentRow, rsync, itemsLeft(verdict)), rsync));
+        std::vector<std::string> details = outcomeDetails(rsync);
+        for (const std::string& item : verdict.pendingItems)
+            details.push_back("    pendente: " + item);
+        m_log.recordDetails(details);
+    } else if (verdict.kind == CheckVerdict::Kind::Matches) {
         jobCheckedOut();
         m_log.log(withLeftOutNames(verdictLine(m_currentRow, verdict), true));
+        m_log.recordDetails(verdictDetails(verdict));
     } else {
         problem(verdictLine(m_currentRow, verdict));
+        m_log.recordDetails(verdictDetails(verdict));
     }
-    m_log.recordDetails(verdictDetails(verdict));
-    setPhase(Phase::Starting);
-    proceed();
+    nextJob();
 }
 
 // The first run that writes into a destination ties it to the drive it is on, whatever that run's outcome:
@@ -446,6 +506,9 @@ std::string SyncRun::withLeftOutNames(std::string line, bool checkedOut) const {
 }
 
 void SyncRun::finishRun() {
+    // A failed job whose dry run was cut short is told as rsync's log told it.
+    if (m_untoldProblem)
+        problem(*std::exchange(m_untoldProblem, std::nullopt));
     // Rows a run cut short never reached count as not checked.
     std::int64_t age = 0;
     for (int row = m_nextRow; row <= m_lastRow; ++row)
@@ -455,6 +518,12 @@ void SyncRun::finishRun() {
             m_problems.push_back("Tarefa" + std::to_string(row) +
                                  " não executada: sincronização interrompida");
         }
+    // Jobs of the file the table could not take never run: the run did not do all it was given.
+    const LeftOutJobs& leftOut = m_model.jobsLeftOut();
+    for (const int number : leftOut.numbers) {
+        ++m_jobsTried;
+        problem(" - Tarefa" + std::to_string(number) + " não executada: " + leftOut.reason);
+    }
     if (m_seams.ticker)
         m_seams.ticker->stop();
     if (m_model.statusText() != m_statusBefore)

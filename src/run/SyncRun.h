@@ -81,8 +81,11 @@ JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderPr
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
-// terminal, and rsync's own log of that run tells what it did. A run that left no log is checked with a
-// dry run of rsync instead. Each step is logged to the window and to the history.
+// terminal, and rsync's own log of that run tells what it did. A job rsync ended well checks out only when
+// none of the files it wrote changed in the source meanwhile; one it ended with an error is counted by a
+// dry run of what is still to copy. A run that left no log is checked with such a dry run instead, once
+// the program set as rsync has shown it is rsync. Jobs the settings file held past the table count as not
+// run. Each step is logged to the window and to the history.
 // Driven by events: RunJobs() returns as soon as the first job is under way, and the run goes on as each
 // terminal or check reports its end.
 class SyncRun {
@@ -138,11 +141,19 @@ private:
     void startTerminal();
     void readJobLog();
     void showProgress();
-    void checkByDryRun();
+    // Why a dry run checks a job after its end: rsync left no log, or it ended with an error and what is
+    // still pending tells how much it did not copy.
+    enum class AfterJob { NoLog, Failed };
+    void askWhetherRsync();
+    void onVersionTold(unsigned token, const CapturedRun& run);
+    void checkByDryRun(AfterJob why);
     void jobCheckedOut();
     std::string withLeftOutNames(std::string line, bool checkedOut) const;
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
+    void rsyncEndedWell(const RsyncOutcome& rsync);
+    std::string withLixeiraCount(std::string line, const RsyncOutcome& rsync) const;
     void onChecked(unsigned token, const CapturedRun& run);
+    void nextJob();
     void finishRun();
     void shutDown();
     void setPhase(Phase phase);
@@ -164,6 +175,9 @@ private:
     std::string m_jobLog; // the current job's rsync log, native path
     std::uint64_t m_jobLogRead = 0;
     RsyncLogReader m_jobLogReader;
+    AfterJob m_afterJob = AfterJob::NoLog;
+    // The line a failed job is told with should its dry run never report (the run was cut short).
+    std::optional<std::string> m_untoldProblem;
     int m_nextRow = 1;
     int m_lastRow = 0;
     int m_jobsTried = 0;

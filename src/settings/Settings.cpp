@@ -55,12 +55,12 @@ std::string bytesOf(SettingsFile& file) {
     return std::move(read.bytes);
 }
 
-std::string leftOutText(int stored, int loaded) {
+std::string leftOutReason(int stored, int loaded) {
     const std::string kept = loaded == 0 ? "nenhum foi carregado"
                              : loaded == 1
                                  ? "só o primeiro foi carregado"
                                  : "só os " + std::to_string(loaded) + " primeiros foram carregados";
-    return "O arquivo tem " + std::to_string(stored) + " trabalhos; " + kept;
+    return "o arquivo tem " + std::to_string(stored) + " trabalhos; " + kept;
 }
 
 } // namespace
@@ -89,11 +89,15 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
     }
     // Jobs numbered past 20 are not loaded, as the design's reading leaves them; the user is told of them.
     const int loadedJobs = model.jobs().jobRowCount();
-    int storedJobs = loadedJobs;
+    LeftOutJobs leftOut;
     for (const int k : numbersPastTheTable(ini))
         if (!text(kJobsSection, numbered("jobsrc", k)).empty() &&
             !text(kJobsSection, numbered("jobdest", k)).empty())
-            ++storedJobs;
+            leftOut.numbers.push_back(k);
+    std::sort(leftOut.numbers.begin(), leftOut.numbers.end());
+    if (!leftOut.numbers.empty())
+        leftOut.reason = leftOutReason(loadedJobs + static_cast<int>(leftOut.numbers.size()), loadedJobs);
+    model.setJobsLeftOut(leftOut);
 
     std::string rsyncPath = text(kMainSection, "rsyncpath");
     std::string terminalPath = text(kMainSection, "minttypath");
@@ -125,11 +129,12 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
         patterns.push_back(text(kRsyncSection, numbered("excludeexp", i)));
     model.setPatterns(std::move(patterns));
 
-    if (storedJobs == loadedJobs)
+    if (leftOut.numbers.empty())
         return std::nullopt;
-    std::string leftOut = leftOutText(storedJobs, loadedJobs);
-    model.setStatusText(leftOut);
-    return leftOut;
+    // Told as a sentence of its own.
+    std::string told = "O" + leftOut.reason.substr(1);
+    model.setStatusText(told);
+    return told;
 }
 
 namespace {

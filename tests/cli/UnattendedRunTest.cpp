@@ -1,6 +1,8 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
+#include "run/JobRecords.h"
+#include "run/Notifier.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/TextSink.h"
@@ -44,6 +46,28 @@ public:
         return found == states.end() ? FolderState::HoldsEntries : found->second;
     }
     std::map<std::string, FolderState> states;
+};
+
+// Keeps only how the last run ended.
+class LastRunRecords : public JobRecords {
+public:
+    std::optional<LocalDateTime> lastCheckedOut(const std::string&, const std::string&) override {
+        return {};
+    }
+    void keepCheckedOut(const std::string&, const std::string&, const LocalDateTime&) override {}
+    bool keepsAnything() override { return last.has_value(); }
+    std::optional<UnattendedOutcome> lastUnattendedRun() override { return last; }
+    void keepUnattendedRun(const UnattendedOutcome& outcome) override { last = outcome; }
+
+    std::optional<UnattendedOutcome> last;
+};
+
+class RecordingNotifier : public Notifier {
+public:
+    void notify(const std::string& summary, const std::string& body, bool problem) override {
+        shown.push_back(summary + " | " + body + (problem ? " | problema" : ""));
+    }
+    Lines shown;
 };
 
 Lines linesOf(const std::string& text) {
@@ -132,12 +156,12 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
     EXPECT_EQ(programs.starts[0].job.source, "/home/ana/Fotos de 2014");
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "",
-                     " - Tarefa1 não executada: apagaria 200 de 201 itens do destino", " - Tarefa2 iniciada",
+                     " - Tarefa1 não executada: apagaria 200 de 200 itens do destino", " - Tarefa2 iniciada",
                      " - Tarefa2 finalizada", " - Tarefa2 conferida: nada a copiar", " - processo finalizado",
                      " - 1 de 2 tarefas conferidas", ""}));
     EXPECT_EQ(
         errors.str(),
-        "quelvano: A Tarefa1 apagaria 200 de 201 itens em /media/copia/Documentos. Executar mesmo assim? "
+        "quelvano: A Tarefa1 apagaria 200 de 200 itens em /media/copia/Documentos. Executar mesmo assim? "
         "Não\n");
 }
 
@@ -184,7 +208,7 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
     } cases[] = {
         {"rsync ended with its own code",
          {true, 23},
-         {true, 0, "", ""},
+         {true, 0, ">f+++++++++ Documentos/a\n", ""},
          {},
          " - Tarefa1 com problema: código 23, transferência parcial por causa de erro, 1 item não copiado: "
          "permissão negada (1)",
@@ -222,6 +246,38 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end());
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.summary), shown.end());
     }
+}
+
+// A hand-edited file of 21 jobs: the 21st never runs, and the run's record and its notification say so.
+TEST_F(UnattendedRunTest, AJobTheTableCouldNotTakeIsAProblemOfTheRun) {
+    std::string file = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\n";
+    for (int k = 1; k <= 21; ++k)
+        file += "jobsrc" + std::to_string(k) + "=/dados/" + std::to_string(k) + "\njobdest" +
+                std::to_string(k) + "=/copia/\n";
+    settings.bytes = file;
+    LastRunRecords records;
+    RecordingNotifier notices;
+    UnattendedSeams withRecords = seams();
+    withRecords.records = &records;
+    withRecords.notifier = &notices;
+    UnattendedRun run(model, withRecords, UnattendedOptions{});
+    std::optional<int> told;
+    run.start([&told](int status) { told = status; });
+
+    const std::string leftOut =
+        "Tarefa21 não executada: o arquivo tem 21 trabalhos; só os 20 primeiros foram "
+        "carregados";
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(programs.starts.size(), 20u);
+    EXPECT_EQ(errors.str(), "quelvano: O arquivo tem 21 trabalhos; só os 20 primeiros foram carregados\n");
+    const Lines shown = events();
+    EXPECT_EQ(Lines(shown.end() - 4, shown.end()),
+              (Lines{" - " + leftOut, " - processo finalizado", " - 20 de 21 tarefas conferidas", ""}));
+    ASSERT_TRUE(records.last);
+    EXPECT_EQ(records.last->tried, 21);
+    EXPECT_EQ(records.last->confirmed, 20);
+    EXPECT_EQ(records.last->problems, Lines{leftOut});
+    EXPECT_EQ(notices.shown, Lines{"Quelvano: 1 de 21 tarefas com problema | " + leftOut + " | problema"});
 }
 
 TEST_F(UnattendedRunTest, UnusableSettingsGiveTwoBeforeAnythingRuns) {

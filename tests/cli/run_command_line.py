@@ -214,7 +214,7 @@ class RunTest(CommandLineTest):
         self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
 
 
-    def test_a_file_the_user_saves_while_its_job_copies_is_no_false_problem(self):
+    def test_a_file_the_user_saves_while_its_job_copies_is_told_and_copied_again_by_the_next_run(self):
         source = self.path("planilhas")
         write_tree(source, {"caixa.ods": "janeiro", "fixo.txt": "f"})
         destination = self.path("destino") + "/"
@@ -222,17 +222,26 @@ class RunTest(CommandLineTest):
         # rsync copies; the user saves the sheet again just after rsync read it, before the job ends.
         saving = self.path("rsync-e-usuario")
         with open(saving, "w", encoding="utf-8") as f:
-            f.write(f'#!/bin/sh\nfor word; do [ "$word" = -n ] && exec "{RSYNC}" "$@"; done\n'
+            f.write(f'#!/bin/sh\nfor word; do case "$word" in -n|--version) exec "{RSYNC}" "$@";; esac; done\n'
                     f'"{RSYNC}" "$@"; code=$?\nprintf fevereiro > "{source}/caixa.ods"\nexit $code\n')
         os.chmod(saving, 0o755)
         self.write_settings([(source, destination)], rsync=saving)
 
         result = self.quelvano("--run", "--settings", self.settings)
 
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn(" - Tarefa1 conferida: 3 copiados, 0 apagados, 8 bytes", events(result.stdout))
-        self.assertEqual(read_backup(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
+        # rsync's copy is the sheet as it read it, but the source is no longer what was copied.
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn(" - Tarefa1 com problema: 1 arquivo mudou durante a cópia: caixa.ods; será copiado de novo na "
+                      "próxima execução", events(result.stdout))
+        self.assertEqual(read_files(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
         self.assertEqual(read_files(source), {"caixa.ods": "fevereiro", "fixo.txt": "f"})
+
+        self.write_settings([(source, destination)])
+        again = self.quelvano("--run", "--settings", self.settings)
+
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        self.assertIn(" - Tarefa1 conferida: 1 copiado, 0 apagados, 9 bytes", events(again.stdout))
+        self.assertEqual(read_backup(destination), {"planilhas/caixa.ods": "fevereiro", "planilhas/fixo.txt": "f"})
 
     def test_words_too_long_for_the_system_are_told_as_such(self):
         source = self.path("origem")
@@ -303,6 +312,9 @@ class LargeRunTest(CommandLineTest):
             f.write(f"""#!{sys.executable}
 import sys
 if "-n" in sys.argv:
+    # The dry run after the failed job finds every file still to copy.
+    if "-i" in sys.argv:
+        sys.stdout.write("".join(f">f+++++++++ origem/f{{i}}.txt\\n" for i in range(200000)))
     sys.exit(0)
 log = next(word[len("--log-file="):] for word in sys.argv if word.startswith("--log-file="))
 with open(log, "a") as out:
@@ -333,7 +345,8 @@ sys.exit(23)
         self.assertEqual(len(detail), 1000)
         self.assertEqual(detail[0], '    rsync: rsync: [receiver] mkstemp "' + destination +
                          'origem/.f0.txt.XXXXXX" failed: No space left on device (28)')
-        self.assertIn("    … e mais 199.001 linhas", history)
+        # rsync's 200,001 error lines, then the 200,000 items still pending.
+        self.assertIn("    … e mais 399.001 linhas", history)
         # The older runs moved to the history's first older generation, whole.
         with open(self.path("copia.log.1"), encoding="utf-8") as f:
             self.assertEqual(f.read().splitlines(), older)

@@ -149,8 +149,16 @@ class TwentyOneJobsTest(CommandLineTest):
         said = "O arquivo tem 21 trabalhos; só os 20 primeiros foram carregados"
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertEqual(result.stderr, f"quelvano: {said}\n")
-        self.assertEqual(events(result.stdout)[-1], " - 20 de 20 tarefas conferidas")
+        left_out = "Tarefa21 não executada: o arquivo tem 21 trabalhos; só os 20 primeiros foram carregados"
+        self.assertEqual(events(result.stdout)[-3:],
+                         [" - " + left_out, " - processo finalizado", " - 20 de 21 tarefas conferidas"])
         self.assertIn(" - " + said, [m.group(1) for m in map(run_command_line.STAMPED.match, self.history()) if m])
+        # The run's record, which the window tells at its next start, holds the job left out.
+        with open(os.path.splitext(self.settings)[0] + ".tarefas", encoding="utf-8") as f:
+            record = f.read().splitlines()
+        self.assertIn("tentadas=21", record)
+        self.assertIn("conferidas=20", record)
+        self.assertIn("problema1=" + left_out, record)
         for k in range(1, 21):
             self.assertEqual(read_backup(self.path("destino%d" % k)), {"origem%d/a.txt" % k: str(k)})
         self.assertEqual(os.listdir(self.path("destino21")), [])

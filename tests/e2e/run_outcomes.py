@@ -24,7 +24,8 @@ LIGHT_RED = (255, 160, 160)
 TITLE = "Sincronismo Iniciado - Aguarde (Tarefa%d)"
 # The log's colour fills more than this share of its box; its lines of text cover some of the rest.
 MOSTLY = 0.6
-DETAIL = re.compile(r"^    rsync: ")
+# rsync's error lines, and after a failed job what its dry run found still to copy.
+DETAIL = re.compile(r"^    (rsync|pendente): ")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
 
@@ -212,10 +213,10 @@ class JobOutcomeTest(OutcomeTestBase):
             self.assertEqual(history[:problem + 1] + history[problem + 1 + extra:], lines)
             found = history[problem + 1:problem + 1 + extra]
             self.assertEqual([d for d in found if not DETAIL.match(d)], [], "detail lines: %r" % found)
-            # rsync's own code and reason, in the window; its error lines in full in the history.
+            # rsync's own code and reason, in the window, and every item it did not write (Planilhas/, a.txt,
+            # sub/, sub/b.txt), though rsync stopped at the first folder; its error lines in full in the history.
             self.assertRegex(lines[problem], r" - Tarefa4 com problema: código 23, transferência parcial por causa "
-                                             r"de erro, \d+ ite(m|ns) não copiados?: destino somente leitura "
-                                             r"\(\d+\)$")
+                                             r"de erro, 4 itens não copiados: destino somente leitura \(\d+\)$")
             self.assertTrue(any(d.startswith("    rsync: rsync: ") and d.endswith(": Read-only file system (30)")
                                 for d in found), "detail lines: %r" % found)
             self.assertTrue(any(d.startswith("    rsync: rsync error: ") and "(code 23)" in d for d in found),
@@ -256,7 +257,7 @@ class MassDeletionTest(OutcomeTestBase):
         write_tree(self.source, {"nova.jpg": "nova"})
         write_tree(self.backup, {"fotos/foto%03d.jpg" % i: "foto %d" % i for i in range(200)})
         self.before = snapshot(self.backup)
-        self.question = ("A Tarefa1 apagaria 200 de 201 itens em %sfotos. Executar mesmo assim?" % self.backup)
+        self.question = ("A Tarefa1 apagaria 200 de 200 itens em %sfotos. Executar mesmo assim?" % self.backup)
         self.settings_bytes = settings_text("01/01/00", self.terminal, [(self.source, self.backup)], 1, PATTERNS)
 
     def answer_by_pointer(self, answer):
@@ -277,7 +278,7 @@ class MassDeletionTest(OutcomeTestBase):
     def test_nao_keeps_all_200_items(self):
         lines = self.answer_by_pointer("Não")
         self.assert_log(lines, [" - Iniando processo de sincronismo", "",
-                                " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                                " - Tarefa1 não executada: apagaria 200 de 200 itens do destino",
                                 " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
         self.assertEqual(snapshot(self.backup), self.before, "the backup")
         self.assertEqual(self.terminal_starts(), [], "no terminal was started")
@@ -297,7 +298,7 @@ class MassDeletionTest(OutcomeTestBase):
         out = done.stdout.decode("utf-8").split("\n")[:-1]
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assert_log(out, [" - Iniando processo de sincronismo", "",
-                              " - Tarefa1 não executada: apagaria 200 de 201 itens do destino",
+                              " - Tarefa1 não executada: apagaria 200 de 200 itens do destino",
                               " - processo finalizado", " - 0 de 1 tarefa conferida", ""], {short_date()})
         self.assertEqual(snapshot(self.backup), self.before, "the backup")
 

@@ -78,5 +78,24 @@ TEST(JobCheck, TheDetailsHoldEveryItemAndErrorLineInFull) {
     EXPECT_TRUE(verdictDetails(judgeCheck({true, 0, "", ""})).empty());
 }
 
+// After a failed job, what the dry run still finds to do is what the job did not copy.
+TEST(JobCheck, TheItemsLeftAfterAFailedJobAreThoseStillPending) {
+    const struct {
+        const char* name;
+        CapturedRun run;
+        std::optional<std::size_t> left;
+    } cases[] = {
+        {"four files", {true, 0, ">f+++++++++ a\n>f+++++++++ b\n>f+++++++++ c\ncd+++++++++ d/\n", ""}, 4},
+        {"only times left", {true, 0, ".f..t...... a\n", ""}, 0},
+        {"pending items of a dry run that failed too", {true, 23, ">f+++++++++ a\n", "rsync: x (13)\n"}, 1},
+        {"a dry run that failed and listed nothing", {true, 23, "", "rsync: x (13)\n"}, std::nullopt},
+        {"no dry run at all", {false, 0, "", ""}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(itemsLeft(judgeCheck(c.run)), c.left);
+    }
+}
+
 } // namespace
 } // namespace quelvano

@@ -13,32 +13,40 @@ std::string lines(int n, const std::string& flags, const std::string& name) {
     return text;
 }
 
-TEST(JobLook, CountsWhatARunWouldCopyAndDeleteAndWhatTheDestinationHolds) {
+TEST(JobLook, CountsWhatARunWouldCopyAndDeleteAndWhatTheTargetHolds) {
     const struct {
         const char* name;
+        std::string source;
         std::string itemized;
         int copies;
         int deletions;
         int held;
     } cases[] = {
-        {"unchanged items are held", ".d          Fotos/\n.f          Fotos/a.jpg\n", 0, 0, 2},
-        {"new items are not held yet",
+        {"unchanged items are held, the target folder itself is not", "/home/ana/Fotos",
+         ".d          Fotos/\n.f          Fotos/a.jpg\n", 0, 0, 1},
+        {"new items are not held yet", "/home/ana/Fotos",
          "cd+++++++++ Fotos/\n>f+++++++++ Fotos/a.jpg\ncL+++++++++ Fotos/l -> a\n", 3, 0, 0},
-        {"a changed item is held and copied", ">f.st...... Fotos/a.jpg\n.d..t...... Fotos/\n", 1, 0, 2},
-        {"deletions are held and deleted", "*deleting   Fotos/velho.txt\n*deleting   Fotos/v/\n", 0, 2, 2},
-        {"a hard link to make", "hf+++++++++ Fotos/h => Fotos/a.jpg\n", 1, 0, 0},
-        {"rsync's chatter counts for nothing",
+        {"a changed item is held and copied", "/home/ana/Fotos",
+         ">f.st...... Fotos/a.jpg\n.d..t...... Fotos/\n", 1, 0, 1},
+        {"deletions are held and deleted", "/home/ana/Fotos",
+         "*deleting   Fotos/velho.txt\n*deleting   Fotos/v/\n", 0, 2, 2},
+        {"a hard link to make", "/home/ana/Fotos", "hf+++++++++ Fotos/h => Fotos/a.jpg\n", 1, 0, 0},
+        {"rsync's chatter counts for nothing", "/home/ana/Fotos",
          "sending incremental file list\nbuilding file list ... done\ntotal size is 5  speedup is 0.04 (DRY "
          "RUN)\n",
          0, 0, 0},
-        {"CRLF line ends", ".d          Fotos/\r\n*deleting   Fotos/x\r\n", 0, 1, 2},
-        {"one file left in a source whose backup holds 200",
+        {"CRLF line ends", "/home/ana/Fotos", ".d          Fotos/\r\n*deleting   Fotos/x\r\n", 0, 1, 1},
+        {"a folder inside named as the target is held", "/home/ana/Fotos",
+         ".d          Fotos/\n.d          Fotos/Fotos/\n", 0, 0, 1},
+        {"a source ending in / writes into ./", "/media/cartao/",
+         ".d          ./\n.d          Fotos/\n.f          Fotos/a.jpg\n*deleting   b\n", 0, 1, 3},
+        {"one file left in a source whose backup holds 200", "/cygdrive/C/Fotos",
          ".d..t...... Fotos/\r\n>f+++++++++ Fotos/novo.jpg\n" + lines(200, "*deleting  ", "Fotos/f"), 1, 200,
-         201},
+         200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const JobLook look = lookOf({true, 0, c.itemized, ""});
+        const JobLook look = lookOf({true, 0, c.itemized, ""}, c.source);
         EXPECT_EQ(look.kind, JobLook::Kind::Ready);
         EXPECT_EQ(look.copies, c.copies);
         EXPECT_EQ(look.deletions, c.deletions);
@@ -46,12 +54,27 @@ TEST(JobLook, CountsWhatARunWouldCopyAndDeleteAndWhatTheDestinationHolds) {
     }
 }
 
+// A target of 20 items that would lose 10 of them, as rsync lists it with the folder it writes into first.
+TEST(JobLook, HalfOfWhatTheTargetHoldsIsAskedAbout) {
+    for (const auto& [source, target] :
+         {std::pair{"/home/ana/Fotos", "Fotos/"}, std::pair{"/media/cartao/", "./"}}) {
+        SCOPED_TRACE(source);
+        const std::string prefix = std::string(target) == "./" ? "" : target;
+        const std::string itemized = ".d..t...... " + std::string(target) + "\n" +
+                                     lines(10, "*deleting  ", prefix + "perdido") +
+                                     lines(10, ".f         ", prefix + "mantido");
+        const JobLook look = lookOf({true, 0, itemized, ""}, source);
+        EXPECT_EQ(massDeletionRefusal(look), "apagaria 10 de 20 itens do destino");
+        EXPECT_TRUE(wouldDeleteMostOf(look));
+    }
+}
+
 TEST(JobLook, ALookThatFailedOrNeverRanSaysSo) {
-    const JobLook partial = lookOf({true, 23, "*deleting   a\n", "rsync: x (13)\n"});
+    const JobLook partial = lookOf({true, 23, "*deleting   a\n", "rsync: x (13)\n"}, "/a/");
     EXPECT_EQ(partial.kind, JobLook::Kind::Failed);
     EXPECT_EQ(partial.exitCode, 23);
     EXPECT_EQ(partial.deletions, 1);
-    EXPECT_EQ(lookOf({false, 0, "", ""}).kind, JobLook::Kind::NotStarted);
+    EXPECT_EQ(lookOf({false, 0, "", ""}, "/a/").kind, JobLook::Kind::NotStarted);
 }
 
 TEST(JobLook, OnlyADeletionOfTenOrMoreItemsAndHalfTheDestinationIsMassDeletion) {

@@ -105,5 +105,50 @@ TEST(JobPreview, RunsTheJobsOwnCheckAndTellsItsPreview) {
     EXPECT_EQ(told[0].deletions, Lines{"velho.txt"});
 }
 
+// A dry run that found nothing to do is what a program that prints nothing and ends well gives too.
+TEST(JobPreview, NothingToDoIsOnlyBelievedOfRsync) {
+    const struct {
+        const char* name;
+        std::string listed;
+        CapturedRun version;
+        const char* summary;
+        std::size_t versionAsks;
+    } cases[] = {
+        {"/bin/true",
+         "",
+         {true, 0, "", ""},
+         "não foi possível simular: o programa em /cygdrive/C/cygwin/bin/rsync.exe não é o rsync",
+         1},
+        {"rsync with nothing to do",
+         "",
+         {true, 0, test::kRsyncVersion, ""},
+         "0 itens seriam copiados e 0 itens seriam apagados",
+         1},
+        {"rsync that lists only attributes",
+         ".d..t...... ./\n",
+         {true, 0, test::kRsyncVersion, ""},
+         "0 itens seriam copiados e 0 itens seriam apagados",
+         1},
+        {"a list of items needs no proof",
+         ">f+++++++++ a\n",
+         {true, 0, "", ""},
+         "1 item seria copiado e 0 itens seriam apagados",
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeChecker checker;
+        checker.answer = {true, 0, c.listed, ""};
+        checker.version = c.version;
+        std::vector<JobPreview> told;
+        runPreview(checker, "/cygdrive/C/cygwin/bin/rsync.exe", {},
+                   Job{"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}, PathStyle::Cygwin,
+                   [&told](JobPreview preview) { told.push_back(std::move(preview)); });
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(previewSummary(told[0]), c.summary);
+        EXPECT_EQ(checker.versionAsks, Lines(c.versionAsks, "C:/cygwin/bin/rsync.exe"));
+    }
+}
+
 } // namespace
 } // namespace quelvano

@@ -623,12 +623,16 @@ std::string logLine(int pid, const std::string& text) {
 
 TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsErrors) {
     const std::string start = logLine(7, "receiving file list") + logLine(6, "building file list");
+    // What a dry run after a failed job still finds to do: what the job did not copy.
+    const std::string fourLeft = ">f+++++++++ Dados1/a\n>f+++++++++ Dados1/b\n>f+++++++++ Dados1/c\n"
+                                 ">f+++++++++ Dados1/d\n";
     const struct {
         const char* name;
         std::string log;
         Lines lines;
         Lines details;
         bool confirmed;
+        std::optional<std::string> leftOver; // the dry run's list after a failed job; none: none is run
     } cases[] = {
         {"copied and deleted",
          start + logLine(6, ">f+++++++++ Dados1/a.jpg") + logLine(7, "*deleting   0 Dados1/velho.txt") +
@@ -638,7 +642,8 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
              logLine(6, "sent 48001234 bytes  received 9 bytes  total size 48001234"),
          {" - Tarefa1 finalizada", " - Tarefa1 conferida: 3 copiados, 1 apagado, 48 MB"},
          {},
-         true},
+         true,
+         std::nullopt},
         {"names the destination refused",
          start + logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.a:b.x1\" failed: Invalid argument (22)") +
              logLine(7, "rsync: [receiver] mkstemp \"/m/Dados1/.c?.x2\" failed: Invalid argument (22)") +
@@ -656,22 +661,41 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
           "    rsync: rsync: [generator] symlink \"/m/Dados1/l\" -> \"a\" failed: Function not implemented "
           "(38)",
           "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
-          "main.c(1394) [sender=3.5.0]"},
-         false},
+          "main.c(1394) [sender=3.5.0]",
+          "    pendente: >f+++++++++ Dados1/a:b", "    pendente: >f+++++++++ Dados1/c?",
+          "    pendente: cL+++++++++ Dados1/l -> a"},
+         false,
+         ">f+++++++++ Dados1/a:b\n>f+++++++++ Dados1/c?\ncL+++++++++ Dados1/l -> a\n.d..t...... Dados1/\n"},
         {"a full disk",
          start +
              logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
              logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]") +
              logLine(6, "rsync: [sender] write error: Broken pipe (32)") +
              logLine(6, "rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"),
+         // rsync stops at the first file that does not fit: what is left tells how many were not copied.
          {" - Tarefa1 finalizada",
-          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não copiado: sem "
+          " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 4 itens não copiados: sem "
           "espaço no destino (1)"},
          {"    rsync: rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)",
           "    rsync: rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]",
           "    rsync: rsync: [sender] write error: Broken pipe (32)",
-          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]"},
-         false},
+          "    rsync: rsync error: error in file IO (code 11) at io.c(1892) [sender=3.5.0]",
+          "    pendente: >f+++++++++ Dados1/a", "    pendente: >f+++++++++ Dados1/b",
+          "    pendente: >f+++++++++ Dados1/c", "    pendente: >f+++++++++ Dados1/d"},
+         false,
+         fourLeft},
+        {"a failed job whose dry run finds nothing left names no count",
+         start +
+             logLine(7, "rsync: [receiver] failed to set times on \"/m/Dados1/a\": Permission denied (13)") +
+             logLine(6, "rsync error: some files/attrs were not transferred (see previous errors) (code 23) "
+                        "at main.c(1394) [sender=3.5.0]"),
+         {" - Tarefa1 finalizada", " - Tarefa1 com problema: código 23, transferência parcial por causa de "
+                                   "erro: permissão negada (1)"},
+         {"    rsync: rsync: [receiver] failed to set times on \"/m/Dados1/a\": Permission denied (13)",
+          "    rsync: rsync error: some files/attrs were not transferred (see previous errors) (code 23) at "
+          "main.c(1394) [sender=3.5.0]"},
+         false,
+         ".f..t...... Dados1/a\n"},
         {"told to stop",
          start + logLine(7, ">f+++++++++ 10 Dados1/a") +
              logLine(6, "rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
@@ -679,12 +703,14 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
          {" - Tarefa1 interrompida"},
          {"    rsync: rsync error: received SIGINT, SIGTERM, or SIGHUP (code 20) at rsync.c(713) "
           "[sender=3.5.0]"},
-         false},
+         false,
+         std::nullopt},
         {"killed before its end",
          start + logLine(7, ">f+++++++++ 10 Dados1/a"),
          {" - Tarefa1 interrompida"},
          {},
-         false},
+         false,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -706,6 +732,7 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
                                               .rsyncLogs = freshLogs}};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
         const std::size_t checksBefore = checker.checks.size();
+        checker.answer = {true, 0, c.leftOver.value_or(""), ""};
 
         freshRun.RunJobs();
 
@@ -714,8 +741,13 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
         EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
             "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
             "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' '-M--log-file-format=%i %l %n%L' "));
-        // The look ran; no check after the job.
-        EXPECT_EQ(checker.checks.size(), checksBefore + 1);
+        // The look ran; a check after the job only where rsync failed, with the job's own words.
+        ASSERT_EQ(checker.checks.size(), checksBefore + (c.leftOver ? 2 : 1));
+        if (c.leftOver) {
+            EXPECT_EQ(checker.checks.back().arguments, (Lines{"--delete-before", "-a", "-n", "-i",
+                                                              "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
+        }
+        EXPECT_TRUE(checker.versionAsks.empty());
         Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         expected.insert(expected.end(),
@@ -735,6 +767,165 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
         EXPECT_EQ(freshHistory.lines, kept);
         EXPECT_EQ(freshLogs.removed, Lines{"C:\\Temp\\quelvano\\tarefa1.log"});
     }
+}
+
+// rsync's log of a job that ended well after writing each of `written` (rsync's names).
+std::string logOfWrites(const Lines& written) {
+    std::string log = logLine(7, "receiving file list") + logLine(6, "building file list");
+    for (const std::string& name : written)
+        log += logLine(7, ">f+++++++++ 400 " + name);
+    return log + logLine(7, "sent 9 bytes  received 800 bytes  total size 800") +
+           logLine(6, "sent 800 bytes  received 9 bytes  total size 800");
+}
+
+constexpr std::int64_t kNoon = 1'800'000'000;
+
+// A file the user's program wrote while rsync copied it: rsync's log calls the copy whole, but the source
+// no longer matches it.
+TEST_F(SyncRunTest, AFileWrittenDuringItsCopyKeepsTheJobFromCheckingOut) {
+    addJobs(1);
+    logs.written = logOfWrites({"Dados1/banco.db", "Dados1/sub/ok.txt"});
+    folders.files = {{"C:/Dados1/banco.db", {500, kNoon + 7}},
+                     {"E:/Copia/Dados1/banco.db", {400, kNoon}},
+                     {"C:/Dados1/sub/ok.txt", {400, kNoon}},
+                     {"E:/Copia/Dados1/sub/ok.txt", {400, kNoon}}};
+    starter.answerAtOnce = kRan;
+
+    run.RunJobs();
+
+    const std::string line =
+        " - Tarefa1 com problema: 1 arquivo mudou durante a cópia: banco.db; será copiado "
+        "de novo na próxima execução";
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     line, " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+    EXPECT_EQ(run.problems(), Lines{line.substr(3)});
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
+    const auto told = std::find_if(history.lines.begin(), history.lines.end(),
+                                   [&line](const std::string& kept) { return kept.ends_with(line); });
+    ASSERT_NE(told, history.lines.end());
+    EXPECT_EQ(told[1], "    mudou durante a cópia: banco.db");
+    // No second look over the trees: only the dry run before the job.
+    EXPECT_EQ(checker.checks.size(), 1u);
+
+    // The next run's copy matches its source.
+    folders.files["E:/Copia/Dados1/banco.db"] = {500, kNoon + 7};
+    run.RunJobs();
+    EXPECT_EQ(events()[events().size() - 4], " - Tarefa1 conferida: 2 copiados, 0 apagados, 800 bytes");
+    EXPECT_EQ(run.jobsConfirmed(), 1);
+}
+
+// A job rsync left no log of is only checked by a dry run once the program has shown it is rsync.
+TEST_F(SyncRunTest, AJobThatLeftNoLogIsAProblemWhenItsProgramIsNotRsync) {
+    const struct {
+        const char* name;
+        CapturedRun version;
+        Lines lines;
+        std::size_t checks;
+    } cases[] = {
+        {"a program that prints nothing (/bin/true)",
+         {true, 0, "", ""},
+         {" - Tarefa1 com problema: o programa em /cygdrive/C/cygwin/bin/rsync.exe não é o rsync"},
+         1},
+        {"another program's version",
+         {true, 0, "GNU coreutils 9.1\n", ""},
+         {" - Tarefa1 com problema: o programa em /cygdrive/C/cygwin/bin/rsync.exe não é o rsync"},
+         1},
+        {"rsync",
+         {true, 0, test::kRsyncVersion, ""},
+         {" - Tarefa1: o rsync não deixou registro; conferindo por simulação", " - Tarefa1 conferida"},
+         2},
+        {"a program that could not start",
+         {false, 0, "", ""},
+         {" - Tarefa1: o rsync não deixou registro; conferindo por simulação", " - Tarefa1 conferida"},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncModel freshModel;
+        FakeStarter freshStarter;
+        freshStarter.answerAtOnce = kRan;
+        test::FakeChecker freshChecker;
+        freshChecker.version = c.version;
+        test::MemoryRsyncLogs noLogs;
+        noLogs.written = "";
+        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
+                                              .checker = freshChecker,
+                                              .folders = folders,
+                                              .clock = clock,
+                                              .regional = {},
+                                              .prompter = prompter,
+                                              .shutdown = shutdown,
+                                              .history = history,
+                                              .pathStyle = PathStyle::Cygwin,
+                                              .rsyncLogs = noLogs}};
+        freshModel.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
+        freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+
+        freshRun.RunJobs();
+
+        EXPECT_EQ(freshChecker.versionAsks, Lines{"C:/cygwin/bin/rsync.exe"});
+        EXPECT_EQ(freshChecker.checks.size(), c.checks);
+        Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
+                       " - Tarefa1 finalizada"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        const bool confirmed = c.checks == 2;
+        expected.insert(expected.end(),
+                        {" - processo finalizado",
+                         confirmed ? " - 1 de 1 tarefa conferida" : " - 0 de 1 tarefa conferida", ""});
+        Lines shown;
+        for (const std::string& line : freshModel.log().lines())
+            shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
+        EXPECT_EQ(shown, expected);
+    }
+}
+
+// The run was ended while the dry run after a failed job went on: the job is still told as rsync's log tells
+// it.
+TEST_F(SyncRunTest, AFailedJobWhoseDryRunIsCutShortIsToldAsItsLogSays) {
+    addJobs(2);
+    logs.written =
+        logLine(7, "receiving file list") +
+        logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
+        logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]");
+    checker.hold = true;
+    run.RunJobs();
+    checker.answerLatest({true, 0, "", ""}); // the look
+    starter.end(kRan);
+    EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
+
+    run.terminate();
+    checker.answerLatest({true, 0, ">f+++++++++ Dados1/a\n", ""});
+
+    const std::string line =
+        " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não "
+        "copiado: sem espaço no destino (1)";
+    EXPECT_EQ(events(),
+              (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
+                     line, " - processo finalizado", " - 0 de 2 tarefas conferidas", ""}));
+    EXPECT_EQ(run.problems(), (Lines{line.substr(3), "Tarefa2 não executada: sincronização interrompida"}));
+}
+
+// A hand-edited file of more jobs than the table's rows: those left out were not run, and every run says so.
+TEST_F(SyncRunTest, JobsTheTableCouldNotTakeCountAsNotRun) {
+    addJobs(1);
+    model.setJobsLeftOut({{21, 22}, "o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados"});
+    starter.answerAtOnce = kRan;
+
+    run.RunJobs();
+
+    const Lines shown = events();
+    EXPECT_EQ(
+        Lines(shown.end() - 5, shown.end()),
+        (Lines{" - Tarefa21 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               " - Tarefa22 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               " - processo finalizado", " - 1 de 3 tarefas conferidas", ""}));
+    EXPECT_EQ(
+        run.problems(),
+        (Lines{"Tarefa21 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados",
+               "Tarefa22 não executada: o arquivo tem 22 trabalhos; só os 20 primeiros foram carregados"}));
+    EXPECT_EQ(run.jobsTried(), 3);
+    EXPECT_EQ(model.log().colour(), LogColour::Fault);
 }
 
 // rsync's -ii list of a job whose source kept `kept` of the destination's items and lost `lost`.
@@ -783,13 +974,13 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
          0,
          200,
          false,
-         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
-         {" - Tarefa1 não executada: apagaria 200 de 201 itens do destino"}},
+         {"A Tarefa1 apagaria 200 de 200 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 200 de 200 itens do destino"}},
         {"Sim runs the job",
          0,
          200,
          true,
-         {"A Tarefa1 apagaria 200 de 201 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {"A Tarefa1 apagaria 200 de 200 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
          {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
         {"fewer than ten deletions pass unasked",
          0,
@@ -803,6 +994,13 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
          false,
          {},
          {" - Tarefa1 iniciada", " - Tarefa1 finalizada", " - Tarefa1 conferida: nada a copiar"}},
+        // The folder rsync writes into is listed too, but is not an item the destination holds.
+        {"exactly half of the destination is asked about",
+         10,
+         10,
+         false,
+         {"A Tarefa1 apagaria 10 de 20 itens em /cygdrive/E/Copia/Dados1. Executar mesmo assim?"},
+         {" - Tarefa1 não executada: apagaria 10 de 20 itens do destino"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1125,6 +1323,20 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
             c.words + " '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
         EXPECT_EQ(starter.starts[0].parameters.substr(0, job.size()), job) << c.filesystem;
         starter.end(kRan);
+    }
+}
+
+// FAT keeps times to 2 seconds: a copy a second off its source is whole there, and nowhere else.
+TEST_F(SyncRunDriveTest, OnFatACopyUpToTwoSecondsOffItsSourceIsWhole) {
+    logs.written = logOfWrites({"Dados1/foto.jpg"});
+    folders.files = {{"C:/Dados1/foto.jpg", {400, kNoon + 1}}, {"E:/Copia/Dados1/foto.jpg", {400, kNoon}}};
+    starter.answerAtOnce = kRan;
+    for (const auto& [filesystem, confirmed] : {std::pair{"vfat", 1}, std::pair{"ext4", 0}}) {
+        SCOPED_TRACE(filesystem);
+        drives.answer = {
+            .kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = filesystem};
+        guardedRun->RunJobs();
+        EXPECT_EQ(guardedRun->jobsConfirmed(), confirmed);
     }
 }
 

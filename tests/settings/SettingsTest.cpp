@@ -293,6 +293,15 @@ TEST(LoadSettings, AFileOfMoreThanTwentyJobsLoadsTheFirstTwentyAndSaysSo) {
                                          " trabalhos; só os 20 primeiros foram carregados");
         EXPECT_EQ(loaded->leftOut, said);
         EXPECT_EQ(loaded->model.statusText(), said.value_or(""));
+        // The run counts each job left out by its number in the file.
+        std::vector<int> numbers;
+        for (int k = 21; k <= stored; ++k)
+            numbers.push_back(k);
+        EXPECT_EQ(loaded->model.jobsLeftOut().numbers, numbers);
+        EXPECT_EQ(loaded->model.jobsLeftOut().reason,
+                  stored == 20 ? ""
+                               : "o arquivo tem " + std::to_string(stored) +
+                                     " trabalhos; só os 20 primeiros foram carregados");
     }
 }
 

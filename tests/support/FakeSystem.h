@@ -44,14 +44,29 @@ public:
     std::string refusal;
 };
 
-// Says every folder holds something, so that no job is held back before its start.
+// Says every folder holds something, so that no job is held back before its start, and knows the regular
+// files of `files`.
 class FilledFolders : public FolderProbe {
 public:
     FolderState state(const std::string& /*path*/) override { return FolderState::HoldsEntries; }
+    std::optional<FileFacts> fileFacts(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    std::map<std::string, FileFacts> files;
 };
 
+// rsync's answer to "--version", as this machine's rsync gives it.
+inline constexpr const char* kRsyncVersion =
+    "rsync  version 3.5.0  protocol version 32\nCopyright (C) 1996-2026 by Andrew Tridgell, Wayne Davison, "
+    "and others.\n";
+
 // Answers each check as told: at once, by default with a dry run that found nothing left to copy, or
-// later when `hold` is set.
+// later when `hold` is set. A program asked for its "--version" is answered at once with `version`
+// (rsync's, unless a test says otherwise), and kept apart in `versionAsks`.
 class FakeChecker : public OutputRunner {
 public:
     struct Check {
@@ -62,6 +77,11 @@ public:
 
     void run(const std::string& program, const std::vector<std::string>& arguments,
              std::function<void(CapturedRun)> onEnd) override {
+        if (arguments == std::vector<std::string>{"--version"}) {
+            versionAsks.push_back(program);
+            onEnd(version);
+            return;
+        }
         checks.push_back({program, arguments, std::move(onEnd)});
         if (!hold)
             answerLatest(answer);
@@ -75,6 +95,8 @@ public:
     std::vector<Check> checks;
     CapturedRun answer{true, 0, "", ""};
     bool hold = false;
+    std::vector<std::string> versionAsks;
+    CapturedRun version{true, 0, kRsyncVersion, ""};
 };
 
 // Keeps the history's lines in memory; refuses them when `refuse` is set.

@@ -81,6 +81,16 @@ TEST_F(MainWindowTest, AFileOfMoreThanTwentyJobsSaysTheRestWereLeftOut) {
     EXPECT_EQ(find<QStatusBar>("StatusBar1")->currentMessage().toStdString(), said);
     EXPECT_EQ(history.lines, std::vector<std::string>{"05/01/2024 14:03:09 - " + said});
     EXPECT_EQ(form->model().jobs().jobRowCount(), 20);
+
+    // The window's run counts the job it could not take as not run.
+    click("button_backup");
+    QTRY_VERIFY(!form->run().isRunning());
+    EXPECT_EQ(form->run().jobsTried(), 21);
+    EXPECT_EQ(form->run().jobsConfirmed(), 20);
+    EXPECT_EQ(form->run().problems(),
+              std::vector<std::string>{"Tarefa21 não executada: o arquivo tem 21 "
+                                       "trabalhos; só os 20 primeiros foram carregados"});
+    EXPECT_EQ(history.lines[history.lines.size() - 2], "05/01/2024 14:03:09 - 20 de 21 tarefas conferidas");
 }
 
 // A file carried over from the Windows program holds cp1252: shown readably, kept and run byte for byte.

@@ -1,10 +1,10 @@
 // Stands in for Cygwin's rsync where the program runs jobs with no terminal. It takes rsync's words as
 // the Cygwin runtime would split them (by the tests' own splitter, not the program's), with /cygdrive
-// paths, and copies the source into the destination as "-a" does: a source without a trailing "/" lands in
-// a folder of its name. --delete-before also removes what the source lacks; --exclude leaves matching
-// names alone on both sides, as rsync does without --delete-excluded. With -n it changes nothing and
-// itemizes what still differs (-i); with -v it names each file it copies. File contents are compared, not
-// times.
+// paths, and copies the source into the destination as "-a" does, keeping each file's time: a source
+// without a trailing "/" lands in a folder of its name. --delete-before also removes what the source lacks;
+// --exclude leaves matching names alone on both sides, as rsync does without --delete-excluded. With -n it
+// changes nothing and itemizes what still differs (-i); with -v it names each file it copies. File contents
+// are compared, not times. --version answers as rsync does.
 // QUELVANO_RSYNC_COMMANDS names a file to which it appends its raw parameter text, one line a run.
 // With --log-file=F it keeps rsync's log in F as its receiving side writes it with -M--log-file-format=
 // "%i %l %n%L": each item it changed, then the summary.
@@ -199,6 +199,10 @@ int main() {
     if (const char* commands = std::getenv("QUELVANO_RSYNC_COMMANDS"))
         std::ofstream(commands, std::ios::app | std::ios::binary) << parameters << "\n";
     const std::vector<std::string> words = quelvano::cygwin_words::split(parameters);
+    if (words == std::vector<std::string>{"--version"}) {
+        std::cout << "rsync  version 3.2.7  protocol version 31\n";
+        return 0;
+    }
     Options options;
     std::vector<std::string> paths;
     std::string logFile;
@@ -274,6 +278,7 @@ int main() {
             fs::create_directories(item.to);
         else {
             fs::copy_file(item.from, item.to, fs::copy_options::overwrite_existing);
+            fs::last_write_time(item.to, fs::last_write_time(item.from));
             size = fs::file_size(item.from);
             bytes += size;
             if (options.verbose)

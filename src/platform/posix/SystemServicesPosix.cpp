@@ -16,8 +16,10 @@
 #include "platform/HistoryFile.h"
 #include "platform/JobState.h"
 #include "platform/SystemServices.h"
+#include "run/FilePaths.h"
 #include "run/FileSystemFolders.h"
 #include "run/LocalFiles.h"
+#include "run/RsyncLogFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +44,7 @@ SystemServices::SystemServices()
     const LinkNotice tell = [owner = history.get()](const std::string& line) {
         owner->notice(line);
     };
+    m_rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
     m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), volumeFactsOf, tell);
     m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
     m_history = std::move(history);

@@ -15,9 +15,11 @@
 #include "platform/win32/WinShutdown.h"
 #include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
+#include "run/FilePaths.h"
 #include "run/FileSystemFolders.h"
 #include "run/LocalFiles.h"
 #include "run/Notifier.h"
+#include "run/RsyncLogFiles.h"
 #include "run/Scheduler.h"
 
 namespace quelvano {
@@ -36,6 +38,7 @@ SystemServices::SystemServices()
     const LinkNotice tell = [owner = history.get()](const std::string& line) {
         owner->notice(line);
     };
+    m_rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
     m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), winVolumeFactsOf, tell);
     m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
     m_history = std::move(history);

@@ -19,6 +19,7 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter) {
                      .findTools = system.toolFinder(),
                      .settingsMovedTo = system.settingsMovedTo(),
                      .drives = &system.drives(),
+                     .rsyncLogs = system.rsyncLogs(),
                      .records = &system.records(),
                      .notifier = system.notifier(),
                      .awake = &system.awake(),
