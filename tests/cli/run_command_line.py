@@ -233,7 +233,7 @@ class RunTest(CommandLineTest):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn(" - Tarefa1 com problema: 1 arquivo mudou durante a cópia: caixa.ods; será copiado de novo na "
                       "próxima execução", events(result.stdout))
-        self.assertEqual(read_files(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
+        self.assertEqual(read_backup(destination), {"planilhas/caixa.ods": "janeiro", "planilhas/fixo.txt": "f"})
         self.assertEqual(read_files(source), {"caixa.ods": "fevereiro", "fixo.txt": "f"})
 
         self.write_settings([(source, destination)])

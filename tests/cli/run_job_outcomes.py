@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import run_command_line  # noqa: E402
-from run_command_line import RSYNC, CommandLineTest, events, snapshot, write_tree  # noqa: E402
+from run_command_line import DRIVE_MARKER, RSYNC, CommandLineTest, events, snapshot, write_tree  # noqa: E402
 
 MIB = 1 << 20
 
@@ -74,7 +74,11 @@ class NotRsyncTest(OutcomeTest):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(line, events(result.stdout))
                 self.assertNotIn("conferida:", result.stdout)
-                self.assertEqual((snapshot(source), snapshot(destination)), before)
+                # A run ties the folder to its drive before the program it takes for rsync starts.
+                after = snapshot(destination)
+                if arguments == ["--run"]:
+                    after.pop(DRIVE_MARKER, None)
+                self.assertEqual((snapshot(source), after), before)
                 if arguments == ["--run"]:
                     self.assertEqual(events(result.stdout)[-1], " - 0 de 1 tarefa conferida")
 
