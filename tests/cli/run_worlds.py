@@ -98,9 +98,24 @@ BIG_SIZE = 2 * 1024 * 1024
 # rsync as the user sets it: the real one, one that rewrites BIG while it copies it, or a program that is no
 # rsync at all and says it did everything.
 RSYNC_KINDS = ("rsync",) * 4 + ("tearing", "/bin/true")
-FEATURES = ("drives", "unreadable", "tearing", "true-rsync", "link-source", "link-settings", "forget-ties",
-            "markers", "lixeira", "patterns", "trailing-slash", "several-jobs",
-            "sources-in-destination", "overlapping-jobs", "unplugging")
+# What --leave-out can leave out of the worlds, to look for a break past one already known.
+FEATURES = {
+    "drives": "tmpfs drives under /mnt",
+    "unplugging": "drives unplugged (all are plugged throughout)",
+    "unreadable": "files the program may not read",
+    "tearing": "an rsync during whose copy a file is rewritten",
+    "true-rsync": "/bin/true as rsync",
+    "link-source": "a source that is a link to a folder",
+    "link-settings": "the settings given through a link",
+    "forget-ties": "the drive ties deleted between runs",
+    "markers": "drive markers and lixeiras inside sources",
+    "lixeira": "the lixeira",
+    "patterns": "exclusion patterns",
+    "trailing-slash": 'sources ending in "/"',
+    "several-jobs": "more than one job",
+    "sources-in-destination": "destinations that hold a source",
+    "overlapping-jobs": "jobs whose targets hold a source or each other",
+}
 
 
 @dataclasses.dataclass(frozen=True)
@@ -136,16 +151,25 @@ class World:
     runs: tuple = (Run(), Run())
 
     def to_json(self):
-        return json.dumps(dataclasses.asdict(self), ensure_ascii=False, separators=(",", ":"))
+        """The world as run_worlds_kept.json keeps it: what differs from the defaults."""
+        defaults = dataclasses.asdict(World(items=(), jobs=()))
+        data = {k: v for k, v in dataclasses.asdict(self).items() if k == "jobs" or v != defaults[k]}
+        if "runs" in data:
+            data["runs"] = [{"changes": [{k: v for k, v in c.items() if v} for c in run["changes"]]} |
+                            ({"through_link": True} if run["through_link"] else {}) for run in data["runs"]]
+            data["runs"] = [{k: v for k, v in run.items() if v} for run in data["runs"]]
+        return json.dumps(data, ensure_ascii=False, separators=(", ", ": "))
 
     @staticmethod
     def from_json(data):
+        """A world from to_json()'s text read back, where the fields left out have their defaults."""
         data = dict(data)
         data["jobs"] = tuple(Job(**job) for job in data["jobs"])
-        data["runs"] = tuple(Run(tuple(Change(**c) for c in run["changes"]), run["through_link"])
-                             for run in data["runs"])
+        if "runs" in data:
+            data["runs"] = tuple(Run(tuple(Change(**c) for c in run.get("changes", ())),
+                                     run.get("through_link", False)) for run in data["runs"])
         for name in ("items", "plugged", "patterns", "unreadable"):
-            data[name] = tuple(data[name])
+            data[name] = tuple(data.get(name, ()))
         return World(**data)
 
 
@@ -156,21 +180,21 @@ def in_palette_order(palette):
 def worlds(leave_out=()):
     """Worlds without the features left out (FEATURES)."""
     def kept(palette, feature_of):
+        """The palette less what needs a feature left out."""
         return tuple(p for p in palette if feature_of(p) not in leave_out)
 
     def drive_feature(place):
         return "drives" if place.startswith("@") else None
 
-    items = kept(ITEMS, lambda i: "drives" if i.startswith("@") else
-                 "link-source" if i == "atalho-docs" else "markers" if i in SOURCE_MARKERS else None)
+    items = kept(ITEMS, lambda i: "markers" if i in SOURCE_MARKERS else drive_feature(i))
     sources = kept(SOURCES, lambda s: "link-source" if s == "atalho-docs" else drive_feature(s))
     destinations = kept(DESTINATIONS, lambda d: "sources-in-destination" if d in ("casa", "casa/Documentos", "trabalho")
                         else drive_feature(d))
     rsyncs = kept(RSYNC_KINDS, lambda r: {"tearing": "tearing", "/bin/true": "true-rsync"}.get(r))
     slash = st.just(False) if "trailing-slash" in leave_out else st.booleans()
     job = st.builds(Job, st.sampled_from(sources), slash, st.sampled_from(destinations))
-    changes = [st.builds(Change, st.just("rewrite"), st.sampled_from(FILES + (BIG,))),
-               st.builds(Change, st.just("delete"), st.sampled_from(DELETABLE))]
+    changes = [st.builds(Change, st.just("rewrite"), st.sampled_from(kept(FILES + (BIG,), drive_feature))),
+               st.builds(Change, st.just("delete"), st.sampled_from(kept(DELETABLE, drive_feature)))]
     if "drives" not in leave_out and "unplugging" not in leave_out:
         changes += [st.builds(Change, st.sampled_from(("unplug", "plug")), st.sampled_from(DRIVES))]
     if "forget-ties" not in leave_out:
@@ -201,9 +225,6 @@ def worlds(leave_out=()):
 
 def overlapping(jobs):
     """Whether a job's target holds a source, or holds or lies in another job's target, told from the names."""
-    def within(inner, outer):
-        return inner == outer or inner.startswith(outer + "/")
-
     targets = [j.destination + ("" if j.slash else "/" + j.source.rpartition("/")[2]) for j in jobs]
     sources = {s for j in jobs for s in (j.source, LINKS.get(j.source, j.source))}
     return any(within(s, t) for t in targets for s in sources) or any(
@@ -244,9 +265,17 @@ def entry(path):
         return ("folder", mode, info.st_uid, info.st_gid)
     if stat.S_ISREG(info.st_mode):
         digest = hashlib.sha256()
-        with open(path, "rb") as f:
-            for block in iter(lambda: f.read(1 << 20), b""):
-                digest.update(block)
+        # Without root, a file the world makes unreadable is read by its owner for a moment.
+        unreadable = not os.access(path, os.R_OK)
+        if unreadable:
+            os.chmod(path, mode | stat.S_IRUSR)
+        try:
+            with open(path, "rb") as f:
+                for block in iter(lambda: f.read(1 << 20), b""):
+                    digest.update(block)
+        finally:
+            if unreadable:
+                os.chmod(path, mode)
         return ("file", mode, info.st_uid, info.st_gid, info.st_size, info.st_mtime_ns, digest.hexdigest())
     return ("other", info.st_mode)
 
@@ -328,8 +357,7 @@ while rsync.poll() is None:
             line = letter * 63 + b"\n"
             f.seek(0)
             f.write(line * (SIZE // len(line)) + letter * (SIZE % len(line)))
-        with open(RECORD, "w") as f:
-            f.write("\n".join(words))
+        open(RECORD, "w").close()
         break
     time.sleep(0.01)
 sys.exit(rsync.wait())
@@ -411,7 +439,9 @@ class WorldOnDisk:
         self.program = program
         self.test = test
         self.owner = NOBODY if machine.as_nobody else None
-        self.root = os.path.realpath(tempfile.mkdtemp(prefix="quelvano-worlds-"))
+        # Under /tmp, which anyone may pass through, when the program runs as another user.
+        self.root = os.path.realpath(tempfile.mkdtemp(prefix="quelvano-worlds-",
+                                                      dir="/tmp" if self.owner is not None else None))
         os.chmod(self.root, 0o755)
         self.mnt = None
         self.plugged = set()
@@ -563,8 +593,14 @@ class WorldOnDisk:
         elif change.kind == "rewrite":
             path = self.place(change.what)
             if os.path.isfile(path) and not os.path.islink(path):
-                with open(path, "ab") as f:
-                    f.write(b"salvo de novo\n")
+                # Its mode stays: without root, an unreadable file is opened by its owner for a moment.
+                mode = stat.S_IMODE(os.lstat(path).st_mode)
+                os.chmod(path, mode | stat.S_IRUSR | stat.S_IWUSR)
+                try:
+                    with open(path, "ab") as f:
+                        f.write(b"salvo de novo\n")
+                finally:
+                    os.chmod(path, mode)
         elif change.kind == "delete":
             path = self.place(change.what)
             if os.path.isdir(path) and not os.path.islink(path):
@@ -644,14 +680,8 @@ class RunCheck:
         self.jobs_before = jobs_before
         self.broken = []
         self.outcomes = {}
-        torn = None
-        if os.path.exists(disk.tear_record()):
-            with open(disk.tear_record(), encoding="utf-8") as f:
-                torn = [os.path.realpath(w.rstrip("/")) for w in f.read().splitlines() if w.startswith("/")]
-        self.torn_key = disk.key(disk.place(BIG)) if torn is not None else None
-        # The job whose copy was torn: its source and its folder are among rsync's words.
-        self.torn_by = {p.number for p in placed if torn and any(disk.key(w) == p.real_source for w in torn) and
-                        any(disk.key(w) in (p.destination, p.target) for w in torn)}
+        # The file rewritten during its copy: a job may have copied it as it was or as it became, not torn.
+        self.torn_key = disk.key(disk.place(BIG)) if os.path.exists(disk.tear_record()) else None
 
     def breaks(self, rule, text):
         self.broken.append((rule, text))
@@ -722,9 +752,10 @@ class RunCheck:
             got = content_view(self.after, p.target, patterns)
             for kept in folders_holding_excluded(self.after, p.target, patterns) - set(start) - set(end):
                 got.pop(kept, None)
-            # What other jobs write inside this source during the run may be copied as it was or as it became.
+            # What other jobs write inside this source during the run, and the file rewritten while rsync read it,
+            # may be copied as it was or as it became.
             moving = [k for q in self.placed if q.number != p.number for k in (q.target,) + q.owns]
-            if self.torn_key and p.number not in self.torn_by:
+            if self.torn_key:
                 moving.append(self.torn_key)
             regions = []
             for k in moving:
@@ -741,12 +772,15 @@ class RunCheck:
                 return {r: v for r, v in view.items() if not any(region == "" or within(r, region)
                                                                  for region in regions)}
 
-            if rest(got) != rest(start) or any(part(got, r) not in (part(start, r), part(end, r)) for r in regions):
+            torn = [r or "." for r in regions if part(got, r) not in (part(start, r), part(end, r))]
+            if rest(got) != rest(start) or torn:
                 missing = sorted(set(rest(start)) - set(rest(got)))
                 extra = sorted(set(rest(got)) - set(rest(start)))
                 different = sorted(r for r in set(rest(got)) & set(rest(start)) if got[r] != start[r])
-                self.breaks(3, f"Tarefa{p.number} conferida but {p.target} is not {p.real_source}: missing "
-                               f"{missing[:5]}, extra {extra[:5]}, different {different[:5]}")
+                told = [f"{what} {names[:5]}" for what, names in (
+                    ("missing", missing), ("extra", extra), ("different", different),
+                    ("copied neither as it was nor as it became", torn)) if names]
+                self.breaks(3, f"Tarefa{p.number} conferida but {p.target} is not {p.real_source}: {'; '.join(told)}")
 
     def check_unplugged_drives_stay_empty(self, unplugged):
         for drive in unplugged:
@@ -882,9 +916,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built quelvano")
     parser.add_argument("--seed", type=int, default=20261217, help="Hypothesis's seed")
-    parser.add_argument("--count", type=int, default=60, help="how many random worlds")
+    # About two and a half minutes on two cores.
+    parser.add_argument("--count", type=int, default=200, help="how many random worlds")
     parser.add_argument("--leave-out", type=lambda text: [f for f in text.split(",") if f], default=[],
-                        help="features left out of the worlds, separated by commas: " + ", ".join(FEATURES))
+                        help="features left out of the worlds, separated by commas: " +
+                        "; ".join(f"{name} ({what})" for name, what in FEATURES.items()))
     parser.add_argument("--world", help="replays one world, given as the JSON that a failure prints")
     parser.add_argument("--skip-kept", action="store_true", help="leaves out the kept worlds")
     parser.add_argument("--verbose", action="store_true", help="prints each world and what each run said")
