@@ -102,6 +102,7 @@ RSYNC_KINDS = ("rsync",) * 4 + ("tearing", "/bin/true")
 FEATURES = {
     "drives": "tmpfs drives under /mnt",
     "unplugging": "drives unplugged (all are plugged throughout)",
+    "unplugged-at-start": "drives unplugged on the first run",
     "unreadable": "files the program may not read",
     "tearing": "an rsync during whose copy a file is rewritten",
     "true-rsync": "/bin/true as rsync",
@@ -211,8 +212,8 @@ def worlds(leave_out=()):
             lambda there: tuple(item for item, here in zip(items, there) if here)),
         jobs=st.lists(job, min_size=1, max_size=1 if "several-jobs" in leave_out else 4).map(tuple).filter(
             lambda jobs: "overlapping-jobs" not in leave_out or not overlapping(jobs)),
-        plugged=none if "drives" in leave_out else st.just(DRIVES) if "unplugging" in leave_out else st.sets(
-            st.sampled_from(DRIVES)).map(in_palette_order(DRIVES)),
+        plugged=none if "drives" in leave_out else st.just(DRIVES) if {"unplugging", "unplugged-at-start"} & set(
+            leave_out) else st.sets(st.sampled_from(DRIVES)).map(in_palette_order(DRIVES)),
         rsync=st.sampled_from(rsyncs),
         lixeira=st.just(False) if "lixeira" in leave_out else st.booleans(),
         patterns=none if "patterns" in leave_out else st.sets(st.sampled_from(PATTERNS)).map(
