@@ -237,7 +237,8 @@ def uses(world, feature):
     places = [j.source for j in world.jobs] + [j.destination for j in world.jobs] + list(world.items)
     places += [c.what for r in world.runs for c in r.changes]
     if feature == "drives":
-        return bool(world.plugged) or any(p.startswith("@") for p in places)
+        return bool(world.plugged) or any(p.startswith("@") for p in places) or any(
+            c.kind in ("plug", "unplug") for r in world.runs for c in r.changes)
     if feature == "unreadable":
         return bool(world.unreadable)
     raise ValueError(feature)
@@ -918,7 +919,7 @@ def main():
     parser.add_argument("--program", required=True, help="the built quelvano")
     parser.add_argument("--seed", type=int, default=20261217, help="Hypothesis's seed")
     # About two and a half minutes on two cores.
-    parser.add_argument("--count", type=int, default=200, help="how many random worlds")
+    parser.add_argument("--count", type=int, default=250, help="how many random worlds")
     parser.add_argument("--leave-out", type=lambda text: [f for f in text.split(",") if f], default=[],
                         help="features left out of the worlds, separated by commas: " +
                         "; ".join(f"{name} ({what})" for name, what in FEATURES.items()))
