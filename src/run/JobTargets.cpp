@@ -82,6 +82,14 @@ std::optional<std::string> refusalBesideOthers(const JobTable& jobs, int row, co
         if (own.target == theirs.target)
             return "a pasta de destino " + own.shownTarget + " é também a da " + name +
                    ", e uma cópia apagaria a outra; escolha outro destino para uma das duas";
+        // The earlier row has read its source by the time this one writes there: each run would replace
+        // what the earlier row keeps a backup of. A chain runs the other way round.
+        if (isSameOrInside(own.target, theirs.source))
+            return "a pasta de destino " + own.shownTarget + " fica na origem da " + name + " (" +
+                   theirs.shownSource +
+                   "), e a cópia a substituiria; escolha outro destino (para encadear cópias, a tarefa que "
+                   "grava "
+                   "numa pasta vem antes da que a copia)";
         if (isInside(own.target, theirs.target) || isInside(theirs.target, own.target))
             return "a pasta de destino " + own.shownTarget + " e a da " + name + " (" + theirs.shownTarget +
                    ") ficam uma dentro da outra; escolha destinos separados";

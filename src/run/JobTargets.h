@@ -19,9 +19,10 @@ std::string jobTarget(const Job& job, PathStyle style, FolderProbe& folders);
 std::optional<std::string> refusalOfOwnTarget(const Job& job, PathStyle style, FolderProbe& folders);
 
 // Why `job`, at row `row` of `jobs` (a row past the last one for a job not yet added), would wipe or mix
-// another row's backup or source: its target is or nests with an earlier row's target, or holds another
-// row's source, which its --delete-before would delete. A target inside another row's source stays
-// allowed: a chain, where one job copies what another wrote. Nothing when the job keeps to its own folder.
+// another row's backup or source: its target is or nests with an earlier row's target, or lies in an
+// earlier row's source, or holds another row's source, which its --delete-before would delete. A target
+// in a later row's source stays allowed: a chain, where one job copies what another wrote. Nothing when the
+// job keeps to its own folder.
 std::optional<std::string> refusalBesideOthers(const JobTable& jobs, int row, const Job& job, PathStyle style,
                                                FolderProbe& folders);
 

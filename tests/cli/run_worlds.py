@@ -815,6 +815,10 @@ class RunCheck:
             return False
         if any(within(root, p.target) for root in self.source_roots()):
             return False
+        # Writing into an earlier job's source would replace what that job backs up.
+        if any(within(p.target, root) for q in self.placed if q.number < p.number
+               for root in (q.source, q.real_source)):
+            return False
         if within(p.destination, p.real_source) or within(p.target, p.real_source):
             return False
         start = content_view(self.before, p.real_source, self.world.patterns)

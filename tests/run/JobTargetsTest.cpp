@@ -110,6 +110,13 @@ TEST(JobTargets, AJobThatWouldWipeOrMixAnotherBackupOrASourceIsRefusedAndTheEarl
          2,
          std::nullopt},
         {"a chain, the first row", {{"casa/Documentos", "bk/"}, {"bk/Documentos", "bk2/"}}, 1, std::nullopt},
+        {"a chain written the wrong way round: the later row replaces what the earlier one backs up",
+         {{"casa/Documentos", "bk/"}, {"trabalho/Documentos", "casa/"}},
+         2,
+         "a pasta de destino <raiz>/casa/Documentos fica na origem da Tarefa1 (<raiz>/casa/Documentos), e a "
+         "cópia a substituiria; escolha outro destino (para encadear cópias, a tarefa que grava numa pasta "
+         "vem "
+         "antes da que a copia)"},
         {"different names into one destination",
          {{"casa/Documentos", "bk/"}, {"casa/Fotos", "bk/"}},
          2,
