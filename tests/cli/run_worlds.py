@@ -732,14 +732,18 @@ class RunCheck:
 
     def check_sources_stay(self):
         roots = self.source_roots()
-        # Another job's target inside a source is that job's to write, unless it holds a source itself.
-        writable = [p.target for p in self.placed if not any(within(r, p.target) for r in roots)]
+        # Another job's target inside a source is that job's to write (a chain: a later job copies what an
+        # earlier one wrote), unless it holds a source itself or lies in an earlier job's source.
+        writable = [(p.number, p.target) for p in self.placed
+                    if not any(within(r, p.target) and r != p.target for r in roots)
+                    and not any(within(p.target, r) for q in self.placed if q.number < p.number
+                                for r in (q.source, q.real_source))]
         owns = [own for p in self.placed for own in p.owns]
         for p in self.placed:
             if not self.is_folder(self.before, p.real_source):
                 continue
             changed = [k for k in self.changed() if within(k, p.real_source) and k != self.torn_key and
-                       not any(within(k, w) and w != p.target for w in writable) and
+                       not any(within(k, w) and number != p.number for number, w in writable) and
                        not any(within(k, own) for own in owns)]
             if changed:
                 self.breaks(2, f"source of Tarefa{p.number} changed: {changed[:10]}")
