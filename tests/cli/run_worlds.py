@@ -50,6 +50,8 @@ DROP_TO_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-
 MARKER = ".quelvano-disco"
 LIXEIRA = ".quelvano-lixeira"
 OWN_NAMES = (MARKER, LIXEIRA)
+# The program's files beside the settings that a change may make a link to someone else's file.
+OWN_FILES_LINKED = ("copia.log", "copia.discos", "copia.tarefas")
 
 # The palette a world picks from. "@d1/..." lies on drive d1, a tmpfs mounted under /mnt; the rest lies in the
 # world's own folder. Folder names repeat in different parents, as people's do.
@@ -109,6 +111,7 @@ FEATURES = {
     "link-source": "a source that is a link to a folder",
     "link-settings": "the settings given through a link",
     "forget-ties": "the drive ties deleted between runs",
+    "own-file-links": "the history or a state file beside the settings made a link to another file",
     "markers": "drive markers and lixeiras inside sources",
     "lixeira": "the lixeira",
     "patterns": "exclusion patterns",
@@ -202,6 +205,8 @@ def worlds(leave_out=()):
         changes += [st.just(Change("forget_ties"))]
     if "markers" not in leave_out:
         changes += [st.builds(Change, st.just("add_marker"), st.sampled_from(MARKER_FOLDERS))]
+    if "own-file-links" not in leave_out:
+        changes += [st.builds(Change, st.just("link_own_file"), st.sampled_from(OWN_FILES_LINKED))]
     through_link = st.just(False) if "link-settings" in leave_out else st.booleans()
     later_run = st.builds(Run, st.lists(st.one_of(changes), max_size=3).map(tuple), through_link)
     none = st.just(())
@@ -588,6 +593,18 @@ class WorldOnDisk:
             self.plug(change.what)
         elif change.kind == "unplug":
             self.unplug(change.what)
+        elif change.kind == "link_own_file":
+            # A file of someone's, elsewhere, that the program's own file beside the settings now points to.
+            target = self.folder("w/fora/" + change.what + ".txt")
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            with open(target, "w", encoding="utf-8") as f:
+                f.write("de outra pessoa\n")
+            self.give(os.path.dirname(target))
+            own = self.folder("conf/" + change.what)
+            if os.path.lexists(own):
+                os.remove(own)
+            os.symlink(target, own)
+            self.give(own)
         elif change.kind == "forget_ties":
             for folder in ("conf", "link"):
                 if os.path.exists(self.folder(folder + "/copia.discos")):
