@@ -1,5 +1,7 @@
 #include "DriveCheck.h"
 
+#include "model/JoinedText.h"
+
 namespace quelvano {
 namespace {
 
@@ -16,41 +18,46 @@ std::string withoutEndSlash(std::string path) {
 } // namespace
 
 std::optional<std::string> driveQuestion(const DriveLook& look, int row, const std::string& destination) {
+    const std::string job = task(row);
+    const std::string folder = withoutEndSlash(destination);
     switch (look.kind) {
     case DriveLook::Kind::New:
     case DriveLook::Kind::Known:
         return std::nullopt;
     case DriveLook::Kind::Other:
-        return "O destino da " + task(row) + " está em outro disco (" + look.found +
-               "; esperado: " + look.expected + "). Usar este disco a partir de agora?";
+        return joinedText({"O destino da ", job, " está em outro disco (", look.found,
+                           "; esperado: ", look.expected, "). Usar este disco a partir de agora?"});
     case DriveLook::Kind::Emptied:
-        return "A pasta de destino da " + task(row) + " (" + withoutEndSlash(destination) +
-               ") foi recriada ou esvaziada desde a última cópia. Copiar nela a partir de agora?";
+        return joinedText(
+            {"A pasta de destino da ", job, " (", folder,
+             ") foi recriada ou esvaziada desde a última cópia. Copiar nela a partir de agora?"});
     case DriveLook::Kind::NoDrive:
         break;
     }
-    return "Nenhum disco está montado em " + withoutEndSlash(destination) + ", o destino da " + task(row) +
-           ", e a pasta está vazia. Copiar no disco do sistema (" + look.found + ") mesmo assim?";
+    return joinedText({"Nenhum disco está montado em ", folder, ", o destino da ", job,
+                       ", e a pasta está vazia. Copiar no disco do sistema (", look.found, ") mesmo assim?"});
 }
 
 std::string driveRefusal(const DriveLook& look, int row, const std::string& destination) {
+    const std::string folder = withoutEndSlash(destination);
     switch (look.kind) {
     case DriveLook::Kind::Emptied:
-        return "a pasta de destino da " + task(row) +
-               " foi recriada ou esvaziada, ou outro disco igual ao esperado está no lugar (" +
-               withoutEndSlash(destination) + ", no disco " + look.found +
-               "); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e "
-               "adicione a "
-               "tarefa de novo, ou execute pela janela e responda Sim";
+        return joinedText(
+            {"a pasta de destino da ", task(row),
+             " foi recriada ou esvaziada, ou outro disco igual ao esperado está no lugar (", folder,
+             ", no disco ", look.found,
+             "); para copiar nela de novo, escolha a pasta de destino outra vez na aba Trabalhos e "
+             "adicione a tarefa de novo, ou execute pela janela e responda Sim"});
     case DriveLook::Kind::NoDrive:
-        return "nenhum disco está montado em " + withoutEndSlash(destination) +
-               " e a pasta está vazia; conecte o disco de destino e execute de novo (para copiar no disco do "
-               "sistema, execute pela janela e responda Sim)";
+        return joinedText(
+            {"nenhum disco está montado em ", folder,
+             " e a pasta está vazia; conecte o disco de destino e execute de novo (para copiar no "
+             "disco do sistema, execute pela janela e responda Sim)"});
     default:
         break;
     }
-    return "o disco de destino não está presente (esperado: " + look.expected +
-           "; encontrado: " + look.found + "); conecte o disco esperado e execute de novo";
+    return joinedText({"o disco de destino não está presente (esperado: ", look.expected,
+                       "; encontrado: ", look.found, "); conecte o disco esperado e execute de novo"});
 }
 
 std::optional<std::string> unansweredDriveRefusal(DestinationDrives& drives, int row, const Job& stored,

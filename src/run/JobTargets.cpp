@@ -1,5 +1,7 @@
 #include "JobTargets.h"
 
+#include "model/JoinedText.h"
+
 #include <algorithm>
 
 namespace quelvano {
@@ -59,8 +61,8 @@ std::optional<std::string> refusalOfOwnTarget(const Job& job, PathStyle style, F
     if (isSameOrInside(own.target, own.source))
         return "o destino fica dentro da origem; escolha um destino fora dela";
     if (isInside(own.source, own.target))
-        return "a origem fica dentro da pasta que a tarefa espelha (" + own.shownTarget +
-               "), e a cópia a apagaria; escolha um destino fora da origem";
+        return joinedText({"a origem fica dentro da pasta que a tarefa espelha (", own.shownTarget,
+                           "), e a cópia a apagaria; escolha um destino fora da origem"});
     return std::nullopt;
 }
 
@@ -74,25 +76,25 @@ std::optional<std::string> refusalBesideOthers(const JobTable& jobs, int row, co
         const Folders theirs = foldersOf(jobs.job(other), style, folders);
         const std::string name = "Tarefa" + std::to_string(other);
         if (isInside(theirs.source, own.target))
-            return "a pasta de destino " + own.shownTarget + " contém a origem da " + name + " (" +
-                   theirs.shownSource + "), que a cópia apagaria; escolha outro destino";
+            return joinedText({"a pasta de destino ", own.shownTarget, " contém a origem da ", name, " (",
+                               theirs.shownSource, "), que a cópia apagaria; escolha outro destino"});
         // The earlier row keeps its folder: a job that ran alone for months is not stopped by a new one.
         if (other > row)
             continue;
         if (own.target == theirs.target)
-            return "a pasta de destino " + own.shownTarget + " é também a da " + name +
-                   ", e uma cópia apagaria a outra; escolha outro destino para uma das duas";
+            return joinedText({"a pasta de destino ", own.shownTarget, " é também a da ", name,
+                               ", e uma cópia apagaria a outra; escolha outro destino para uma das duas"});
         // The earlier row has read its source by the time this one writes there: each run would replace
         // what the earlier row keeps a backup of. A chain runs the other way round.
         if (isSameOrInside(own.target, theirs.source))
-            return "a pasta de destino " + own.shownTarget + " fica na origem da " + name + " (" +
-                   theirs.shownSource +
-                   "), e a cópia a substituiria; escolha outro destino (para encadear cópias, a tarefa que "
-                   "grava "
-                   "numa pasta vem antes da que a copia)";
+            return joinedText({"a pasta de destino ", own.shownTarget, " fica na origem da ", name, " (",
+                               theirs.shownSource,
+                               "), e a cópia a substituiria; escolha outro destino (para encadear cópias, a "
+                               "tarefa que grava numa pasta vem antes da que a copia)"});
         if (isInside(own.target, theirs.target) || isInside(theirs.target, own.target))
-            return "a pasta de destino " + own.shownTarget + " e a da " + name + " (" + theirs.shownTarget +
-                   ") ficam uma dentro da outra; escolha destinos separados";
+            return joinedText({"a pasta de destino ", own.shownTarget, " e a da ", name, " (",
+                               theirs.shownTarget,
+                               ") ficam uma dentro da outra; escolha destinos separados"});
     }
     return std::nullopt;
 }

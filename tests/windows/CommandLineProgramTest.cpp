@@ -296,7 +296,8 @@ TEST_F(CommandLineProgramTest, AnRsyncThatIsNotThereStartsNoJobAndGivesOne) {
     EXPECT_EQ(end.exitCode, 1);
     EXPECT_NE(end.output.find(" - Tarefa1 n\xe3o iniciada: rsync n\xe3o encontrado ("), std::string::npos)
         << end.output;
-    EXPECT_TRUE(readTree(path("destino")).empty());
+    // Nothing was copied; the folder was tied to its drive before rsync was to write.
+    EXPECT_TRUE(readBackup(path("destino")).empty());
 }
 
 TEST_F(CommandLineProgramTest, ASettingsFileHeldByAnotherProgramIsRefusedWithTwo) {
