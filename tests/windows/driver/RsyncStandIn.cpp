@@ -4,6 +4,7 @@
 //   QUELVANO_RSYNC_OUTPUT  text written to standard output: the items the dry run would still change
 //   QUELVANO_RSYNC_ERRORS  text written to standard error
 //   QUELVANO_RSYNC_EXIT    the exit code
+// Asked for its version, it answers as rsync does.
 #include <cstdlib>
 #include <string>
 #include <windows.h>
@@ -34,6 +35,14 @@ void writeTo(DWORD channel, const std::string& bytes) {
 } // namespace
 
 int main() {
+    // The program asks what it runs when rsync leaves no log of its own: it answers as rsync does, and the
+    // question is not one of the runs a test looks at.
+    // The program quotes each word for the Cygwin runtime: '--version'.
+    if (const std::string line = GetCommandLineA();
+        line.ends_with(" --version") || line.ends_with(" '--version'")) {
+        writeTo(STD_OUTPUT_HANDLE, "rsync  version 3.2.7  protocol version 31\n");
+        return 0;
+    }
     if (const std::string record = variable("QUELVANO_RSYNC_RECORD"); !record.empty())
         appendToFile(record, std::string(GetCommandLineA()) + '\n');
     writeTo(STD_OUTPUT_HANDLE, variable("QUELVANO_RSYNC_OUTPUT"));
