@@ -117,7 +117,7 @@ def main():
         print(f"  ratio {ratio:.2f}x (goal at most {GOAL_RATIO:.2f}x: {'met' if ratio <= GOAL_RATIO else 'not met'})")
         print(f"  quelvano.exe {size:,} bytes = {size / 1024 / 1024:.2f} MiB "
               f"(goal under 1 MiB: {'met' if size < GOAL_BYTES else 'not met'})")
-    print(f"The banner inside it: {os.path.getsize(BANNER):,} bytes (the design's: 4,467)")
+    print(f"The banner inside it: {os.path.getsize(BANNER):,} bytes (the first version's: 4,467)")
     return 0
 
 

@@ -250,7 +250,7 @@ void SyncRun::startTerminal() {
     m_jobLogReader = {};
     JobCommand command =
         BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
-    // rsync's own record of what it did; the design's words before it stay as they are.
+    // rsync's own record of what it did; the words before it stay as users' copied commands have them.
     if (!m_jobLog.empty())
         command.trailing = rsyncLogWords(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);

@@ -87,7 +87,7 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
         if (!source.empty() && !destination.empty())
             model.appendJob(source, destination);
     }
-    // Jobs numbered past 20 are not loaded, as the design's reading leaves them; the user is told of them.
+    // Jobs numbered past 20 are not loaded, as the first version left them; the user is told of them.
     const int loadedJobs = model.jobs().jobRowCount();
     LeftOutJobs leftOut;
     for (const int k : numbersPastTheTable(ini))
@@ -115,7 +115,7 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
 
     model.setTerminalPath(terminalPath);
 
-    // The lixeira's keys are the program's own, beside the design's in [MAIN].
+    // The lixeira's keys are the program's own, beside the keys every version reads in [MAIN].
     model.setKeepsReplaced(countFromText(text(kMainSection, kLixeiraKey)) != 0);
     const int days = countFromText(text(kMainSection, kLixeiraDaysKey));
     model.setLixeiraDays(days >= 1 && days <= kMostLixeiraDays ? days : kDefaultLixeiraDays);
@@ -197,7 +197,7 @@ void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string&
         ini.write(kMainSection, "rsyncpath", model.rsyncPath());
     if (model.terminalPath() != kToolPathPlaceholder)
         ini.write(kMainSection, "minttypath", model.terminalPath());
-    // A file that never had the lixeira turned on is written as the design writes it.
+    // A file that never had the lixeira turned on is written as every earlier version writes it.
     if (model.keepsReplaced() || ini.read(kMainSection, kLixeiraKey)) {
         ini.write(kMainSection, kLixeiraKey, model.keepsReplaced() ? "1" : "0");
         ini.write(kMainSection, kLixeiraDaysKey, std::to_string(model.lixeiraDays()));

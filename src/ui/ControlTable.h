@@ -159,7 +159,7 @@ inline constexpr std::array kMenuTable{
     MenuItemDesign{kPatternsMenu, "RemoverItem1", "Remover Item"},
 };
 
-// The design of the named control; the name must be in the table.
+// The table's row of the named control; the name must be in the table.
 const ControlDesign& controlDesign(std::string_view name);
 
 // The Win32 window's identifier of the named control or menu item: its place in its table, past the

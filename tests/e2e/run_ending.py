@@ -62,7 +62,7 @@ class SecondStartTest(EndingTest):
         process, output = self.start_another("second.txt")
         second = Window(process)
         try:
-            # The design's words, then the settings file and the lock that holds it.
+            # The first version's words, then the settings file and the lock that holds it.
             message = second.find("label", "%s\nConfigurações: %s\nTrava: %s.lock" % (
                 ALREADY_OPEN, self.settings, os.path.realpath(self.settings)))
             self.assertEqual([second.app.getChildAtIndex(i).getRoleName() for i in range(second.app.childCount)],

@@ -270,7 +270,7 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
 
     const auto starts = recordedStarts();
     ASSERT_EQ(starts.size(), 2u);
-    // rsync's own log follows the design's words.
+    // rsync's own log follows the job's usual words.
     auto withLog = [](std::vector<std::string> words, const std::string& log) {
         for (std::string& word : rsyncLogWords(log))
             words.push_back(std::move(word));

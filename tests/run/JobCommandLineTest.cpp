@@ -130,7 +130,7 @@ TEST(JobCommandLine, RsyncGetsEveryValueWholeAndUnchanged) {
     }
 }
 
-// What a run adds to the design's words (a filesystem's options, a filter, rsync's own log after the
+// What a run adds to the job's usual words (a filesystem's options, a filter, rsync's own log after the
 // folders) reaches rsync as unchanged as the rest.
 TEST(JobCommandLine, WordsARunAddsReachRsyncUnchanged) {
     const std::string log = "/cygdrive/C/Users/Ana Maria/AppData/Local/Temp/it's.log";

@@ -736,7 +736,7 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
 
         freshRun.RunJobs();
 
-        // rsync is told to keep its log, after the design's words.
+        // rsync is told to keep its log, after the job's usual words.
         ASSERT_EQ(freshStarter.starts.size(), 1u);
         EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
             "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "

@@ -121,7 +121,7 @@ TEST_F(LayoutTest, APointerAtTheMiddleOfEachControlReachesThatControl) {
             if (pages->widget(page)->isAncestorOf(widget))
                 pages->setCurrentIndex(page);
         EXPECT_TRUE(widget->isVisible());
-        // The banner is the one control the design lays another over: the options box hides its right part.
+        // The banner is the one control the table lays another over: the options box hides its right part.
         const bool banner = QLatin1String(name) == QLatin1String("Image1");
         const QRect visible = visiblePart(form.get(), widget, banner ? "GroupBox3" : nullptr);
         ASSERT_FALSE(visible.isEmpty());
@@ -245,7 +245,7 @@ TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
-    // The design's face where the system has it, otherwise the narrow face the installer brings.
+    // MS Sans Serif where the system has it, otherwise the narrow face the installer brings.
     const QFont font = find("EditFonte")->font();
     const std::string face = QFontInfo(font).family().toStdString();
     const bool classicFace = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
@@ -286,7 +286,7 @@ TEST_F(LayoutTest, TheGridTheListAndTheLogAreSetUpAsDesigned) {
     EXPECT_EQ(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(log->palette().color(QPalette::Base), QGuiApplication::palette().color(QPalette::Button));
 
-    // The fields that open a picker say how, where the design gives no other hint.
+    // The fields that open a picker say how, where the window gives no other hint.
     for (const char* name : {"EditFonte", "EditDestino", "EditRsync", "EditMintty"}) {
         EXPECT_TRUE(find<QLineEdit>(name)->isReadOnly()) << name;
         EXPECT_EQ(find(name)->toolTip(), "Clique duas vezes para escolher") << name;

@@ -353,7 +353,7 @@ TEST_F(MainWindowTest, ThePickerFieldsShowHowToChooseWhereThePointerRests) {
     EXPECT_EQ(hints, expected);
 }
 
-// The title row and the label column are the design's fixed cells: in the button face colour, and a click
+// The title row and the label column are the grid's fixed cells: in the button face colour, and a click
 // or the keyboard never selects the title row.
 TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelected) {
     startForm(kTwoJobs);
@@ -395,7 +395,7 @@ TEST_F(MainWindowTest, TheGridsTitleRowAndLabelColumnAreShadedAndCannotBeSelecte
     EXPECT_EQ(colourAt(2, 0), face) << "the selected row's label";
     EXPECT_EQ(colourAt(1, 1), GetSysColor(COLOR_WINDOW));
 
-    // "Cronograma" is drawn whole in its 64 pixels, 2 pixels in, as the design's grid draws a cell; the
+    // "Cronograma" is drawn whole in its 64 pixels, 2 pixels in, as a Windows string grid draws a cell; the
     // list view's own margins would end it in "...". The reference is the system's own drawing of it.
     RECT inside{2, title.top + 1, 62, title.bottom - 2};
     const HDC reference = CreateCompatibleDC(painted.screen());
@@ -632,7 +632,7 @@ TEST_F(MainWindowTest, APickedFolderOutsideTheCodePageIsRefusedAndChangesNothing
 }
 
 // A pattern clicked in the list stays selected while another is added; "Remover Item" removes it and
-// leaves none selected, as the design's list box does.
+// leaves none selected, as a Windows list box does.
 TEST_F(MainWindowTest, ThePatternListKeepsItsSelectionWhenAPatternIsAddedOrRemoved) {
     startForm("[RSYNC]\nexcludeexpcount=3\nexcludeexp0=*.tmp\nexcludeexp1=~*\nexcludeexp2=*.bak\n");
     RECT item{};

@@ -390,7 +390,7 @@ class WindowTest(unittest.TestCase):
         ])
         with open(os.path.join(self.backup, "origem", "relatorio.txt")) as file:
             self.assertEqual(file.read(), "dados\n", "the copy made in the terminal")
-        # rsync's own log, in Cygwin's form, after the design's words.
+        # rsync's own log, in Cygwin's form, after the job's usual words.
         log = terminal[-3][len("--log-file="):]
         self.assertRegex(log, r"^/cygdrive/[A-Z]/.+/tarefa1\.log$")
         self.assertEqual(terminal[-3:], ["--log-file=" + log, "-M--log-file=" + log, "-M--log-file-format=%i %l %n%L"])

@@ -67,7 +67,7 @@ std::string SystemServices::settingsHoldName() const {
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the POSIX services keep it, these have no use for it
 void SystemServices::onEndRequest(std::function<void()> /*onEnd*/) {}
 
-// Cygwin's programs have no place to be found by; the design's message asks for them.
+// Cygwin's programs have no place to be found by; the user is asked to choose them, as always.
 std::function<FoundTools()> SystemServices::toolFinder() const {
     return {};
 }

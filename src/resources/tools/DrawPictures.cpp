@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kBannerWidth = 656;
 constexpr int kBannerHeight = 72;
-// About the size of the picture the window was designed with.
+// About the size of the picture the window's banner space holds.
 constexpr long kBannerBytes = 4467;
 
 const QColor kBlue(40, 96, 200);

@@ -12,7 +12,7 @@ constexpr int kFontPixels = 11;
 
 QFont designFont() {
     // Looked up among the installed families by name: asking for a missing one would make the font system
-    // search for a stand-in, which may run wider than the design allows.
+    // search for a stand-in, which may run wider than the control table's boxes allow.
     const QStringList installed = QFontDatabase::families();
     QFont font = QApplication::font();
     for (const char* face : {"MS Sans Serif", "Liberation Sans Narrow"}) {

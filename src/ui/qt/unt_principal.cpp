@@ -54,7 +54,7 @@ QRect placeOf(const ControlDesign& design) {
     return {at.left, at.top, at.width, at.height};
 }
 
-// A control of the design's kind; its name, place and texts come from the design.
+// A control of the table's kind; its name, place and texts come from the control table.
 QWidget* created(const ControlDesign& design, QWidget* parent) {
     const QString text = fromDesign(design.text);
     QWidget* widget = nullptr;

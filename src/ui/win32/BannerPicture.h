@@ -19,7 +19,7 @@ struct DecodedPicture {
     }
 };
 
-// The name of the banner's RCDATA resource: the progressive JPEG, as it is stored with the design.
+// The name of the banner's RCDATA resource: the progressive JPEG, as the first version stored it.
 inline constexpr const char* kBannerResource = "BANNER";
 
 // Decodes a JPEG, progressive ones included. An empty picture when the bytes are not a picture it can read.

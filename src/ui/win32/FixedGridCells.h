@@ -6,7 +6,7 @@
 
 namespace quelvano {
 
-// The job grid's fixed cells, its title row and its label column, as the design's grid has them: in the
+// The job grid's fixed cells, its title row and its label column, as Windows string grids have them: in the
 // button face colour, their text 2 pixels in from the left, never selected, and in place while the rest
 // scrolls under them, which a report list view does not do by itself.
 

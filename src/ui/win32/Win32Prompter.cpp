@@ -14,7 +14,7 @@ constexpr const char* kNoText = "&Não";
 thread_local HHOOK t_buttonNamer = nullptr;
 thread_local WNDPROC t_boxProcedure = nullptr;
 
-// Esc reaches the box as Cancel, which a Yes/No box of the system's ignores; in the design's box it
+// Esc reaches the box as Cancel, which a Yes/No box of the system's ignores; in the box users know it
 // answers "Não", the safe answer.
 LRESULT CALLBACK escapeAnswersNo(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {

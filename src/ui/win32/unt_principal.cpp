@@ -78,7 +78,7 @@ ControlClass classOf(ControlKind kind) {
     case ControlKind::ListBox:
         return {L"LISTBOX", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::StatusBar:
-        // Placed by the design, not along the window's bottom edge by itself.
+        // Placed by the control table, not along the window's bottom edge by itself.
         return {STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, 0};
     }
     return {L"STATIC", 0, 0};
@@ -291,7 +291,7 @@ void TForm1::createWindow() {
     registerClasses(instance, &TForm1::windowProc);
 
     m_mainMenu = CreateMenu();
-    // The design's size is the client area's; fitClientArea() corrects what this estimate misses.
+    // The table's size is the client area's; fitClientArea() corrects what this estimate misses.
     RECT outer{0, 0, kWindowDesign.clientWidth, kWindowDesign.clientHeight};
     AdjustWindowRectEx(&outer, kWindowStyle, TRUE, kWindowExStyle);
     m_window = CreateWindowExW(kWindowExStyle, kWindowClass, wide(kWindowDesign.caption).c_str(),
@@ -417,7 +417,7 @@ void TForm1::createPickerHints() {
     }
 }
 
-// A label is as wide as its text in the window's font, as the design's labels size themselves; the
+// A label is as wide as its text in the window's font, as Windows labels size themselves; the
 // designed widths fit MS Sans Serif as Windows draws it, and another face or its drawing under Wine would
 // cut "Expressões de Exclusão". The designed left and top stay.
 void TForm1::fitLabelToText(HWND label, int designedHeight) const {
@@ -454,7 +454,7 @@ void TForm1::createMenus() {
     DrawMenuBar(m_window);
 }
 
-// The design's client area lies below the menu bar; the frame's real sizes may differ from the estimate.
+// The table's client area lies below the menu bar; the frame's real sizes may differ from the estimate.
 void TForm1::fitClientArea() {
     RECT client{};
     RECT outer{};
@@ -467,7 +467,7 @@ void TForm1::fitClientArea() {
 }
 
 // A report list view's rows are as high as its small images, plus what the system adds; the images are
-// sized so that the rows come out at the design's height.
+// sized so that the rows come out at the table's height.
 void TForm1::fitGridRows() {
     const HWND grid = control("StringGrid1");
     int imageHeight = kGridRowHeight;

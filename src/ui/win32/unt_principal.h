@@ -21,7 +21,7 @@ class Win32Pickers;
 // and each handler is a thin call into FormHandlers.
 //
 // Other programs may drive it by messages, as a person would through its controls:
-// - the window's class is "TForm1" and its caption the design's, "Quelvano - v1.0.0.5";
+// - the window's class is "TForm1" and its caption the first version's, "Quelvano - v1.0.0.5";
 // - each control of the table is a child window whose GetDlgCtrlID is controlId(name), under the control
 //   the table names as its parent; the tab sheets are children of the tab control, and selecting a tab
 //   (TCM_SETCURFOCUS or TCM_SETCURSEL) shows its sheet;

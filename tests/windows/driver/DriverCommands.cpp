@@ -122,7 +122,8 @@ JsonObject window(const Words&) {
         .add("enabled", IsWindowEnabled(main) != FALSE);
 }
 
-// How wide a text is in the design's font, MS Sans Serif 11 pixels high, made here as the design gives it.
+// How wide a text is in the window's font, MS Sans Serif 11 pixels high, made here as the control table gives
+// it.
 int designTextWidth(const std::string& utf8) {
     static const HFONT font =
         CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -15,10 +15,10 @@ HWND mainWindow();
 // A window found during its creation has no controls yet, so only a visible one counts.
 HWND waitForMainWindow(DWORD timeoutMs);
 
-// The control of the design's name: the descendant of the main window with its identifier.
+// The control of the table's name: the descendant of the main window with its identifier.
 HWND control(std::string_view name);
 
-// The design's name of a window's parent: "" for the main window's client area, "?" for anything else.
+// The table's name of a window's parent: "" for the main window's client area, "?" for anything else.
 std::string parentName(HWND window);
 
 std::string windowText(HWND window);
