@@ -4,12 +4,8 @@
 #include "HelpText.h"
 #include "UnattendedRun.h"
 #include "model/SyncModel.h"
-#include "platform/DriveState.h"
-#include "platform/HistoryFile.h"
-#include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "platform/SettingsCompanions.h"
 #include "run/Notifier.h"
 #include "run/RsyncLogFiles.h"
 #include "settings/SettingsFile.h"
@@ -67,26 +63,18 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
                       " estão em uso por outro programa (trava: " + claim->holdName() + ")");
 
     const SystemRunSeams system = services.runSeams();
-    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
-    const std::string settingsFile = files::realPath(path).value_or(path);
-    HistoryFile history(historyFilePath(settingsFile));
-    const LinkNotice tell = [&history](const std::string& line) {
-        history.notice(line);
-    };
-    const std::unique_ptr<RsyncLogFiles> rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
-    DriveState drives(driveStatePath(settingsFile), system.volumeOf, tell);
-    JobState records(jobStatePath(settingsFile), tell);
+    const SettingsCompanions companions = companionsOf(path, system.volumeOf);
     SyncModel model;
     UnattendedRun run(
         model,
         UnattendedSeams{.settings = settings,
                         .system = system,
-                        .history = history,
+                        .history = *companions.history,
                         .out = services.out(),
                         .errors = services.errors(),
-                        .drives = &drives,
-                        .rsyncLogs = *rsyncLogs,
-                        .records = &records,
+                        .drives = companions.drives.get(),
+                        .rsyncLogs = *companions.rsyncLogs,
+                        .records = companions.records.get(),
                         .notifier = &services.notifier()},
         UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
     if (commandLine.mode == CommandLine::Mode::Restore)

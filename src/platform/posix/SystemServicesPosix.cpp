@@ -12,13 +12,9 @@
 #include "ToolFinder.h"
 #include "UserScheduler.h"
 #include "VolumeFacts.h"
-#include "platform/DriveState.h"
-#include "platform/HistoryFile.h"
-#include "platform/JobState.h"
+#include "platform/SettingsCompanions.h"
 #include "platform/SystemServices.h"
-#include "run/FilePaths.h"
 #include "run/FileSystemFolders.h"
-#include "run/LocalFiles.h"
 #include "run/RsyncLogFiles.h"
 
 #include <QCoreApplication>
@@ -38,16 +34,11 @@ SystemServices::SystemServices()
     const SettingsPlace place =
         settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
-    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
-    const std::string settingsFile = files::realPath(place.file.string()).value_or(place.file.string());
-    auto history = std::make_unique<HistoryFile>(historyFilePath(settingsFile));
-    const LinkNotice tell = [owner = history.get()](const std::string& line) {
-        owner->notice(line);
-    };
-    m_rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
-    m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), volumeFactsOf, tell);
-    m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
-    m_history = std::move(history);
+    SettingsCompanions companions = companionsOf(place.file.string(), volumeFactsOf);
+    m_history = std::move(companions.history);
+    m_rsyncLogs = std::move(companions.rsyncLogs);
+    m_drives = std::move(companions.drives);
+    m_records = std::move(companions.records);
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
     m_scheduler = std::make_unique<UserScheduler>(

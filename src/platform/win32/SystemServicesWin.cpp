@@ -1,7 +1,5 @@
-#include "platform/DriveState.h"
-#include "platform/HistoryFile.h"
-#include "platform/JobState.h"
 #include "platform/SettingsClaim.h"
+#include "platform/SettingsCompanions.h"
 #include "platform/SystemServices.h"
 #include "platform/win32/TrayNotifier.h"
 #include "platform/win32/WinAwake.h"
@@ -15,9 +13,7 @@
 #include "platform/win32/WinShutdown.h"
 #include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
-#include "run/FilePaths.h"
 #include "run/FileSystemFolders.h"
-#include "run/LocalFiles.h"
 #include "run/Notifier.h"
 #include "run/RsyncLogFiles.h"
 #include "run/Scheduler.h"
@@ -32,16 +28,11 @@ SystemServices::SystemServices()
     , m_regional(readWindowsRegionalSettings()) {
     const std::string settings = settingsPathBeside(runningProgramPath());
     m_settingsFile = std::make_unique<WinSettingsFile>(settings);
-    // Beside the file itself, however a link names it, so that every way of naming it finds the same ones.
-    const std::string settingsFile = files::realPath(settings).value_or(settings);
-    auto history = std::make_unique<HistoryFile>(historyFilePath(settingsFile));
-    const LinkNotice tell = [owner = history.get()](const std::string& line) {
-        owner->notice(line);
-    };
-    m_rsyncLogs = rsyncLogsFallingBackTo(folderOf(settingsFile));
-    m_drives = std::make_unique<DriveState>(driveStatePath(settingsFile), winVolumeFactsOf, tell);
-    m_records = std::make_unique<JobState>(jobStatePath(settingsFile), tell);
-    m_history = std::move(history);
+    SettingsCompanions companions = companionsOf(settings, winVolumeFactsOf);
+    m_history = std::move(companions.history);
+    m_rsyncLogs = std::move(companions.rsyncLogs);
+    m_drives = std::move(companions.drives);
+    m_records = std::move(companions.records);
     m_notifier = std::make_unique<TrayNotifier>();
     m_scheduler = std::make_unique<WinTaskScheduler>(runningProgramPath(), settings);
     m_awake = std::make_unique<WinAwake>();
