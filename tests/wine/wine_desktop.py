@@ -71,8 +71,9 @@ class WineDesktop:
     def environment(self, **extra):
         env = self._desktop.environment()
         env.update(WINEPREFIX=self.prefix, WINEARCH=self.arch, WINELOADER=self.loader, WINEDEBUG="-all",
-                   # No Mono or Gecko: their set-up costs seconds, and nothing here needs them.
-                   WINEDLLOVERRIDES="mscoree,mshtml=",
+                   # No Mono or Gecko: their set-up costs seconds, and nothing here needs them. No debugger
+                   # on a crash: it would wait for an answer instead of letting the test fail.
+                   WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d",
                    LC_ALL=self._locale, TZ=self._zone)
         env.update(extra)
         return env
