@@ -9,6 +9,7 @@
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace quelvano {
@@ -276,6 +277,33 @@ TEST_F(RestoreRunTest, ThePreviewTellsWhatTheSourceKeepsAndALookThatFailsRestore
     EXPECT_EQ(checker.checks.size(), 3u) << "no preview after a look that failed";
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_EQ(ends, (std::vector<int>{0, 1}));
+}
+
+// The window asks once, telling what stays, and never offers to replace the source's newer work.
+TEST_F(RestoreRunTest, TheWindowAsksOnceAndTellsWhatStaysInTheSource) {
+    drives.answer = {.kind = DriveLook::Kind::Known,
+                     .expected = "COPIA, ext4",
+                     .found = "COPIA, ext4",
+                     .filesystem = "ext4"};
+    for (const bool yes : {false, true}) {
+        prompter.questions.clear();
+        prompter.answerYes = yes;
+        restore.start(1, std::nullopt, RestoreRun::Mode::Ask, [this](int status) { ends.push_back(status); });
+        checker.answerLatest({true, 0, "cd+++++++++ pastaY/\n", ""});
+        checker.answerLatest({true, 0, ">f+++++++++ carta.txt\n>f.st...... notas.txt\n", ""});
+        EXPECT_EQ(
+            prompter.questions,
+            Words{"Restaurar a Tarefa1 de /media/copia/Docs/ em /home/ana/Docs/? 2 itens seriam restaurados, "
+                  "1 substituiria arquivos da origem, 1 item da origem é mais novo ou de outro tipo e fica "
+                  "como está. Nada será apagado na origem."});
+    }
+    const Words told = events();
+    EXPECT_EQ(std::count(told.begin(), told.end(), " - Restauração da Tarefa1 cancelada: nada foi alterado"),
+              1);
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(
+        std::count(starter.starts[0].job.options.begin(), starter.starts[0].job.options.end(), "/pastaY"), 1);
+    EXPECT_EQ(ends, (std::vector<int>{1, 0}));
 }
 
 } // namespace
