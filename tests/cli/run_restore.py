@@ -129,6 +129,24 @@ class NewerWorkTest(RestoreTest):
                          " - Restauração da Tarefa1 conferida: nada a copiar")
         self.assertEqual(state(source), before)
 
+    def test_a_source_that_is_gone_comes_back_whole_with_its_private_modes(self):
+        source = self.path("casa")
+        write_tree(source, {".ssh/id_rsa": "chave", "fotos/praia.jpg": "jpg"})
+        os.chmod(os.path.join(source, ".ssh"), 0o700)
+        os.chmod(os.path.join(source, ".ssh", "id_rsa"), 0o600)
+        os.symlink("fotos/praia.jpg", os.path.join(source, "atalho"))
+        destination = self.path("copia") + "/"
+        self.back_up(source, destination)
+        shutil.rmtree(source)
+
+        result = self.restore()
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(kinds(source), {".ssh": "folder", ".ssh/id_rsa": "chave", "fotos": "folder",
+                                         "fotos/praia.jpg": "jpg", "atalho": "link -> fotos/praia.jpg"})
+        modes = {k: stat.S_IMODE(os.lstat(os.path.join(source, k)).st_mode) for k in (".ssh", ".ssh/id_rsa")}
+        self.assertEqual(modes, {".ssh": 0o700, ".ssh/id_rsa": 0o600})
+
 
 @unittest.skipUnless(os.geteuid() == 0, "mounting drives needs root")
 class DriveRestoreTest(RestoreTest):
