@@ -12,6 +12,9 @@ run. After them, the rules that no restore may break:
 5. no item's mode changes, nor a folder's time where nothing was brought back into it, and nothing else appears;
 6. the restore checks out, and its preview counts exactly the items it brought back or replaced.
 
+As root, half the copies lie on an exFAT image (exfat-fuse on a loop device), whose made-up modes must reach no
+item of the source that was there.
+
 Hypothesis builds the worlds from a fixed seed, shrinks a world that breaks a rule to its smallest form and prints
 it with the line that replays it."""
 
@@ -22,6 +25,7 @@ import os
 import re
 import shutil
 import stat
+import subprocess
 import sys
 import tempfile
 import time
@@ -62,24 +66,37 @@ class World:
     items: tuple
     slash: bool
     changes: tuple
+    # The copy on an exFAT drive, which keeps no modes, owners or links and shows every item as 0777.
+    exfat: bool = False
 
     def to_json(self):
-        return json.dumps({"items": self.items, "slash": self.slash,
+        return json.dumps({"items": self.items, "slash": self.slash, "exfat": self.exfat,
                            "changes": [[c.kind, c.what] for c in self.changes]}, ensure_ascii=False)
 
     @staticmethod
     def from_json(data):
-        return World(tuple(data["items"]), data["slash"], tuple(Change(*c) for c in data["changes"]))
+        return World(tuple(data["items"]), data["slash"], tuple(Change(*c) for c in data["changes"]),
+                     data.get("exfat", False))
 
 
-def worlds():
+def worlds(drives):
     return st.builds(
         World,
         items=st.tuples(*(st.booleans() for _ in OPTIONAL)).map(
             lambda there: tuple(i for i, here in zip(OPTIONAL, there) if here)),
         slash=st.booleans(),
         changes=st.lists(st.builds(Change, st.sampled_from(CHANGES), st.sampled_from(PLACES)),
-                         min_size=1, max_size=6).map(tuple))
+                         min_size=1, max_size=6).map(tuple),
+        exfat=st.booleans() if drives else st.just(False))
+
+
+def exfat_refusal():
+    """Why this machine cannot mount an exFAT image (root, mkfs.exfat, exfat-fuse, a loop device); None when it
+    can."""
+    if os.geteuid() != 0:
+        return "mounting an exFAT image needs root"
+    missing = [p for p in ("mkfs.exfat", "mount.exfat-fuse", "losetup") if not shutil.which(p)]
+    return f"missing {', '.join(missing)}" if missing else None
 
 
 def timed_entry(path):
@@ -129,10 +146,24 @@ class RestoreWorld:
         self.destination = os.path.join(self.root, "backup")
         self.copy = self.destination if world.slash else os.path.join(self.destination, "Documentos")
         self.settings = os.path.join(self.root, "copia.ini")
+        self.undo = []
+
+    def mount_exfat(self):
+        image = os.path.join(self.root, "exfat.img")
+        with open(image, "wb") as f:
+            f.truncate(16 * 1024 * 1024)
+        subprocess.run(["mkfs.exfat", "-L", "COPIA", image], check=True, capture_output=True)
+        device = subprocess.run(["losetup", "-f", "--show", image], check=True, capture_output=True,
+                                text=True).stdout.strip()
+        self.undo.append(["losetup", "-d", device])
+        subprocess.run(["mount.exfat-fuse", device, self.destination], check=True, capture_output=True)
+        self.undo.append(["umount", self.destination])
 
     def lay_out(self):
         os.makedirs(self.source)
         os.makedirs(self.destination)
+        if self.world.exfat:
+            self.mount_exfat()
         for item in BASE + self.world.items:
             path = os.path.join(self.source, item)
             if item in LINKS:
@@ -193,6 +224,8 @@ class RestoreWorld:
         return self.test.quelvano(*words, "--settings", self.settings)
 
     def clean_up(self):
+        for command in reversed(self.undo):
+            subprocess.run(command, capture_output=True)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -320,7 +353,7 @@ class RestoreWorldsTest(CommandLineTest):
         @settings(database=None, deadline=None, max_examples=options.count, print_blob=True,
                   suppress_health_check=[HealthCheck.too_slow, HealthCheck.data_too_large])
         @seed(options.seed)
-        @given(world=worlds())
+        @given(world=worlds(drives=exfat_refusal() is None))
         def keep_the_rules(world):
             check_world(world, self)
 
@@ -331,13 +364,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True, help="the built quelvano")
     parser.add_argument("--seed", type=int, default=20261218, help="Hypothesis's seed")
-    # About forty seconds on two cores.
+    # About forty-five seconds on two cores.
     parser.add_argument("--count", type=int, default=120, help="how many random worlds")
     parser.add_argument("--world", help="replays one world, given as the JSON that a failure prints")
     options = parser.parse_args()
     run_command_line.program = os.path.abspath(options.program)
     RestoreWorldsTest.options = options
     os.umask(UMASK)
+    if exfat_refusal():
+        print(f"worlds without exFAT copies: {exfat_refusal()}", flush=True)
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(RestoreWorldsTest)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
