@@ -225,11 +225,10 @@ int main() {
             options.existingOnly = true;
         else if (word.starts_with("--out-format="))
             options.itemize = true; // "%i %n": the flags and the name, as -i prints them
-        else if (word == "--force")
-            continue; // folders in the way of a file, which no test has
         else if (word == "--no-perms" || word == "--no-owner" || word == "--no-group" ||
-                 word.starts_with("--modify-window="))
-            continue; // owners, rights and times, which this stand-in does not compare
+                 word.starts_with("--modify-window=") || word == "--force")
+            continue; // owners, rights and times, which this stand-in does not compare, and folders in the
+                      // way of a file, which no test has
         else if (word == "--filter" && i + 1 < words.size())
             ++i; // the rules that keep the drive's marker and the lixeira, which no test's source mirrors
                  // over
