@@ -53,6 +53,8 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         return;
     }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    // The folder picked as the destination is the one tied to its drive, as a run looks at it.
+    const std::string picked = systemPath(jobs.job(row).destination, m_seams.pathStyle);
     if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
         m_log.log(name() + " cancelada: nada foi alterado");
         end(1);
@@ -64,10 +66,8 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
-    m_family = FilesystemFamily::Posix;
-    if (m_seams.drives)
-        m_family =
-            filesystemFamily(m_seams.drives->look(systemPath(job.destination, m_seams.pathStyle)).filesystem);
+    m_family =
+        m_seams.drives ? filesystemFamily(m_seams.drives->look(picked).filesystem) : FilesystemFamily::Posix;
     m_look = {};
     // A source that is gone holds nothing to keep.
     if (m_seams.folders.state(systemPath(m_paths.into, m_seams.pathStyle)) == FolderState::Missing) {
