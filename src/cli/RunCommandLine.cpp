@@ -65,18 +65,19 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     const SystemRunSeams system = services.runSeams();
     const SettingsCompanions companions = companionsOf(path, system.volumeOf);
     SyncModel model;
-    UnattendedRun run(
-        model,
-        UnattendedSeams{.settings = settings,
-                        .system = system,
-                        .history = *companions.history,
-                        .out = services.out(),
-                        .errors = services.errors(),
-                        .drives = companions.drives.get(),
-                        .rsyncLogs = *companions.rsyncLogs,
-                        .records = companions.records.get(),
-                        .notifier = &services.notifier()},
-        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
+    UnattendedRun run(model,
+                      UnattendedSeams{.settings = settings,
+                                      .system = system,
+                                      .history = *companions.history,
+                                      .out = services.out(),
+                                      .errors = services.errors(),
+                                      .drives = companions.drives.get(),
+                                      .rsyncLogs = *companions.rsyncLogs,
+                                      .records = companions.records.get(),
+                                      .notifier = &services.notifier()},
+                      UnattendedOptions{.dryRun = commandLine.dryRun,
+                                        .onlyOlderThan = commandLine.onlyOlderThan,
+                                        .schedule = commandLine.schedule});
     if (commandLine.mode == CommandLine::Mode::Restore)
         run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);
     return services.runUntilEnd(run);

@@ -11,6 +11,7 @@
 #include "run/ReentrantLoop.h"
 #include "run/RsyncLogFiles.h"
 #include "run/RunLog.h"
+#include "run/Schedule.h"
 #include "run/Ticker.h"
 #include "settings/Settings.h"
 
@@ -53,6 +54,8 @@ struct UnattendedOptions {
     bool dryRun = false;
     // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
     std::optional<std::int64_t> onlyOlderThan;
+    // Only jobs that have not checked out since the schedule's most recent time run; none: every job.
+    std::optional<Schedule> schedule;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
@@ -83,6 +86,7 @@ public:
 
 private:
     bool loadSettings();
+    bool anyJobDue();
     void refuse(const std::string& why);
     void startRun();
     void startRestore();
@@ -102,6 +106,7 @@ private:
     RunLog m_log;
     bool m_dryRun;
     std::optional<std::int64_t> m_onlyOlderThan;
+    std::optional<Schedule> m_schedule;
     UnwatchedPrompter m_prompter;
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;

@@ -1,7 +1,7 @@
 #include "LockFileClaim.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "OwnProgramPath.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,9 +37,7 @@ bool tryFlock(int fd) {
 
 // Who holds the lock, for a person who finds it: the pid, then the program's file name.
 void writeOwner(int fd) {
-    const std::string owner = std::to_string(::getpid()) + '\n' +
-                              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
-                              '\n';
+    const std::string owner = std::to_string(::getpid()) + '\n' + ownProgramPath().filename().string() + '\n';
     // A note that cannot be written (a full disk) leaves the lock held all the same.
     if (::ftruncate(fd, 0) != 0)
         return;
