@@ -6,8 +6,11 @@
 #include "model/SyncModel.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SettingsCompanions.h"
+#include "run/Clock.h"
+#include "run/JobRecords.h"
 #include "run/Notifier.h"
 #include "run/RsyncLogFiles.h"
+#include "run/RunHistory.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>
@@ -43,6 +46,16 @@ private:
     std::optional<SettingsRead> m_read;
 };
 
+void keepNotBegun(const std::string& why, const SystemRunSeams& system,
+                  const SettingsCompanions& companions) {
+    const LocalDateTime now = system.clock.now();
+    companions.history->beginRun();
+    companions.history->append(dateTimeText(now, system.regional) + " - " + kRunNotBegun + why);
+    companions.history->flush();
+    companions.records->keepUnattendedRun(
+        UnattendedOutcome{.when = now, .tried = 0, .confirmed = 0, .problems = {why}});
+}
+
 int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     const std::unique_ptr<SettingsFile> file = services.openSettings(commandLine.settingsPath);
     SettingsReadOnce settings(*file);
@@ -58,12 +71,18 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
         return refuse(notReadText(read));
     const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
-    if (!claim->claim())
-        return refuse("as configurações em " + path +
-                      " estão em uso por outro programa (trava: " + claim->holdName() + ")");
-
+    const bool held = claim->claim();
     const SystemRunSeams system = services.runSeams();
     const SettingsCompanions companions = companionsOf(path, system.volumeOf);
+    if (!held) {
+        const std::string why = "as configurações em " + path +
+                                " estão em uso por outro programa (trava: " + claim->holdName() + ")";
+        // A run that never began is kept beside the settings, where the window tells of it at its next start.
+        if (commandLine.mode == CommandLine::Mode::Run && !commandLine.dryRun)
+            keepNotBegun(why, system, companions);
+        return refuse(why);
+    }
+
     SyncModel model;
     UnattendedRun run(model,
                       UnattendedSeams{.settings = settings,

@@ -61,6 +61,8 @@ struct UnattendedOptions {
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
 // The notification's summary for a run that could not even begin.
 inline constexpr const char* kRunNotStarted = "Quelvano: a execução sem janela não começou";
+// The history's line, and the window's at its next start, for such a run.
+inline constexpr const char* kRunNotBegun = "Execução sem janela não iniciada: ";
 
 // The run of every job with no window, for cron: the settings are read, then the window's own run goes
 // through each job with rsync started directly, printing each line of the log. A dry run only previews

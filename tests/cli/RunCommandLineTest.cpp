@@ -48,6 +48,7 @@ public:
         return m_free;
     }
     std::string holdName() const override { return "/dados/quelvano.ini.lock"; }
+    void release() override {}
 
 private:
     bool m_free;

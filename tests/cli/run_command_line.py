@@ -672,9 +672,25 @@ class RefusalTest(CommandLineTest):
         result = self.quelvano("--run", "--settings", self.settings)
 
         self.assertEqual(result.returncode, 2)
-        self.assertIn("em uso por outro programa", result.stderr)
+        why = f"as configurações em {self.settings} estão em uso por outro programa (trava: {self.settings}.lock)"
+        self.assertIn(why, result.stderr)
         self.assertEqual(os.listdir(destination), [])
+        # The run that never began is kept for the window's next start, and in the history.
+        history = self.history()
+        self.assertEqual(len(history), 1, history)
+        self.assertRegex(history[0], r"^\S+ \d\d:\d\d:\d\d - Execução sem janela não iniciada: ")
+        self.assertTrue(history[0].endswith(why), history[0])
+        with open(self.path("copia.tarefas"), encoding="utf-8") as f:
+            state = f.read()
+        self.assertIn("\ntentadas=0\n", state)
+        self.assertIn(f"\nproblema1={why}\n", state)
+
+        # A dry run is only a look: it keeps nothing.
+        os.remove(self.path("copia.log"))
+        os.remove(self.path("copia.tarefas"))
+        self.assertEqual(self.quelvano("--run", "--dry-run", "--settings", self.settings).returncode, 2)
         self.assertFalse(os.path.exists(self.path("copia.log")))
+        self.assertFalse(os.path.exists(self.path("copia.tarefas")))
 
     def test_the_window_without_a_display_says_so_in_one_line_and_gives_two(self):
         cases = {"no display, Qt's own choice of platform": {},

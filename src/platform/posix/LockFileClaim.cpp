@@ -46,17 +46,18 @@ void writeOwner(int fd) {
 
 } // namespace
 
-LockFileClaim::LockFileClaim(const std::filesystem::path& settingsPath)
+LockFileClaim::LockFileClaim(const std::filesystem::path& settingsPath, Holder holder)
     : m_settings(followed(settingsPath))
-    , m_lock(lockPath(m_settings)) {}
+    , m_lock(lockPath(m_settings, holder))
+    , m_holder(holder) {}
 
 LockFileClaim::~LockFileClaim() {
     release();
 }
 
-std::filesystem::path LockFileClaim::lockPath(const std::filesystem::path& settingsPath) {
+std::filesystem::path LockFileClaim::lockPath(const std::filesystem::path& settingsPath, Holder holder) {
     std::filesystem::path lock = settingsPath;
-    lock += ".lock";
+    lock += holder == Holder::Window ? ".janela.lock" : ".lock";
     return lock;
 }
 
@@ -69,7 +70,7 @@ bool LockFileClaim::claim() {
         return true;
     if (!holdLockFile())
         return false;
-    if (!holdSettingsFile()) {
+    if (m_holder == Holder::Run && !holdSettingsFile()) {
         release();
         return false;
     }

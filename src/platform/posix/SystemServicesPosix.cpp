@@ -40,7 +40,8 @@ SystemServices::SystemServices()
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
     m_scheduler = std::make_unique<UserScheduler>(program.string(), place.file.string());
-    m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
+    m_windowClaim = std::make_unique<LockFileClaim>(place.file, LockFileClaim::Holder::Window);
+    m_runClaim = std::make_unique<LockFileClaim>(place.file);
     if (!place.carriedFrom.empty())
         m_settingsMovedTo = place.file.string();
 }
@@ -48,11 +49,21 @@ SystemServices::SystemServices()
 SystemServices::~SystemServices() = default;
 
 bool SystemServices::claimSettingsFile() {
-    return m_settingsClaim->claim();
+    return m_windowClaim->claim();
 }
 
 std::string SystemServices::settingsHoldName() const {
-    return m_settingsClaim->holdName();
+    return m_windowClaim->holdName();
+}
+
+std::optional<std::string> SystemServices::holdForRun() {
+    if (m_runClaim->claim())
+        return std::nullopt;
+    return m_runClaim->holdName();
+}
+
+void SystemServices::releaseRunHold() {
+    m_runClaim->release();
 }
 
 void SystemServices::onEndRequest(std::function<void()> onEnd) {
