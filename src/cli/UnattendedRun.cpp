@@ -123,6 +123,7 @@ bool UnattendedRun::anyJobDue() {
     const std::optional<LocalDateTime> last = lastScheduledRun(*m_schedule, now);
     if (!last || !m_seams.records)
         return true;
+    m_lastScheduled = last;
     m_onlyOlderThan = secondsBetween(*last, now);
     const JobTable& jobs = m_model.jobs();
     for (int row = 1; row < jobs.rowCount(); ++row) {
@@ -281,18 +282,28 @@ void UnattendedRun::terminate() {
 // The run is kept for the window's next start, and a person is told at once when a job did not check out.
 void UnattendedRun::tellOutcome() {
     const std::vector<std::string>& problems = m_run->problems();
+    const bool told = toldSinceScheduled(problems);
     if (m_seams.records)
         m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.system.clock.now(),
                                                              .tried = m_run->jobsTried(),
                                                              .confirmed = m_run->jobsConfirmed(),
                                                              .problems = problems});
-    if (!m_seams.notifier || problems.empty())
+    if (!m_seams.notifier || problems.empty() || told)
         return;
     std::string body;
     for (const std::string& line : problems)
         body += (body.empty() ? "" : "\n") + line;
     m_seams.notifier->notify(problemSummary(m_run->jobsTried() - m_run->jobsConfirmed(), m_run->jobsTried()),
                              body, true);
+}
+
+// An hourly try that meets the same problems as the try before it since the scheduled time (a source
+// that stays missing) tells nobody again: the person was told once, and the history keeps each try.
+bool UnattendedRun::toldSinceScheduled(const std::vector<std::string>& problems) {
+    if (!m_lastScheduled || !m_seams.records)
+        return false;
+    const std::optional<UnattendedOutcome> before = m_seams.records->lastUnattendedRun();
+    return before && before->problems == problems && secondsBetween(*m_lastScheduled, before->when) >= 0;
 }
 
 void UnattendedRun::end(int exitStatus) {

@@ -99,6 +99,7 @@ private:
     void onPreviewed(int row, const JobPreview& preview);
     void finishPreview();
     void tellOutcome();
+    bool toldSinceScheduled(const std::vector<std::string>& problems);
     void end(int exitStatus);
     void showProgress(const std::string& text);
     void clearProgress();
@@ -109,6 +110,8 @@ private:
     bool m_dryRun;
     std::optional<std::int64_t> m_onlyOlderThan;
     std::optional<Schedule> m_schedule;
+    // The schedule's most recent time, once the run has looked which jobs are due.
+    std::optional<LocalDateTime> m_lastScheduled;
     UnwatchedPrompter m_prompter;
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;

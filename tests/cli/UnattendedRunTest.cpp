@@ -343,6 +343,55 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
     }
 }
 
+// The hourly tries after a night whose source stayed missing tell the person once, not every hour.
+TEST_F(UnattendedRunTest, AnHourlyTryThatMeetsTheSameProblemsTellsNobodyAgain) {
+    const std::string missing = "Tarefa1 não executada: origem não encontrada";
+    folders.states["/home/ana/Documentos"] = FolderState::Missing;
+    const struct {
+        const char* name;
+        std::optional<UnattendedOutcome> before;
+        bool told;
+    } cases[] = {
+        {"no try before", std::nullopt, true},
+        {"the try an hour ago met the same",
+         UnattendedOutcome{
+             .when = {2026, 12, 18, 2, 30, 5}, .tried = 2, .confirmed = 1, .problems = {missing}},
+         false},
+        {"the same, but before the scheduled time",
+         UnattendedOutcome{
+             .when = {2026, 12, 17, 3, 30, 5}, .tried = 2, .confirmed = 1, .problems = {missing}},
+         true},
+        {"another problem an hour ago",
+         UnattendedOutcome{.when = {2026, 12, 18, 2, 30, 5},
+                           .tried = 2,
+                           .confirmed = 1,
+                           .problems = {"Tarefa2 com problema: código 23"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.moment = {2026, 12, 18, 3, 30, 5};
+        CheckOutRecords records;
+        records.last = c.before;
+        RecordingNotifier notices;
+        UnattendedSeams withRecords = seams();
+        withRecords.records = &records;
+        withRecords.notifier = &notices;
+        SyncModel fresh;
+        UnattendedRun run(fresh, withRecords,
+                          UnattendedOptions{.dryRun = false,
+                                            .onlyOlderThan = {},
+                                            .schedule = Schedule{.hour = 2, .minute = 30}});
+        std::optional<int> told;
+        run.start([&told](int status) { told = status; });
+
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(notices.shown.size(), c.told ? 1u : 0u);
+        ASSERT_TRUE(records.last);
+        EXPECT_EQ(records.last->problems, Lines{missing});
+    }
+}
+
 // A hand-edited file of 21 jobs: the 21st never runs, and the run's record and its notification say so.
 TEST_F(UnattendedRunTest, AJobTheTableCouldNotTakeIsAProblemOfTheRun) {
     std::string file = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\n";
