@@ -469,6 +469,12 @@ ScheduleView FormHandlers::scheduleView() {
             view.lastRun = "Última execução agendada: nenhuma até agora";
             return;
         }
+        // Its reason, a long path, is in the log the window showed at its start.
+        if (last->tried == 0 && !last->problems.empty()) {
+            view.lastRun =
+                "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", não começou";
+            return;
+        }
         const int failed = last->tried - last->confirmed;
         const std::string jobs = last->tried == 1 ? " tarefa" : " tarefas";
         view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", " +
