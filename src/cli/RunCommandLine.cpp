@@ -19,6 +19,10 @@ namespace quelvano {
 namespace {
 
 constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
+// A scheduled run that finds the settings held (the window's own run or restore, or a run by hand) waits
+// for them up to the next hourly try, asking again every few seconds, rather than losing its turn.
+constexpr int kScheduledWaitSeconds = 50 * 60;
+constexpr int kScheduledRetrySeconds = 5;
 
 // The settings file read from disk once: the check before the hold and the run's own load see the same
 // bytes, and a file that changes in between cannot be told about twice.
@@ -71,7 +75,16 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
         return refuse(notReadText(read));
     const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
-    const bool held = claim->claim();
+    bool held = claim->claim();
+    if (!held && commandLine.schedule && !commandLine.dryRun) {
+        services.errors() << "quelvano: as configurações em " << path
+                          << " estão em uso (trava: " << claim->holdName() << "); aguardando até "
+                          << std::to_string(kScheduledWaitSeconds / 60) << " minutos\n";
+        for (int waited = 0; !held && waited < kScheduledWaitSeconds; waited += kScheduledRetrySeconds) {
+            services.pause(kScheduledRetrySeconds);
+            held = claim->claim();
+        }
+    }
     const SystemRunSeams system = services.runSeams();
     const SettingsCompanions companions = companionsOf(path, system.volumeOf);
     if (!held) {

@@ -6,6 +6,7 @@ Which jobs ran is read in the destination, not only in the log."""
 import datetime
 import os
 import re
+import subprocess
 import sys
 
 # The source tree stays clean of compiled modules.
@@ -95,6 +96,31 @@ class CatchUpTest(CommandLineTest):
         self.assertIn(" - Nada a copiar: todas as tarefas foram conferidas desde ", again.stdout)
         self.assertEqual(self.history(), history)
         self.assertEqual(read_backup(self.destination), backup)
+
+    def test_a_scheduled_run_that_finds_the_settings_held_waits_and_then_copies(self):
+        write_tree(self.sources[1], {"praia.jpg": "2"})
+        # The window's own run, or one by hand, holds the settings as the scheduled time comes.
+        holder = subprocess.Popen([run_command_line.claim_probe, self.settings], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.terminate)
+        self.assertEqual(holder.stdout.readline().strip(), "held")
+        scheduled = datetime.datetime.now().strftime("*-*-* %H:%M:00")
+        run = subprocess.Popen([run_command_line.program, "--run", "--schedule", scheduled, "--settings",
+                                self.settings], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, cwd=self.folder,
+                               env={k: v for k, v in os.environ.items()
+                                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        self.addCleanup(lambda: run.poll() is None and run.kill())
+        self.assertIn("aguardando até 50 minutos", run.stderr.readline())
+        self.assertEqual(os.listdir(self.destination), [])
+
+        holder.terminate()
+        holder.wait()
+        out, errors = run.communicate(timeout=60)
+
+        self.assertEqual(run.returncode, 0, out + errors)
+        self.assertEqual(read_backup(self.destination), {"docs/carta.txt": "1", "fotos/praia.jpg": "2",
+                                                         "musica/faixa.txt": "1"})
 
     def test_a_missing_or_damaged_state_file_never_keeps_a_job_from_running(self):
         write_tree(self.sources[1], {"praia.jpg": "2"})

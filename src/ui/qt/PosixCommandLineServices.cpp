@@ -77,6 +77,11 @@ SystemRunSeams PosixCommandLineServices::runSeams() {
                           .volumeOf = volumeFactsOf};
 }
 
+// Before the event loop runs: nothing else waits on this thread.
+void PosixCommandLineServices::pause(int seconds) {
+    ::sleep(static_cast<unsigned>(seconds));
+}
+
 int PosixCommandLineServices::runUntilEnd(UnattendedRun& run) {
     // Ended by the system (cron's kill, Ctrl+C): the run closes its log as cut short.
     EndSignals endSignals([&run](int) { run.terminate(); });
