@@ -58,7 +58,10 @@ class ScheduleTest(unittest.TestCase):
         os.chmod(self.path("programas"), 0o755)
         os.chmod(folder, 0o755)
         copy = os.path.join(folder, "quelvano")
-        os.link(program, copy)
+        try:
+            os.link(program, copy)
+        except OSError:  # the build on another filesystem
+            shutil.copy2(program, copy)
         return copy
 
     def system_calls(self):
