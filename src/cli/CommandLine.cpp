@@ -115,6 +115,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     else if (!restore.empty()) {
         if (run)
             return refused("--run e --restore não valem juntas");
+        if (schedule)
+            return refused("--schedule só vale com --run");
         const int job = countFromDigits(restore);
         if (job < 1 || job > JobTable::kMaxJobRows)
             return refused("tarefa inválida para --restore: " + restore + " (de 1 a 20)");

@@ -126,6 +126,7 @@ TEST(CommandLine, AScheduledRunCarriesItsSchedule) {
          std::nullopt,
          "--schedule e --if-older-than não valem juntas"},
         {{"--schedule", "*-*-* 02:30:00"}, std::nullopt, "--schedule só vale com --run"},
+        {{"--restore", "1", "--schedule", "*-*-* 02:30:00"}, std::nullopt, "--schedule só vale com --run"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.back());
