@@ -291,8 +291,9 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row) {
 // Names the drive cannot hold fail rsync every night; they are told once a run and left out, so that the
 // rest is copied and the job can check out. A drive whose type says too little is asked itself, only once
 // its check let the job write there; the family whose words fit what it keeps is given back.
-FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family) {
-    NameRules rules = nameRulesOf(family);
+FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, const FilesystemFamily known) {
+    FilesystemFamily family = known;
+    NameRules rules = nameRulesOf(known);
     if (m_seams.nameProbe && filesystemIsAsked(m_driveFilesystem))
         if (const auto answers =
                 m_seams.nameProbe->ask(systemPath(m_storedJob.destination, m_seams.pathStyle))) {
@@ -304,9 +305,10 @@ FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, Filesy
     if (m_misfits.empty())
         return family;
     constexpr std::size_t kShown = 3;
-    const std::string drive = familyName(family).empty() ? "o disco de destino" : familyName(family);
+    // A drive of unknown type is not named after the family whose words it was given.
+    const std::string where = familyName(known).empty() ? "no disco de destino" : "em " + familyName(known);
     std::string line = jobName(row) + ": " + std::to_string(m_misfits.size()) +
-                       (m_misfits.size() == 1 ? " nome não cabe em " : " nomes não cabem em ") + drive + ": ";
+                       (m_misfits.size() == 1 ? " nome não cabe " : " nomes não cabem ") + where + ": ";
     for (std::size_t i = 0; i < m_misfits.size() && i < kShown; ++i)
         line += (i > 0 ? ", " : "") + m_misfits[i];
     m_log.log(line + (m_misfits.size() > kShown ? ", …" : ""));

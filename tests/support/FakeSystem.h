@@ -45,10 +45,11 @@ public:
 };
 
 // Says every folder holds something, so that no job is held back before its start, and knows the regular
-// files of `files`.
+// files of `files` and the entries `below` every source.
 class FilledFolders : public FolderProbe {
 public:
     FolderState state(const std::string& /*path*/) override { return FolderState::HoldsEntries; }
+    std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) override { return below; }
     std::optional<FileFacts> fileFacts(const std::string& path) override {
         const auto found = files.find(path);
         if (found == files.end())
@@ -57,6 +58,8 @@ public:
     }
 
     std::map<std::string, FileFacts> files;
+    // What every source holds.
+    std::vector<SourceEntry> below;
 };
 
 // rsync's answer to "--version", as this machine's rsync gives it.
