@@ -12,6 +12,7 @@
 namespace quelvano {
 
 class AwakeRequest;
+class NameProbe;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
@@ -54,6 +55,8 @@ struct FormSeams {
     // Tells of a run that ended while the window was not the active one; none tells nobody.
     Notifier* notifier = nullptr;
     AwakeRequest* awake = nullptr;
+    // Asks a destination's drive what names it holds, where its type says too little.
+    NameProbe* nameProbe = nullptr;
     // Has the system start the run at set times; none where the program cannot schedule.
     Scheduler* scheduler = nullptr;
 };
