@@ -83,20 +83,19 @@ TEST(NameFit, TwinsInEveryAlphabetClashOnExfatAndNtfsAndNowhereElse) {
         bool twins;
     };
     const std::vector<TwinCase> cases{
-        {"\xc3\x89vora.txt", "\xc3\xa9vora.txt", true}, // Évora, évora
-        {"\xc3\x87"
-         "ASA",
-         "\xc3\xa7"
-         "asa",
-         true}, // ÇASA, çasa
-        {"\xce\xa3\xce\x9f\xce\xa6\xce\x8a\xce\x91", "\xcf\x83\xce\xbf\xcf\x86\xce\xaf\xce\xb1",
-         true},                                                         // ΣΟΦΊΑ, σοφία
-        {"\xd0\x9c\xd0\x98\xd0\xa0", "\xd0\xbc\xd0\xb8\xd1\x80", true}, // МИР, мир
+#ifdef _WIN32
+        // Names come in the system's code page, Windows-1252 here.
+        {"\311vora.txt", "\351vora.txt", true}, // Évora, évora
+        {"\307ASA", "\347asa", true},           // ÇASA, çasa
+        {"\351vora.txt", "evora.txt", false},
+        {"stra\337e", "STRASSE", false},
+#else
+        {"Évora.txt", "évora.txt", true},  {"ÇASA", "çasa", true},
+        {"ΣΟΦΊΑ", "σοφία", true},          {"МИР", "мир", true},
+        {"évora.txt", "evora.txt", false}, // an accent is no case
+        {"straße", "STRASSE", false},      // nor is a letter's spelling in capitals, to these drives
+#endif
         {"README", "readme", true},
-        {"\xc3\xa9vora.txt", "evora.txt", false}, // an accent is no case
-        {"stra\xc3\x9f"
-         "e",
-         "STRASSE", false}, // straße is not STRASSE to these drives
     };
     for (const TwinCase& c : cases) {
         const std::vector<SourceEntry> entries{{c.second, false}, {c.first, false}};

@@ -1,6 +1,6 @@
 #include "DriveNameProbe.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -112,9 +112,13 @@ private:
     int m_folder = -1;
 };
 
-// The drive refuses a name it will not make, and one it makes under another name (a trailing dot dropped).
+// The drive refuses a name it will not make, and one it lists under another name (a trailing dot dropped, as
+// a share served by Windows does, which still finds the file by the name it was given).
 bool refuses(const ProbeFolder& probe, const std::string& name) {
-    return !probe.holds(name) || !probe.exists(name);
+    if (!probe.holds(name))
+        return true;
+    const std::vector<std::string> listed = probe.names();
+    return std::find(listed.begin(), listed.end(), name) == listed.end();
 }
 
 } // namespace
