@@ -1358,18 +1358,6 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);
 }
 
-// Answers as told, and keeps where it was asked.
-class FakeNameProbe : public NameProbe {
-public:
-    std::optional<DriveAnswers> ask(const std::string& destination) override {
-        asked.push_back(destination);
-        return answer;
-    }
-
-    std::optional<DriveAnswers> answer;
-    Lines asked;
-};
-
 class SyncRunNameProbeTest : public SyncRunDriveTest {
 protected:
     SyncRunNameProbeTest() {
@@ -1386,7 +1374,7 @@ protected:
         probe.answer = answers;
     }
 
-    FakeNameProbe probe;
+    test::FakeNameProbe probe;
 };
 
 TEST_F(SyncRunNameProbeTest, ADriveOfUnknownTypeIsAskedAndWhatItRefusedIsLeftOutAndTold) {
