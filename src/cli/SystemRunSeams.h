@@ -13,6 +13,7 @@ namespace quelvano {
 class AwakeRequest;
 class Clock;
 class FolderProbe;
+class NameProbe;
 class OutputRunner;
 class ProcessStarter;
 class Ticker;
@@ -32,6 +33,8 @@ struct SystemRunSeams {
     Ticker* ticker = nullptr;
     bool errorsIsTerminal = false;
     AwakeRequest* awake = nullptr;
+    // Asks a destination's drive what names it holds, where its type says too little.
+    NameProbe* nameProbe = nullptr;
     std::function<VolumeFacts(const std::string&)> volumeOf = {};
 };
 

@@ -176,7 +176,8 @@ RunSeams UnattendedRun::runSeams() {
                     .rsyncLogs = m_seams.rsyncLogs,
                     .ticker = m_seams.system.errorsIsTerminal ? m_seams.system.ticker : nullptr,
                     .records = m_seams.records,
-                    .awake = m_seams.system.awake};
+                    .awake = m_seams.system.awake,
+                    .nameProbe = m_seams.system.nameProbe};
 }
 
 void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {

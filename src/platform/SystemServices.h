@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DateTimeText.h"
+#include "run/NameProbe.h"
 #include "settings/Settings.h"
 
 #include <cstdint>
@@ -51,6 +52,8 @@ public:
     // None where the system has no notifications this program can reach.
     Notifier* notifier() { return m_notifier.get(); }
     AwakeRequest& awake() { return *m_awake; }
+    // None where a drive's type always tells what names it holds, as on Windows.
+    NameProbe* nameProbe() { return m_nameProbe.get(); }
     // None where runs cannot be scheduled from the window yet.
     Scheduler* scheduler() { return m_scheduler.get(); }
     Clock& clock() { return *m_clock; }
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<JobRecords> m_records;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<AwakeRequest> m_awake;
+    std::unique_ptr<NameProbe> m_nameProbe;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;

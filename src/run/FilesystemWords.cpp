@@ -37,6 +37,19 @@ FilesystemFamily filesystemFamily(std::string_view typeName) {
     return FilesystemFamily::Posix;
 }
 
+bool filesystemIsAsked(std::string_view typeName) {
+    static constexpr std::array<std::string_view, 14> kKnownPosix{
+        "ext2", "ext3", "ext4",     "btrfs", "xfs",      "tmpfs",  "zfs",
+        "f2fs", "jfs",  "reiserfs", "ramfs", "bcachefs", "nilfs2", "overlay"};
+    const std::string name = lowered(typeName);
+    const FilesystemFamily family = filesystemFamily(name);
+    if (family == FilesystemFamily::Ntfs)
+        return true;
+    if (family != FilesystemFamily::Posix)
+        return false;
+    return std::find(kKnownPosix.begin(), kKnownPosix.end(), name) == kKnownPosix.end();
+}
+
 std::vector<std::string> filesystemOptions(FilesystemFamily family) {
     // These filesystems hold no owner, group or POSIX permissions: asking rsync to keep them fails or,
     // through Cygwin, turns them into access lists other Windows accounts cannot open.

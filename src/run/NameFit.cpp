@@ -1,5 +1,7 @@
 #include "NameFit.h"
 
+#include "CaseFolding.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -51,21 +53,24 @@ bool isValidUtf8(std::string_view text) {
 
 #endif
 
-bool nameFits(FilesystemFamily family, std::string_view name, bool symlink) {
-    if (symlink && (family == FilesystemFamily::Fat || family == FilesystemFamily::Exfat))
+bool nameFits(const NameRules& rules, std::string_view name, bool symlink) {
+    if (symlink && rules.refusesSymlinks)
         return false;
-    if (name.empty() || name.back() == '.' || name.back() == ' ')
+    if (name.empty() || (rules.refusesTrailingDot && name.back() == '.') ||
+        (rules.refusesTrailingBlank && name.back() == ' '))
+        return false;
+    if (rules.refusesReservedNames && isReservedWindowsName(name))
         return false;
     for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 ||
-            std::string_view(":?*\"<>|\\").find(c) != std::string_view::npos)
+        if ((rules.refusesControlCharacters && static_cast<unsigned char>(c) < 0x20) ||
+            rules.refusedCharacters.find(c) != std::string::npos)
             return false;
 #ifdef _WIN32
     // Windows hands names over in its own code page, which Cygwin turns into the drive's own names.
     return true;
 #else
     // Linux names are bytes; the FUSE drivers of these filesystems take only UTF-8.
-    return isValidUtf8(name);
+    return !rules.wantsUtf8 || isValidUtf8(name);
 #endif
 }
 
@@ -79,11 +84,23 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Case folding of ASCII letters only, as every one of these filesystems at least does.
-std::string folded(std::string text) {
+std::string asciiLowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+// The name two names the drive takes as one share.
+std::string comparedName(CaseFolding folding, const std::string& name) {
+    switch (folding) {
+    case CaseFolding::None:
+        return name;
+    case CaseFolding::Ascii:
+        return asciiLowered(name);
+    case CaseFolding::Unicode:
+        return foldedCase(name);
+    }
+    return name;
 }
 
 bool inside(const std::string& path, const std::set<std::string>& folders) {
@@ -109,22 +126,68 @@ std::string literalPattern(const std::string& text) {
 
 } // namespace
 
-std::vector<std::string> namesThatDoNotFit(FilesystemFamily family, const std::vector<SourceEntry>& entries) {
-    std::vector<std::string> misfits;
+NameRules nameRulesOf(FilesystemFamily family) {
     if (family == FilesystemFamily::Posix)
+        return {};
+    return {.refusedCharacters = ":?*\"<>|\\",
+            .refusesControlCharacters = true,
+            .refusesTrailingDot = true,
+            .refusesTrailingBlank = true,
+            .refusesReservedNames = false,
+            .wantsUtf8 = true,
+            .refusesSymlinks = family != FilesystemFamily::Ntfs,
+            .folding = CaseFolding::Unicode};
+}
+
+NameRules joined(const NameRules& one, const NameRules& other) {
+    NameRules both = one;
+    for (const char c : other.refusedCharacters)
+        if (both.refusedCharacters.find(c) == std::string::npos)
+            both.refusedCharacters += c;
+    both.refusesControlCharacters |= other.refusesControlCharacters;
+    both.refusesTrailingDot |= other.refusesTrailingDot;
+    both.refusesTrailingBlank |= other.refusesTrailingBlank;
+    both.refusesReservedNames |= other.refusesReservedNames;
+    both.wantsUtf8 |= other.wantsUtf8;
+    both.refusesSymlinks |= other.refusesSymlinks;
+    both.folding = std::max(one.folding, other.folding);
+    return both;
+}
+
+bool isReservedWindowsName(std::string_view name) {
+    const std::string base = asciiLowered(std::string(name.substr(0, name.find('.'))));
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul")
+        return true;
+    return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' &&
+           base[3] <= '9';
+}
+
+std::vector<std::string> namesThatDoNotFit(const NameRules& rules, const std::vector<SourceEntry>& entries) {
+    std::vector<std::string> misfits;
+    if (rules == NameRules{})
         return misfits;
+    // In rsync's order, by bytes: of names the drive takes as one, the first by that order is the one kept,
+    // whatever order the source's folder lists them in.
+    std::vector<SourceEntry> sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SourceEntry& one, const SourceEntry& other) { return one.path < other.path; });
     std::set<std::string> left;
-    std::map<std::string, std::set<std::string>> seen; // folder -> folded names
-    for (const SourceEntry& entry : entries) {
+    std::map<std::string, std::set<std::string>> seen; // folder -> names as the drive compares them
+    for (const SourceEntry& entry : sorted) {
         if (inside(entry.path, left))
             continue;
-        const bool clash = !seen[folderOf(entry.path)].insert(folded(nameOf(entry.path))).second;
-        if (clash || !nameFits(family, nameOf(entry.path), entry.symlink)) {
+        const std::string name = nameOf(entry.path);
+        const bool clash = !seen[folderOf(entry.path)].insert(comparedName(rules.folding, name)).second;
+        if (clash || !nameFits(rules, name, entry.symlink)) {
             misfits.push_back(entry.path);
             left.insert(entry.path);
         }
     }
     return misfits;
+}
+
+std::vector<std::string> namesThatDoNotFit(FilesystemFamily family, const std::vector<SourceEntry>& entries) {
+    return namesThatDoNotFit(nameRulesOf(family), entries);
 }
 
 std::string familyName(FilesystemFamily family) {

@@ -15,6 +15,7 @@
 #include "JobRefusal.h"
 #include "Lixeira.h"
 #include "NameFit.h"
+#include "NameProbe.h"
 #include "OutputRunner.h"
 #include "RsyncIdentity.h"
 #include "RunHistory.h"
@@ -199,8 +200,7 @@ void SyncRun::startNextRow() {
         const auto used = useDestinationDrive(row);
         if (!used)
             return;
-        family = *used;
-        leaveOutWhatDoesNotFit(row, job, family);
+        family = leaveOutWhatDoesNotFit(row, job, *used);
     }
     m_keepingReplaced = m_model.keepsReplaced();
     if (m_keepingReplaced)
@@ -277,6 +277,7 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row) {
     const std::string destination = systemPath(m_storedJob.destination, m_seams.pathStyle);
     const DriveLook drive = m_seams.drives->look(destination);
     m_driveIsNew = drive.kind == DriveLook::Kind::New;
+    m_driveFilesystem = drive.filesystem;
     if (const auto question = driveQuestion(drive, row, m_storedJob.destination)) {
         if (!m_seams.prompter.ask(*question)) {
             problem(jobName(row) + " não executada: " + driveRefusal(drive, row, m_storedJob.destination));
@@ -288,21 +289,32 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row) {
 }
 
 // Names the drive cannot hold fail rsync every night; they are told once a run and left out, so that the
-// rest is copied and the job can check out.
-void SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family) {
+// rest is copied and the job can check out. A drive whose type says too little is asked itself, only once
+// its check let the job write there; the family whose words fit what it keeps is given back.
+FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, const FilesystemFamily known) {
+    FilesystemFamily family = known;
+    NameRules rules = nameRulesOf(known);
+    if (m_seams.nameProbe && filesystemIsAsked(m_driveFilesystem))
+        if (const auto answers =
+                m_seams.nameProbe->ask(systemPath(m_storedJob.destination, m_seams.pathStyle))) {
+            rules = joined(rules, answers->names);
+            family = familyForWords(family, *answers);
+        }
     m_misfits =
-        namesThatDoNotFit(family, m_seams.folders.entriesBelow(systemPath(job.source, m_seams.pathStyle)));
+        namesThatDoNotFit(rules, m_seams.folders.entriesBelow(systemPath(job.source, m_seams.pathStyle)));
     if (m_misfits.empty())
-        return;
+        return family;
     constexpr std::size_t kShown = 3;
+    // A drive of unknown type is not named after the family whose words it was given.
+    const std::string where = familyName(known).empty() ? "no disco de destino" : "em " + familyName(known);
     std::string line = jobName(row) + ": " + std::to_string(m_misfits.size()) +
-                       (m_misfits.size() == 1 ? " nome não cabe em " : " nomes não cabem em ") +
-                       familyName(family) + ": ";
+                       (m_misfits.size() == 1 ? " nome não cabe " : " nomes não cabem ") + where + ": ";
     for (std::size_t i = 0; i < m_misfits.size() && i < kShown; ++i)
         line += (i > 0 ? ", " : "") + m_misfits[i];
     m_log.log(line + (m_misfits.size() > kShown ? ", …" : ""));
     for (const std::string& misfit : m_misfits)
         m_log.record("    não cabe: " + misfit);
+    return family;
 }
 
 // Days older than the user keeps go before the job adds today's; what cannot be removed is told and

@@ -25,6 +25,7 @@ class Clock;
 class DestinationDrives;
 class FolderProbe;
 class JobRecords;
+class NameProbe;
 class OutputRunner;
 class Prompter;
 class RunHistory;
@@ -60,6 +61,9 @@ struct RunSeams {
     JobRecords* records = nullptr;
     // Keeps the computer awake while a run goes on; none leaves it to the system.
     AwakeRequest* awake = nullptr;
+    // Asks a destination's drive what names it holds where its filesystem's type says too little; none
+    // goes by the type alone.
+    NameProbe* nameProbe = nullptr;
 };
 
 // What a run adds after a job's exclusions (`job` as rsync is given it): the words for its destination's
@@ -135,7 +139,7 @@ private:
     void startNextRow();
     std::optional<FilesystemFamily> useDestinationDrive(int row);
     void tieDestinationDrive();
-    void leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
+    FilesystemFamily leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
     void emptyOldLixeiraDays(int row, const Job& job);
     void onLooked(unsigned token, const CapturedRun& run);
     void startTerminal();
@@ -191,6 +195,7 @@ private:
     std::string m_statusBefore;
     std::vector<std::string> m_excludeOptions;
     std::vector<std::string> m_jobOptions; // the current job's exclusions and its filesystem's words
+    std::string m_driveFilesystem;         // the type of the current job's destination filesystem, as told
     bool m_driveIsNew = false;      // the destination is to be tied to its drive before rsync writes into it
     bool m_keepingReplaced = false; // the current job keeps what it deletes or replaces in the lixeira
     std::vector<std::string> m_misfits; // the current job's names its drive cannot hold

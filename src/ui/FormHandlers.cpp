@@ -38,7 +38,8 @@ RunSeams runSeamsOf(const FormSeams& seams) {
                     .rsyncLogs = seams.rsyncLogs,
                     .ticker = seams.ticker,
                     .records = seams.records,
-                    .awake = seams.awake};
+                    .awake = seams.awake,
+                    .nameProbe = seams.nameProbe};
 }
 
 constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";

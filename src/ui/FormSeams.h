@@ -13,6 +13,7 @@
 namespace quelvano {
 
 class AwakeRequest;
+class NameProbe;
 class Clock;
 class DestinationDrives;
 class FolderProbe;
@@ -55,6 +56,8 @@ struct FormSeams {
     // Tells of a run that ended while the window was not the active one; none tells nobody.
     Notifier* notifier = nullptr;
     AwakeRequest* awake = nullptr;
+    // Asks a destination's drive what names it holds, where its type says too little.
+    NameProbe* nameProbe = nullptr;
     // Has the system start the run at set times; none where the program cannot schedule.
     Scheduler* scheduler = nullptr;
     // The hold a run with no window takes on the settings file, taken only while this window runs jobs or

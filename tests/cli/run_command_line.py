@@ -18,6 +18,8 @@ import unittest
 program = None
 claim_probe = None
 RSYNC = shutil.which("rsync") or "/usr/bin/rsync"
+NOBODY = 65534
+DROP_TO_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 STAMPED = re.compile(r"^\S+ \S+( - .*)$")
 
 
@@ -97,9 +99,9 @@ class CommandLineTest(unittest.TestCase):
         with open(where or self.settings, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
 
-    def quelvano(self, *arguments, command=None, extra=None):
+    def quelvano(self, *arguments, command=None, extra=None, user=()):
         """Runs the program as cron would: no display, no session bus, no terminal, no locale; `extra` adds to
-        that environment."""
+        that environment, and `user` is the command that starts it as another user."""
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
                                     "XDG_RUNTIME_DIR", "LANG", "LC_ALL")}
@@ -108,7 +110,7 @@ class CommandLineTest(unittest.TestCase):
         environment["QT_QPA_PLATFORM"] = "xcb"
         environment.update(extra or {})
         # Names that are not UTF-8 reach the output byte for byte.
-        return subprocess.run([command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
+        return subprocess.run([*user, command or program, *arguments], env=environment, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, errors="surrogateescape", timeout=60,
                               cwd=self.folder)
 
@@ -515,21 +517,118 @@ class DestinationDriveTest(CommandLineTest):
         self.assertEqual(history.count("o disco de destino não está presente"), 1)
         self.assertEqual(history.count("foi recriada ou esvaziada"), 1)
 
-    def mount_image(self, kind, where, label):
-        """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g)."""
-        image = self.path(f"{kind}.img")
+    def mount_image(self, kind, where, label, options=(), loop=False):
+        """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g, with
+        `options`; on a loop device when `loop`, which the system then calls fuseblk)."""
+        image = self.path(f"{kind}-{os.path.basename(where)}.img")
         with open(image, "wb") as f:
             f.truncate(32 * 1024 * 1024)
         if kind == "exfat":
             subprocess.run(["mkfs.exfat", "-L", label, image], check=True, capture_output=True)
+        else:
+            subprocess.run(["mkntfs", "-F", "-f", "-L", label, image], check=True, capture_output=True)
+        device = image
+        if kind == "exfat" or loop:
             device = subprocess.run(["losetup", "-f", "--show", image], check=True, capture_output=True,
                                     text=True).stdout.strip()
             self.addCleanup(subprocess.run, ["losetup", "-d", device], capture_output=True)
-            subprocess.run(["mount.exfat-fuse", device, where], check=True, capture_output=True)
-        else:
-            subprocess.run(["mkntfs", "-F", "-f", "-L", label, image], check=True, capture_output=True)
-            subprocess.run(["ntfs-3g", image, where], check=True, capture_output=True)
+        mount = ["mount.exfat-fuse"] if kind == "exfat" else ["ntfs-3g", *options]
+        subprocess.run([*mount, device, where], check=True, capture_output=True)
         self.addCleanup(subprocess.run, ["umount", where], capture_output=True)
+
+    def run_twice_leaving_out(self, settings, drive, misfits, where, user=()):
+        """Runs the job twice: each run ends well, tells the names left out once, and leaves nothing of its
+        probe on the drive. Gives the names the history says were left out."""
+        for run in range(2):
+            result = self.quelvano("--run", "--settings", settings, user=user)
+            self.assertEqual(result.returncode, 0, f"run {run + 1}: {result.stdout}{result.stderr}")
+            shown = events(result.stdout)
+            told = [line for line in shown if line.startswith(" - Tarefa1: ")]
+            self.assertEqual(len(told), 1, shown)
+            count = f"{len(misfits)} nomes não cabem" if len(misfits) > 1 else "1 nome não cabe"
+            self.assertTrue(told[0].startswith(f" - Tarefa1: {count} {where}: "), told[0])
+            outcome = [line for line in shown if line.startswith(" - Tarefa1 conferida: ")]
+            self.assertEqual(len(outcome), 1, shown)
+            self.assertTrue(outcome[0].endswith(f", {len(misfits)} nome{'s' if len(misfits) > 1 else ''} não "
+                                                f"copiado{'s' if len(misfits) > 1 else ''}"), outcome[0])
+            self.assertEqual(result.stderr, "", "rsync met no name it could not write")
+            self.assertEqual([name for name in os.listdir(drive) if name.startswith(".quelvano-sonda")], [])
+        history = self.history(settings)
+        return {line[len("    não cabe: "):] for line in history if line.startswith("    não cabe: ")}
+
+    def test_case_twins_in_any_alphabet_are_copied_once_onto_exfat(self):
+        source = self.path("Documentos")
+        write_tree(source, {"Évora.txt": "maiúscula", "évora.txt": "minúscula", "МИР.txt": "мир",
+                            "мир.txt": "МИР", "carta.txt": "olá"})
+        drive = self.path("media", "exfat")
+        os.makedirs(drive)
+        self.mount_image("exfat", drive, "COPIA")
+        self.write_settings([(source, drive + "/")])
+
+        left_out = self.run_twice_leaving_out(self.settings, drive, ["évora.txt", "мир.txt"], "em exFAT")
+
+        self.assertEqual(left_out, {"évora.txt", "мир.txt"})
+        # The first of each pair by bytes is kept, run after run, with its own content.
+        self.assertEqual(read_backup(drive), {"Documentos/Évora.txt": "maiúscula", "Documentos/МИР.txt": "мир",
+                                              "Documentos/carta.txt": "olá"})
+        self.assertEqual(sorted(os.listdir(os.path.join(drive, "Documentos"))),
+                         sorted(["Évora.txt", "МИР.txt", "carta.txt"]))
+
+    def test_windows_device_names_are_left_out_where_ntfs_is_mounted_with_windows_names(self):
+        source = self.path("Documentos")
+        names = {"CON": "c", "aux.txt": "a", "nul": "n", "com1.txt": "m", "Lpt9.tar.gz": "l"}
+        write_tree(source, {**names, "carta.txt": "olá", "console.txt": "não é CON", "com10.txt": "nem COM1"})
+        cases = {"windows_names": (["-o", "windows_names"], set(names),
+                                   {"carta.txt": "olá", "console.txt": "não é CON", "com10.txt": "nem COM1"}),
+                 # Mounted plainly, ntfs-3g holds them all: nothing is left out.
+                 "plain": ([], set(), {**names, "carta.txt": "olá", "console.txt": "não é CON",
+                                       "com10.txt": "nem COM1"})}
+        for mount, (options, misfits, copied) in cases.items():
+            with self.subTest(mount):
+                drive = self.path("media", mount)
+                os.makedirs(drive)
+                self.mount_image("ntfs", drive, "COPIA", options)
+                settings = self.path(f"{mount}.ini")
+                self.write_settings([(source, drive + "/")], where=settings)
+                if misfits:
+                    left_out = self.run_twice_leaving_out(settings, drive, sorted(misfits), "em NTFS")
+                    self.assertEqual(left_out, misfits)
+                else:
+                    for run in range(2):
+                        result = self.quelvano("--run", "--settings", settings)
+                        self.assertEqual((result.returncode, result.stderr), (0, ""), result.stdout)
+                        self.assertFalse([line for line in events(result.stdout) if "não cabe" in line])
+                self.assertEqual(read_backup(drive), {f"Documentos/{name}": text for name, text in copied.items()})
+                self.assertEqual([name for name in os.listdir(drive) if name.startswith(".quelvano-sonda")], [])
+
+    def test_ntfs_that_a_normal_user_sees_as_fuseblk_is_asked_what_it_holds(self):
+        # The device of a loop mount is root's alone: the user's program cannot read what filesystem it holds.
+        if subprocess.run(DROP_TO_NOBODY + ["true"], capture_output=True).returncode != 0:
+            self.skipTest("the program cannot run as the unprivileged user nobody here")
+        os.chmod(self.folder, 0o755)
+        home = self.path("casa")
+        source = os.path.join(home, "Documentos")
+        latin1 = os.fsdecode(b"rela\xe7\xe3o.txt")
+        write_tree(source, {"carta.txt": "olá", "fotos/praia.jpg": "jpg", latin1: "l"})
+        for folder, _, _ in os.walk(home):
+            os.chown(folder, NOBODY, NOBODY)
+        drive = self.path("media", "ntfs")
+        os.makedirs(drive)
+        self.mount_image("ntfs", drive, "COPIA", loop=True)
+        self.assertEqual(self.filesystem_type(drive), "fuseblk")
+        settings = os.path.join(home, "copia.ini")
+        self.write_settings([(source, drive + "/")], where=settings)
+        os.chown(settings, NOBODY, NOBODY)
+
+        left_out = self.run_twice_leaving_out(settings, drive, [latin1], "no disco de destino", user=DROP_TO_NOBODY)
+
+        # The drive refused the name that is not UTF-8 and kept the rest.
+        self.assertEqual(left_out, {latin1})
+        self.assertEqual(read_backup(drive), {"Documentos/carta.txt": "olá", "Documentos/fotos/praia.jpg": "jpg"})
+
+    def filesystem_type(self, path):
+        return subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", path], capture_output=True, text=True,
+                              check=True).stdout.strip()
 
     def test_exfat_and_ntfs_destinations_copy_what_they_can_hold_and_tell_the_rest_once(self):
         source = self.path("Documentos")

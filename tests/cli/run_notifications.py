@@ -7,6 +7,7 @@ copies, the computer is kept awake: a stand-in for logind on a private system bu
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -35,8 +36,9 @@ class NotificationTest(CommandLineTest):
         # The session's bus where systemd puts it, which is all a run from cron can find.
         self.runtime = self.desktop.runtime
         self.bus = "unix:path=" + os.path.join(self.runtime, "bus")
-        self.desktop.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.bus],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=self.desktop.environment())
+        self.session_bus = self.desktop.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.bus],
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                              env=self.desktop.environment())
         wait_until(lambda: os.path.exists(os.path.join(self.runtime, "bus")), 10, "the session bus")
         config = self.path("dunstrc")
         with open(config, "w", encoding="utf-8") as f:
@@ -126,6 +128,31 @@ class NotificationTest(CommandLineTest):
         self.assertLess(time.monotonic() - started, 20)
         self.assertEqual(self.notices(), [])
 
+    def test_a_session_bus_that_does_not_answer_leaves_the_run_as_it_was(self):
+        self.write_settings([(self.good, self.destination), (self.path("sumiu"), self.destination)])
+        stop(self, self.session_bus)
+        for k, how in enumerate(("cron", "timer")):
+            with self.subTest(how=how):
+                write_tree(self.good, {f"novo{k}.txt": how})
+                # A run that never ends fails here, by the call's own time limit.
+                result = self.run_as(how)
+
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(events(result.stdout)[-1], " - 1 de 2 tarefas conferidas")
+                self.assertEqual(read_backup(self.destination),
+                                 {"boa/a.txt": "a", "boa/novo0.txt": "cron", **({"boa/novo1.txt": "timer"} if k else {})})
+
+        # The same bus, answering again, is told of the next run: the silence was the stopped daemon's.
+        os.kill(self.session_bus.pid, signal.SIGCONT)
+        self.assertEqual(self.run_as("cron").returncode, 1)
+        self.assertEqual([summary for summary, _, _ in self.notices()], ["Quelvano: 1 de 2 tarefas com problema"])
+
+
+def stop(test, process):
+    """Stops a bus daemon as SIGSTOP does: its socket still takes connections, and nothing answers them."""
+    os.kill(process.pid, signal.SIGSTOP)
+    test.addCleanup(os.kill, process.pid, signal.SIGCONT)
+
 
 class SleepLockTest(CommandLineTest):
     def setUp(self):
@@ -136,8 +163,8 @@ class SleepLockTest(CommandLineTest):
         self.record = self.path("logind.txt")
         self.system_bus = "unix:path=" + self.path("system_bus")
         self.processes = []
-        self.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.system_bus],
-                   stderr=subprocess.DEVNULL)
+        self.system_bus_daemon = self.start(["dbus-daemon", "--session", "--nofork", "--address=" + self.system_bus],
+                                            stderr=subprocess.DEVNULL)
         wait_until(lambda: os.path.exists(self.path("system_bus")), 10, "the private system bus")
         logind = self.start([self.stand_in, self.record], stdout=subprocess.PIPE, text=True,
                             env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=self.system_bus))
@@ -174,6 +201,24 @@ class SleepLockTest(CommandLineTest):
         self.assertEqual(lines[-1], "released")
         self.assertGreaterEqual(len(lines), 4, lines)
         self.assertEqual(set(lines[1:-1]), {"rsync"}, lines)
+
+    def test_a_system_bus_that_does_not_answer_holds_nothing_and_the_copy_is_made(self):
+        source = self.path("casa", "docs")
+        write_tree(source, {"a.txt": "a"})
+        destination = self.path("copia") + "/"
+        os.makedirs(destination)
+        self.write_settings([(source, destination)])
+        stop(self, self.system_bus_daemon)
+
+        # A run that never ends fails here, by the call's own time limit.
+        result = self.quelvano("--run", "--settings", self.settings,
+                               extra={"DBUS_SYSTEM_BUS_ADDRESS": self.system_bus})
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(events(result.stdout)[-1], " - 1 de 1 tarefa conferida")
+        self.assertEqual(read_backup(destination), {"docs/a.txt": "a"})
+        self.assertFalse(os.path.exists(self.record) and open(self.record, encoding="utf-8").read(),
+                         "logind was reached through a stopped bus")
 
 
 def main():

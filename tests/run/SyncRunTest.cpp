@@ -2,6 +2,7 @@
 
 #include "model/SyncModel.h"
 #include "run/DestinationDrives.h"
+#include "run/NameProbe.h"
 #include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
@@ -1355,6 +1356,99 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
                               "'/cygdrive/F/Copia/' ";
     EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);
+}
+
+class SyncRunNameProbeTest : public SyncRunDriveTest {
+protected:
+    SyncRunNameProbeTest() {
+        RunSeams withProbe = seams(starter, prompter, shutdown);
+        withProbe.drives = &drives;
+        withProbe.nameProbe = &probe;
+        guardedRun = std::make_unique<SyncRun>(model, withProbe);
+        folders.below = {{"a:b.txt", false}, {"CON", false}, {"carta.txt", false}, {"fim.", false}};
+        // Refused ":" and Windows' device names, held the rest, and kept no permissions.
+        DriveAnswers answers;
+        answers.names.refusedCharacters = ":";
+        answers.names.refusesReservedNames = true;
+        answers.keepsPermissions = false;
+        probe.answer = answers;
+    }
+
+    test::FakeNameProbe probe;
+};
+
+TEST_F(SyncRunNameProbeTest, ADriveOfUnknownTypeIsAskedAndWhatItRefusedIsLeftOutAndTold) {
+    drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "fuseblk"};
+    starter.answerAtOnce = kRan;
+    guardedRun->RunJobs();
+
+    EXPECT_EQ(probe.asked, Lines{"E:/Copia/"});
+    ASSERT_EQ(starter.starts.size(), 1u);
+    const std::string job =
+        " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
+        "--delete-before -av --no-perms --no-owner --no-group --exclude '/Dados1/CON'  "
+        "--exclude '/Dados1/a:b.txt'  '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
+    EXPECT_EQ(starter.starts[0].parameters.substr(0, job.size()), job);
+    const Lines shown = events();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(),
+                         " - Tarefa1: 2 nomes não cabem no disco de destino: CON, a:b.txt"),
+              1)
+        << testing::PrintToString(shown);
+}
+
+TEST_F(SyncRunNameProbeTest, NtfsIsAskedForTheNamesItsMountRefusesBesidesItsOwn) {
+    drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "ntfs"};
+    starter.answerAtOnce = kRan;
+    guardedRun->RunJobs();
+
+    EXPECT_EQ(probe.asked, Lines{"E:/Copia/"});
+    const Lines shown = events();
+    EXPECT_EQ(
+        std::count(shown.begin(), shown.end(), " - Tarefa1: 3 nomes não cabem em NTFS: CON, a:b.txt, fim."),
+        1)
+        << testing::PrintToString(shown);
+}
+
+TEST_F(SyncRunNameProbeTest, NoDriveIsAskedWhereItsTypeTellsAllOrItsCheckRefusedIt) {
+    const struct {
+        const char* name;
+        DriveLook look;
+        bool userTakesIt;
+    } cases[] = {
+        {"ext4", {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "ext4"}, true},
+        {"exfat", {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "exfat"}, true},
+        {"another drive, refused",
+         {.kind = DriveLook::Kind::Other,
+          .expected = "COPIA, ntfs",
+          .found = "/, fuseblk",
+          .filesystem = "fuseblk"},
+         false},
+        {"no drive at its place, refused",
+         {.kind = DriveLook::Kind::NoDrive, .expected = "", .found = "/, ext4", .filesystem = ""},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drives.answer = c.look;
+        prompter.answerYes = c.userTakesIt;
+        starter.answerAtOnce = kRan;
+        guardedRun->RunJobs();
+        EXPECT_TRUE(probe.asked.empty());
+    }
+}
+
+TEST_F(SyncRunNameProbeTest, ADriveThatCouldNotBeAskedIsCopiedToAsItsTypeSays) {
+    probe.answer.reset();
+    drives.answer = {.kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = "fuseblk"};
+    starter.answerAtOnce = kRan;
+    guardedRun->RunJobs();
+
+    EXPECT_EQ(probe.asked, Lines{"E:/Copia/"});
+    ASSERT_EQ(starter.starts.size(), 1u);
+    const std::string job =
+        " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
+        "--delete-before -av '/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
+    EXPECT_EQ(starter.starts[0].parameters.substr(0, job.size()), job);
 }
 
 } // namespace

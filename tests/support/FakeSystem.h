@@ -3,6 +3,7 @@
 #include "run/Clock.h"
 #include "run/DestinationDrives.h"
 #include "run/FolderGuard.h"
+#include "run/NameProbe.h"
 #include "run/OutputRunner.h"
 #include "run/RsyncLogFiles.h"
 #include "run/RunHistory.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,10 +47,11 @@ public:
 };
 
 // Says every folder holds something, so that no job is held back before its start, and knows the regular
-// files of `files`.
+// files of `files` and the entries `below` every source.
 class FilledFolders : public FolderProbe {
 public:
     FolderState state(const std::string& /*path*/) override { return FolderState::HoldsEntries; }
+    std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) override { return below; }
     std::optional<FileFacts> fileFacts(const std::string& path) override {
         const auto found = files.find(path);
         if (found == files.end())
@@ -57,6 +60,20 @@ public:
     }
 
     std::map<std::string, FileFacts> files;
+    // What every source holds.
+    std::vector<SourceEntry> below;
+};
+
+// Answers what a drive holds as told, and keeps each destination it was asked about.
+class FakeNameProbe : public NameProbe {
+public:
+    std::optional<DriveAnswers> ask(const std::string& destination) override {
+        asked.push_back(destination);
+        return answer;
+    }
+
+    std::optional<DriveAnswers> answer;
+    std::vector<std::string> asked;
 };
 
 // rsync's answer to "--version", as this machine's rsync gives it.

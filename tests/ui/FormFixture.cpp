@@ -102,6 +102,7 @@ void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
                                               .rsyncLogs = rsyncLogs,
                                               .records = records,
                                               .notifier = notifier,
+                                              .nameProbe = nameProbe,
                                               .scheduler = scheduler},
                                     pickers);
     form->show();

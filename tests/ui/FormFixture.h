@@ -114,6 +114,8 @@ protected:
     // them.
     JobRecords* records = nullptr;
     Notifier* notifier = nullptr;
+    // Asks the destination's drive what it holds; none unless a test sets it.
+    NameProbe* nameProbe = nullptr;
     Scheduler* scheduler = nullptr;
     void useScheduler(Scheduler& used) { scheduler = &used; }
     std::unique_ptr<TForm1> form;

@@ -89,6 +89,32 @@ TEST_F(RunThroughWindowTest, ARunLogsEachJobSkipsBlankRowsAndColoursTheLog) {
     EXPECT_EQ(shutdown.requests, 0);
 }
 
+// "Sincronizar Agora" asks a drive whose type says too little, as a run with no window does, and leaves out
+// what it refused.
+TEST_F(RunThroughWindowTest, ARunAsksADriveOfUnknownTypeAndLeavesOutWhatItRefused) {
+    test::FakeNameProbe probe;
+    DriveAnswers answers;
+    answers.names.refusedCharacters = ":";
+    probe.answer = answers;
+    nameProbe = &probe;
+    startForm();
+    form->model().blankJob(2);
+    drives.answer.filesystem = "fuseblk";
+    folders.below = {{"a:b.txt", false}, {"carta.txt", false}};
+
+    click("button_backup");
+    QTRY_VERIFY(!form->run().isRunning());
+
+    EXPECT_EQ(probe.asked, (std::vector<std::string>{"/copia/", "/copia/"}));
+    ASSERT_EQ(starter.starts.size(), 2u);
+    EXPECT_EQ(starter.starts[0].job.options, (std::vector<std::string>{"--delete-before", "-av", "--exclude",
+                                                                       "*.tmp", "--exclude", "/a/a:b.txt"}));
+    EXPECT_EQ(starter.starts[1].job.options, (std::vector<std::string>{"--delete-before", "-av", "--exclude",
+                                                                       "*.tmp", "--exclude", "/c/a:b.txt"}));
+    EXPECT_TRUE(log()->toPlainText().contains(" - Tarefa1: 1 nome não cabe no disco de destino: a:b.txt"))
+        << log()->toPlainText().toStdString();
+}
+
 // The clipboard gets what the run would give the terminal for the current row, and only for a job.
 TEST_F(RunThroughWindowTest, CopyingTheCommandPutsTheCurrentJobsStartOnTheClipboard) {
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -1,33 +1,51 @@
 #include "DesktopNotifier.h"
 
+#include "BusAnswer.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QFileInfo>
+#include <QFile>
 #include <QVariantMap>
+#include <cctype>
+#include <string_view>
 #include <unistd.h>
 
 namespace quelvano {
 namespace {
 
-constexpr int kCallMilliseconds = 5000;
+// Each of the two calls, and the greeting before them: a service that does not answer costs no more.
+constexpr int kCallMilliseconds = 2000;
 const char* const kConnectionName = "quelvano-sessao";
 
-// The session's bus socket when this process was given no address: a run from cron or a timer's service.
-QString sessionBusAddress() {
+// The session's bus: the address given, or where systemd puts the bus when this process was given none (a
+// run from cron or a timer's service).
+std::string sessionBusAddress() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return {};
+        return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty())
         runtime = QStringLiteral("/run/user/") + QString::number(::getuid());
-    const QString socket = runtime + QStringLiteral("/bus");
-    return QFileInfo(socket).exists() ? QStringLiteral("unix:path=") + socket : QString();
+    // A bus address escapes every byte outside a few safe ones as %XX.
+    std::string address = "unix:path=";
+    for (const char byte : QFile::encodeName(runtime + QStringLiteral("/bus"))) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (std::isalnum(value) || std::string_view("/._-").find(byte) != std::string_view::npos) {
+            address += byte;
+            continue;
+        }
+        constexpr const char* kHex = "0123456789abcdef";
+        address += {'%', kHex[value >> 4U], kHex[value & 0xFU]};
+    }
+    return address;
 }
 
 QDBusConnection sessionBus() {
-    const QString address = sessionBusAddress();
-    if (address.isEmpty())
-        return QDBusConnection::sessionBus();
-    return QDBusConnection::connectToBus(address, QString::fromLatin1(kConnectionName));
+    const std::string address =
+        answeringBus(sessionBusAddress(), std::chrono::milliseconds(kCallMilliseconds));
+    if (address.empty())
+        return QDBusConnection(QString::fromLatin1(kConnectionName));
+    return QDBusConnection::connectToBus(QString::fromStdString(address),
+                                         QString::fromLatin1(kConnectionName));
 }
 
 QDBusMessage serviceCall(const char* method) {

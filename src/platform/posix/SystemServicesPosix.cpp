@@ -1,5 +1,6 @@
 #include "DesktopNotifier.h"
 #include "DiskSettingsFile.h"
+#include "DriveNameProbe.h"
 #include "EndSignals.h"
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
@@ -39,6 +40,7 @@ SystemServices::SystemServices()
     m_records = std::move(companions.records);
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
+    m_nameProbe = std::make_unique<DriveNameProbe>();
     m_scheduler = std::make_unique<UserScheduler>(program.string(), place.file.string());
     m_windowClaim = std::make_unique<LockFileClaim>(place.file, LockFileClaim::Holder::Window);
     m_runClaim = std::make_unique<LockFileClaim>(place.file);

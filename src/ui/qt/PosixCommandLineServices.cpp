@@ -4,6 +4,7 @@
 #include "model/PathForm.h"
 #include "platform/posix/DesktopNotifier.h"
 #include "platform/posix/DiskSettingsFile.h"
+#include "platform/posix/DriveNameProbe.h"
 #include "platform/posix/EndSignals.h"
 #include "platform/posix/LocaleRegionalSettings.h"
 #include "platform/posix/LockFileClaim.h"
@@ -26,6 +27,7 @@ namespace quelvano {
 
 struct PosixCommandLineServices::RunParts {
     LogindAwake awake;
+    DriveNameProbe nameProbe;
     QtForwardingStarter programs;
     QtOutputRunner checker;
     FileSystemFolders folders;
@@ -74,6 +76,7 @@ SystemRunSeams PosixCommandLineServices::runSeams() {
                           .ticker = &parts.ticker,
                           .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,
                           .awake = &parts.awake,
+                          .nameProbe = &parts.nameProbe,
                           .volumeOf = volumeFactsOf};
 }
 

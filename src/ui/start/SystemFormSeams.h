@@ -23,6 +23,7 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter) {
                      .records = &system.records(),
                      .notifier = system.notifier(),
                      .awake = &system.awake(),
+                     .nameProbe = system.nameProbe(),
                      .scheduler = system.scheduler(),
                      .holdForRun = [&system] { return system.holdForRun(); },
                      .releaseRunHold =
