@@ -4,7 +4,7 @@ namespace quelvano {
 
 std::string helpText() {
     return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO] [--settings ARQUIVO]]\n"
-           "     quelvano --restore N [--from AAAA-MM-DD] [--dry-run] [--settings ARQUIVO]\n"
+           "     quelvano --restore N [--from EXECUÇÃO] [--dry-run] [--settings ARQUIVO]\n"
            "     quelvano --help | --version\n"
            "\n"
            "Sem opções, abre a janela.\n"
@@ -19,8 +19,9 @@ std::string helpText() {
            "                      nunca foram conferidos; os outros são pulados\n"
            "  --restore N         copia de volta para a origem o que a cópia do trabalho N guarda,\n"
            "                      sem apagar nada na origem nem substituir arquivo mais novo que a cópia\n"
-           "  --from AAAA-MM-DD   com --restore: traz o que a execução desse dia apagou ou substituiu,\n"
-           "                      guardado na lixeira do destino, em vez da cópia\n"
+           "  --from EXECUÇÃO     com --restore: traz o que essa execução apagou ou substituiu, guardado\n"
+           "                      na lixeira do destino, em vez da cópia: AAAA-MM-DD_HHMMSS, como a\n"
+           "                      pasta da execução se chama, ou AAAA-MM-DD para a última execução do dia\n"
            "  --dry-run           com --restore: diz quantos itens seriam restaurados, sem alterar nada\n"
            "  --settings ARQUIVO  com --run ou --restore: usa este arquivo de configurações em vez do\n"
            "                      da janela\n"

@@ -55,6 +55,12 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
+    // A day given alone means its newest run; a link in the lixeira is never read through.
+    if (lixeiraDay)
+        lixeiraDay = lixeiraRunFor(
+                         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))),
+                         *lixeiraDay)
+                         .value_or(*lixeiraDay);
     m_paths = restorePaths(job, lixeiraDay);
     if (m_seams.folders.state(systemPath(m_paths.from, m_seams.pathStyle)) == FolderState::Missing) {
         m_log.log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
@@ -70,27 +76,23 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
                         });
 }
 
-// Where the destination keeps days of its lixeira, the user picks the mirror or one of them, newest
+// Where the destination keeps runs in its lixeira, the user picks the mirror or one of them, newest
 // first; false when none was picked.
 bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeiraDay) {
-    std::vector<std::string> days;
-    for (const std::string& folder :
-         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))))
-        if (quelvano::lixeiraDay(folder))
-            days.push_back(folder);
-    if (days.empty())
+    const std::vector<std::string> runs = lixeiraRunsNewestFirst(
+        m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))));
+    if (runs.empty())
         return true;
-    std::sort(days.rbegin(), days.rend());
     const std::string task = "Tarefa" + std::to_string(m_row);
-    const std::string choice = days.size() == 1
-                                   ? "o dia guardado na lixeira"
-                                   : "um dos " + std::to_string(days.size()) + " dias guardados na lixeira";
+    const std::string choice =
+        runs.size() == 1 ? "a execução guardada na lixeira"
+                         : "uma das " + std::to_string(runs.size()) + " execuções guardadas na lixeira";
     if (m_seams.prompter.ask("Restaurar a cópia atual da " + task + "? Não: escolher " + choice + "."))
         return true;
-    for (const std::string& day : days)
-        if (m_seams.prompter.ask("Restaurar o que a execução de " + day + " apagou ou substituiu na " + task +
-                                 "?")) {
-            lixeiraDay = day;
+    for (const std::string& run : runs)
+        if (m_seams.prompter.ask("Restaurar o que a execução de " + lixeiraRunText(run) +
+                                 " apagou ou substituiu na " + task + "?")) {
+            lixeiraDay = run;
             return true;
         }
     return false;

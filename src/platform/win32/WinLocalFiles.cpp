@@ -48,6 +48,48 @@ std::optional<std::string> finalPath(const std::string& path) {
     return withoutLongPrefix(final);
 }
 
+std::string systemReason(const std::string& shown) {
+    return shown + ": erro " + std::to_string(GetLastError());
+}
+
+// A reparse point is never entered: a junction or a symbolic link to a folder is removed as itself, as is
+// any other (a cloud drive's placeholder), since what lies behind it is not the lixeira's.
+void removeEntry(const std::string& path, DWORD attributes, TreeRemoval& removal) {
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if ((folder ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str())) != 0)
+            ++removal.linksRemoved;
+        else
+            removal.failure = systemReason(path);
+        return;
+    }
+    if (!folder) {
+        if (!DeleteFileA(path.c_str()))
+            removal.failure = systemReason(path);
+        return;
+    }
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(joinedPath(path, "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        std::vector<std::pair<std::string, DWORD>> inside;
+        do {
+            const std::string name = found.cFileName;
+            if (name != "." && name != "..")
+                inside.emplace_back(name, found.dwFileAttributes);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        for (const auto& [name, kind] : inside) {
+            removeEntry(joinedPath(path, name), kind, removal);
+            if (removal.failure)
+                return;
+        }
+    }
+    if (!RemoveDirectoryA(path.c_str()))
+        removal.failure = systemReason(path);
+}
+
 } // namespace
 
 bool exists(const std::string& path) {
@@ -154,6 +196,22 @@ bool remove(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return RemoveDirectoryA(path.c_str()) != 0;
     return DeleteFileA(path.c_str()) != 0;
+}
+
+TreeRemoval removeTree(const std::string& folder, const std::string& name) {
+    TreeRemoval removal;
+    // GetFileAttributes tells of the entry itself, a link not followed.
+    const DWORD above = attributesOf(folder);
+    if (above == INVALID_FILE_ATTRIBUTES || (above & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (above & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        removal.failure = folder + ": não é uma pasta";
+        return removal;
+    }
+    const std::string path = joinedPath(folder, name);
+    const DWORD attributes = attributesOf(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        removeEntry(path, attributes, removal);
+    return removal;
 }
 
 std::string temporaryFolder() {
