@@ -64,9 +64,11 @@ std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family
     // A source ending in "/" mirrors its contents straight into the destination folder, where the drive's
     // marker and the lixeira live: the source's own (a backup drive copied whole) would replace them, and
     // --delete-before would remove them. Left out on both sides, they are neither sent nor deleted.
+    // The rules name no folder (no "/" after them): a source's link named as the lixeira would otherwise be
+    // copied in its place, and rsync would keep the job's files through it, wherever it points.
     if (job.source.ends_with('/'))
         append(options, {"--filter", std::string("- /") + kDriveMarkerName, "--filter",
-                         std::string("- /") + kLixeiraFolderName + "/"});
+                         std::string("- /") + kLixeiraFolderName});
     if (lixeiraRun)
         append(options, lixeiraOptions(*lixeiraRun));
     return options;

@@ -46,7 +46,7 @@ TEST(LixeiraTest, EachRunKeepsWhatItReplacesInAFolderOfItsOwnProtectedFromTheMir
     EXPECT_EQ(lixeiraOptions(lixeiraRunName(
                   {.year = 2026, .month = 12, .day = 6, .hour = 2, .minute = 30, .second = 5})),
               (std::vector<std::string>{"--backup", "--backup-dir=.quelvano-lixeira/2026-12-06_023005",
-                                        "--filter", "P /.quelvano-lixeira/"}));
+                                        "--filter", "P /.quelvano-lixeira"}));
 }
 
 // Two runs on one day, or two jobs into one destination in the same second, never share a folder, and an

@@ -1351,7 +1351,7 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
                               "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
     const std::string whole = " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
                               "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter '- "
-                              "/.quelvano-disco'  --filter '- /.quelvano-lixeira/'  '/cygdrive/D/' "
+                              "/.quelvano-disco'  --filter '- /.quelvano-lixeira'  '/cygdrive/D/' "
                               "'/cygdrive/F/Copia/' ";
     EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);

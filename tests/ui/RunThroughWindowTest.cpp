@@ -121,7 +121,7 @@ TEST_F(RunThroughWindowTest, CopyingAndSimulatingCarryTheWordsOfTheDriveAndTheLi
         QGuiApplication::clipboard()->text(),
         "\"/usr/bin/terminal\"  -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
         "--delete-before -a --exclude '*.tmp'  --modify-window=1 --no-perms --no-owner --no-group --backup "
-        "--backup-dir=.quelvano-lixeira/2024-01-05_140309 --filter 'P /.quelvano-lixeira/'  '/dados/c' "
+        "--backup-dir=.quelvano-lixeira/2024-01-05_140309 --filter 'P /.quelvano-lixeira'  '/dados/c' "
         "'/copia/' ");
     trigger("Simular1");
     ASSERT_EQ(checker.checks.size(), 1u);
@@ -129,7 +129,7 @@ TEST_F(RunThroughWindowTest, CopyingAndSimulatingCarryTheWordsOfTheDriveAndTheLi
               (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
                                         "--modify-window=1", "--no-perms", "--no-owner", "--no-group",
                                         "--backup", "--backup-dir=.quelvano-lixeira/2024-01-05_140309",
-                                        "--filter", "P /.quelvano-lixeira/", "/dados/c", "/copia/"}));
+                                        "--filter", "P /.quelvano-lixeira", "/dados/c", "/copia/"}));
 }
 
 // "Simular" runs the job's dry run with no terminal and tells what a run would do, deletions first.
