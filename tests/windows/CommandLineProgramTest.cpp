@@ -251,7 +251,8 @@ TEST_F(CommandLineProgramTest, TheLixeirasWordsNeedNoPathFormAndARestoreBringsTh
     ASSERT_NE(at, std::string::npos) << given;
     const std::string time = given.substr(at + words.size(), 6);
     EXPECT_EQ(time.find_first_not_of("0123456789"), std::string::npos) << given;
-    EXPECT_EQ(given.substr(at + words.size() + 6, 36), "' '--filter' 'P /.quelvano-lixeira'") << given;
+    const std::string rule = "' '--filter' 'P /.quelvano-lixeira' ";
+    EXPECT_EQ(given.substr(at + words.size() + 6, rule.size()), rule) << given;
 
     fs::remove_all(source / "fotos");
     const Ended restore = quelvano("--restore 1 --settings \"" + m_settings.string() + "\"");
