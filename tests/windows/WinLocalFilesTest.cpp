@@ -9,65 +9,6 @@ namespace {
 
 using namespace wintest;
 
-// Wine's own name for a Windows path on the Unix side; none on Windows.
-std::optional<std::string> unixNameOf(const std::string& path) {
-    using UnixName = char*(CDECL*)(const wchar_t*);
-    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
-    if (!unixName)
-        return std::nullopt;
-    const std::wstring wide(path.begin(), path.end());
-    char* name = unixName(wide.c_str());
-    if (!name)
-        return std::nullopt;
-    std::string result = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return result;
-}
-
-bool underWine() {
-    return unixNameOf("C:\\").has_value();
-}
-
-// Runs a Unix program, as Wine starts one given by its Unix path; its words are split as Windows splits them.
-void runUnix(const std::string& commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string line = commandLine;
-    const std::string program = "Z:" + commandLine.substr(0, commandLine.find(' '));
-    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 10000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-}
-
-// A link at `at` to `target`. Windows makes one with CreateSymbolicLinkA; Wine makes none there, so under
-// Wine it is a Unix link, which Wine shows unlike Windows: a link to a folder as a reparse point with no
-// tag, a link to a file as a plain file, and deleting either deletes what it points to.
-void makeLink(const std::string& target, const std::string& at, bool folder) {
-    if (underWine()) {
-        runUnix("/bin/ln -s \"" + unixNameOf(target).value_or("") + "\" \"" + unixNameOf(at).value_or("") +
-                "\"");
-        // Wine cannot wait for a Unix program: the link is looked for until it is there.
-        WIN32_FIND_DATAA found{};
-        for (int tries = 0; tries < 200; ++tries) {
-            const HANDLE search = FindFirstFileA(at.c_str(), &found);
-            if (search != INVALID_HANDLE_VALUE) {
-                FindClose(search);
-                return;
-            }
-            Sleep(50);
-        }
-        return;
-    }
-    CreateSymbolicLinkA(at.c_str(), target.c_str(),
-                        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
-}
-
 // Links in a folder of the lixeira, to a folder and a file outside it: nothing outside is ever deleted.
 // Windows removes each link as itself; under Wine, where removing one would delete what it points to, the
 // link is left where it is and the removal says why.
@@ -101,8 +42,7 @@ TEST(WinRemoveTree, LinksInTheRemovedFolderAreNeverFollowed) {
         EXPECT_EQ(GetFileAttributesA(day.c_str()), INVALID_FILE_ATTRIBUTES);
     }
     EXPECT_NE(GetFileAttributesA(lixeira.c_str()), INVALID_FILE_ATTRIBUTES);
-    if (const auto unixScratch = unixNameOf(scratch.path()))
-        runUnix("/bin/rm -rf \"" + *unixScratch + "\"");
+    removeLinkedFolder(scratch.path());
 }
 
 // A lixeira that is itself a link is never entered.
@@ -120,8 +60,7 @@ TEST(WinRemoveTree, NothingIsRemovedThroughAFolderThatIsALink) {
 
     EXPECT_TRUE(removal.failure.has_value());
     EXPECT_EQ(readFile(outside + "\\2019-05-05\\casamento.jpg"), "jpg");
-    if (const auto unixScratch = unixNameOf(scratch.path()))
-        runUnix("/bin/rm -rf \"" + *unixScratch + "\"");
+    removeLinkedFolder(scratch.path());
 }
 
 // What rsync kept read-only goes all the same, folders and all.
