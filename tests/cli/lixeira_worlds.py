@@ -39,8 +39,12 @@ def today():
     return datetime.date.today().isoformat()
 
 
+def day_before(days):
+    return (datetime.date.today() - datetime.timedelta(days=days)).isoformat()
+
+
 def recent_day():
-    return (datetime.date.today() - datetime.timedelta(days=1)).isoformat()
+    return day_before(1)
 
 
 def run_name_pattern(day):
@@ -71,7 +75,7 @@ class World:
     """A world's folders under a fresh temporary folder: the source, the destination, and a folder beside
     them that no run may touch."""
 
-    def __init__(self, test, trailing_slash):
+    def __init__(self, test, trailing_slash, keep_days=KEEP_DAYS):
         self.test = test
         self.base = tempfile.mkdtemp(prefix="quelvano-lixeira-")
         test.folder = self.base
@@ -90,7 +94,7 @@ class World:
         self.stamp = 1_700_000_000
         self.version = 0
         test.write_settings([(self.source + ("/" if trailing_slash else ""), self.destination + "/")],
-                            lixeira_days=KEEP_DAYS)
+                            lixeira_days=keep_days)
 
     def clean_up(self):
         for folder, folders, _ in os.walk(self.base):
@@ -141,6 +145,12 @@ same_day_worlds = st.fixed_dictionaries({
     # A day's folder an earlier version kept, shared by all of that day's runs.
     "earlier_day_folder": st.booleans(),
     "restore_from": st.integers(min_value=0, max_value=10),
+    "keep_days": st.sampled_from((1, 2, 7, KEEP_DAYS)),
+    # Runs of earlier days, by how many days ago, each with what it kept: those within the days kept stay
+    # as they are, the older ones go.
+    "earlier_runs": st.lists(st.tuples(st.integers(min_value=1, max_value=KEEP_DAYS + 3),
+                                       st.integers(min_value=0, max_value=86399)),
+                             max_size=4, unique_by=lambda run: run[0]),
 })
 
 
@@ -171,7 +181,7 @@ class LixeiraWorldsTest(CommandLineTest):
         @seed(self.options.seed)
         @given(plan=same_day_worlds)
         def keep_every_version(plan):
-            world = World(self, plan["trailing_slash"])
+            world = World(self, plan["trailing_slash"], plan["keep_days"])
             try:
                 self.check_same_day(world, plan)
             finally:
@@ -180,13 +190,30 @@ class LixeiraWorldsTest(CommandLineTest):
         keep_every_version()
 
     def check_same_day(self, w, plan):
+        # A file no change touches: an emptied source is refused by a rule of its own, which is not this
+        # test's.
+        w.write("sempre.txt")
         for path in plan["start"]:
             w.write(path)
         earlier = {}
         if plan["earlier_day_folder"]:
             earlier = {f"{today()}/{w.below_run}notas.txt": "de uma versão anterior\n"}
             run_command_line.write_tree(w.lixeira, earlier)
+        earlier_runs = {}
+        for days, second in plan["earlier_runs"]:
+            name = f"{day_before(days)}_{second // 3600:02}{second // 60 % 60:02}{second % 60:02}"
+            earlier_runs[name] = days
+            run_command_line.write_tree(w.lixeira, {f"{name}/{w.below_run}velho.txt": f"de {name}\n"})
         w.run()
+        for name, days in earlier_runs.items():
+            kept = read_files(os.path.join(w.lixeira, name))
+            if days <= plan["keep_days"]:
+                self.assertEqual(kept, {f"{w.below_run}velho.txt": f"de {name}\n".encode()},
+                                 f"a run of {days} days ago stays while {plan['keep_days']} days are kept")
+            else:
+                self.assertFalse(os.path.lexists(os.path.join(w.lixeira, name)),
+                                 f"a run of {days} days ago goes when {plan['keep_days']} days are kept")
+        earlier_kept = {n for n, days in earlier_runs.items() if days <= plan["keep_days"]}
         taken = set()  # (path in the mirror, bytes) of every version a run took out of the mirror
         runs_seen = {}  # each run's folder as that run left it
         for step in plan["steps"]:
@@ -210,7 +237,7 @@ class LixeiraWorldsTest(CommandLineTest):
             self.assertEqual({k: v.decode() for k, v in read_files(w.lixeira).items() if k in earlier}, earlier,
                              "an earlier version's day folder is never written into")
             names = set(os.listdir(w.lixeira)) if os.path.isdir(w.lixeira) else set()
-            self.assertEqual(names - set(runs) - ({today()} if earlier else set()), set(),
+            self.assertEqual(names - set(runs) - ({today()} if earlier else set()) - earlier_kept, set(),
                              "the lixeira holds only runs' folders")
         if runs_seen:
             self.check_restore(w, plan, sorted(runs_seen))
