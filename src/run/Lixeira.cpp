@@ -131,6 +131,16 @@ std::vector<std::string> lixeiraRunsNewestFirst(const std::vector<std::string>& 
     return newestFirst;
 }
 
+std::vector<std::vector<std::string>> lixeiraRunsByDay(const std::vector<std::string>& names) {
+    std::vector<std::vector<std::string>> days;
+    for (const std::string& run : lixeiraRunsNewestFirst(names)) {
+        if (days.empty() || days.back().front().compare(0, kDayLength, run, 0, kDayLength) != 0)
+            days.emplace_back();
+        days.back().push_back(run);
+    }
+    return days;
+}
+
 bool isLixeiraFrom(std::string_view from) {
     return lixeiraRun(from).has_value();
 }

@@ -48,6 +48,9 @@ std::string lixeiraRunText(std::string_view name);
 // The runs among `names`, newest first; other names are left out.
 std::vector<std::string> lixeiraRunsNewestFirst(const std::vector<std::string>& names);
 
+// The runs among `names` by day, newest day first, each day's runs newest first.
+std::vector<std::vector<std::string>> lixeiraRunsByDay(const std::vector<std::string>& names);
+
 // True when `from` names a day ("2026-12-16") or a run ("2026-12-16_023000") as --from takes it.
 bool isLixeiraFrom(std::string_view from);
 

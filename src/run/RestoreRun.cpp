@@ -50,17 +50,18 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         return;
     }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
-    if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
-        m_log.log(name() + " cancelada: nada foi alterado");
-        end(1);
-        return;
-    }
-    // A day given alone means its newest run; a link in the lixeira is never read through.
+    // A day given alone (--from) means its newest run; a link in the lixeira is never read through. A folder
+    // picked from the list is taken as it is, an earlier version's day folder too.
     if (lixeiraDay)
         lixeiraDay = lixeiraRunFor(
                          m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))),
                          *lixeiraDay)
                          .value_or(*lixeiraDay);
+    if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
+        m_log.log(name() + " cancelada: nada foi alterado");
+        end(1);
+        return;
+    }
     m_paths = restorePaths(job, lixeiraDay);
     if (m_seams.folders.state(systemPath(m_paths.from, m_seams.pathStyle)) == FolderState::Missing) {
         m_log.log(name() + " não executada: a cópia não foi encontrada em " + m_paths.from);
@@ -77,24 +78,34 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
 }
 
 // Where the destination keeps runs in its lixeira, the user picks the mirror or one of them, newest
-// first; false when none was picked.
+// first; a day of several runs is asked about first, so that runs of other days take one answer each.
+// False when none was picked.
 bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeiraDay) {
-    const std::vector<std::string> runs = lixeiraRunsNewestFirst(
+    const std::vector<std::vector<std::string>> days = lixeiraRunsByDay(
         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))));
-    if (runs.empty())
+    std::size_t runs = 0;
+    for (const auto& day : days)
+        runs += day.size();
+    if (runs == 0)
         return true;
     const std::string task = "Tarefa" + std::to_string(m_row);
-    const std::string choice =
-        runs.size() == 1 ? "a execução guardada na lixeira"
-                         : "uma das " + std::to_string(runs.size()) + " execuções guardadas na lixeira";
+    const std::string choice = runs == 1
+                                   ? "a execução guardada na lixeira"
+                                   : "uma das " + std::to_string(runs) + " execuções guardadas na lixeira";
     if (m_seams.prompter.ask("Restaurar a cópia atual da " + task + "? Não: escolher " + choice + "."))
         return true;
-    for (const std::string& run : runs)
-        if (m_seams.prompter.ask("Restaurar o que a execução de " + lixeiraRunText(run) +
-                                 " apagou ou substituiu na " + task + "?")) {
-            lixeiraDay = run;
-            return true;
-        }
+    for (const std::vector<std::string>& day : days) {
+        if (day.size() > 1 &&
+            !m_seams.prompter.ask("Escolher uma das " + std::to_string(day.size()) + " execuções de " +
+                                  lixeiraDayName(lixeiraRun(day.front())->when) + "?"))
+            continue;
+        for (const std::string& run : day)
+            if (m_seams.prompter.ask("Restaurar o que a execução de " + lixeiraRunText(run) +
+                                     " apagou ou substituiu na " + task + "?")) {
+                lixeiraDay = run;
+                return true;
+            }
+    }
     return false;
 }
 

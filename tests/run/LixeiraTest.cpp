@@ -77,6 +77,19 @@ TEST(LixeiraTest, RunsAreListedNewestFirstWithAnEarlierVersionsDayBeforeItsRuns)
                                         "2025-01-01_000000"}));
 }
 
+// "Restaurar…" asks about a day of several runs before its runs.
+TEST(LixeiraTest, RunsAreGroupedByDayNewestFirst) {
+    const std::vector<std::string> names{"2026-12-05_235959", "2026-12-06_023000", "fotos",
+                                         "2026-12-06",        "2026-12-04",        "2026-12-06_140709-2",
+                                         "2026-12-06_140709"};
+    EXPECT_EQ(lixeiraRunsByDay(names),
+              (std::vector<std::vector<std::string>>{
+                  {"2026-12-06_140709-2", "2026-12-06_140709", "2026-12-06_023000", "2026-12-06"},
+                  {"2026-12-05_235959"},
+                  {"2026-12-04"}}));
+    EXPECT_TRUE(lixeiraRunsByDay({"fotos"}).empty());
+}
+
 TEST(LixeiraTest, FromNamesARunOrTheNewestRunOfADay) {
     const std::vector<std::string> names{"2026-12-06", "2026-12-06_023000", "2026-12-06_140709",
                                          "2026-12-05", "2026-12-04_080000", "2026-12-04_080000-2"};
