@@ -8,6 +8,10 @@ namespace {
 constexpr std::size_t kFlagsWidth = 11; // "YXcstpoguax"
 constexpr std::string_view kDeleting = "*deleting";
 
+bool isOctal(char c) {
+    return c >= '0' && c <= '7';
+}
+
 } // namespace
 
 std::vector<std::string> outputLines(const std::string& text) {
@@ -42,6 +46,22 @@ std::string itemName(const std::string& line) {
     const std::size_t start =
         line.find_first_not_of(' ', isDeletionItem(line) ? kDeleting.size() : kFlagsWidth);
     return start == std::string::npos ? line : line.substr(start);
+}
+
+std::string unescapedName(const std::string& printed) {
+    std::string name;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+        const bool escape = i + 4 < printed.size() && printed.compare(i, 2, "\\#") == 0 &&
+                            isOctal(printed[i + 2]) && isOctal(printed[i + 3]) && isOctal(printed[i + 4]);
+        if (!escape) {
+            name += printed[i];
+            continue;
+        }
+        name += static_cast<char>((printed[i + 2] - '0') * 64 + (printed[i + 3] - '0') * 8 +
+                                  (printed[i + 4] - '0'));
+        i += 4;
+    }
+    return name;
 }
 
 } // namespace quelvano

@@ -20,4 +20,8 @@ bool isDeletionItem(const std::string& line);
 // The item's path as rsync wrote it after its flags ("l -> alvo" for a link).
 std::string itemName(const std::string& line);
 
+// A name as rsync printed it, back to its bytes: rsync writes a control character (a newline, say), a byte
+// the locale cannot show, and a backslash that would read as such an escape, as "\#" and three octal digits.
+std::string unescapedName(const std::string& printed);
+
 } // namespace quelvano

@@ -1,5 +1,6 @@
 #include "JobRefusal.h"
 
+#include "DriveCheck.h"
 #include "JobTargets.h"
 #include "model/SyncModel.h"
 
@@ -16,7 +17,7 @@ std::optional<std::string> refusalOfJob(const SyncModel& model, int row, PathSty
 }
 
 std::optional<std::string> refusalOfRestore(const SyncModel& model, int row, PathStyle style,
-                                            FolderProbe& folders) {
+                                            FolderProbe& folders, DestinationDrives* drives) {
     const Job& job = model.jobs().job(row);
     if (auto refusal = refusalOfStoredValues(job, model.patterns(), model.rsyncPath(), model.terminalPath()))
         return refusal;
@@ -24,7 +25,11 @@ std::optional<std::string> refusalOfRestore(const SyncModel& model, int row, Pat
         return refusal;
     if (auto refusal = refusalOfOwnTarget(job, style, folders))
         return refusal;
-    return refusalBesideOthers(model.jobs(), row, job, style, folders);
+    if (auto refusal = refusalBesideOthers(model.jobs(), row, job, style, folders))
+        return refusal;
+    if (drives)
+        return unansweredDriveRefusal(*drives, row, job, style);
+    return std::nullopt;
 }
 
 std::optional<std::string> refusalOfNewJob(const SyncModel& model, const Job& job, PathStyle style,

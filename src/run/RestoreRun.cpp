@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "CygwinCommandLine.h"
+#include "DestinationDrives.h"
 #include "FolderGuard.h"
 #include "JobCheck.h"
 #include "JobCommandLine.h"
@@ -42,9 +43,11 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
-    // A restore writes into the source: a folder the settings cannot give back whole, a relative one, or a
-    // copy that another job's backup mixes with would have it write somewhere else or the wrong files.
-    if (const auto refusal = refusalOfRestore(m_model, row, m_seams.pathStyle, m_seams.folders)) {
+    // A restore writes into the source: a folder the settings cannot give back whole, a relative one, a copy
+    // that another job's backup mixes with, or another drive (or none) at the copy's place would have it
+    // write somewhere else or the wrong files.
+    if (const auto refusal =
+            refusalOfRestore(m_model, row, m_seams.pathStyle, m_seams.folders, m_seams.drives)) {
         m_log.log(name() + " não executada: " + *refusal);
         end(1);
         return;
@@ -57,6 +60,8 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
                          m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))),
                          *lixeiraDay)
                          .value_or(*lixeiraDay);
+    // The folder picked as the destination is the one tied to its drive, as a run looks at it.
+    const std::string picked = systemPath(jobs.job(row).destination, m_seams.pathStyle);
     if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
         m_log.log(name() + " cancelada: nada foi alterado");
         end(1);
@@ -68,9 +73,43 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         end(1);
         return;
     }
+    m_family =
+        m_seams.drives ? filesystemFamily(m_seams.drives->look(picked).filesystem) : FilesystemFamily::Posix;
+    m_look = {};
+    // A source that is gone holds nothing to keep.
+    if (m_seams.folders.state(systemPath(m_paths.into, m_seams.pathStyle)) == FolderState::Missing) {
+        m_look.ran = true;
+        preview();
+        return;
+    }
     const unsigned token = ++m_token;
     m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildRestorePreviewParameters(false, m_paths),
+                        BuildRestoreLookParameters(m_family, m_paths),
+                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                            if (!self.expired())
+                                onLooked(token, run);
+                        });
+}
+
+// What the source holds newer or of another kind than the copy is left out; where that cannot be told,
+// nothing is restored.
+void RestoreRun::onLooked(unsigned token, const CapturedRun& run) {
+    if (!m_running || token != m_token)
+        return;
+    m_look = restoreLookOf(run);
+    if (!m_look.ran) {
+        m_log.log(name() + (m_mode == Mode::DryRun ? " (simulação)" : " não executada") +
+                  ": não foi possível comparar a origem com a cópia: " + m_look.failure);
+        end(1);
+        return;
+    }
+    preview();
+}
+
+void RestoreRun::preview() {
+    const unsigned token = ++m_token;
+    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                        BuildRestorePreviewParameters(m_family, m_look.leftOut, m_paths),
                         [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
                             if (!self.expired())
                                 onPreviewed(token, run);
@@ -112,7 +151,7 @@ bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeir
 void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
     if (!m_running || token != m_token)
         return;
-    const RestorePreview preview = restorePreviewOf(run);
+    const RestorePreview preview = restorePreviewOf(run, static_cast<int>(m_look.kept.size()));
     // Nothing to bring back is only believed of rsync.
     if (preview.ran && preview.restored == 0) {
         askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
@@ -140,26 +179,21 @@ void RestoreRun::actOnPreview(const RestorePreview& preview) {
         end(preview.ran ? 0 : 1);
         return;
     }
-    bool replaceNewer = false;
-    if (m_mode == Mode::Ask) {
-        if (!m_seams.prompter.ask("Restaurar a Tarefa" + std::to_string(m_row) + " de " + m_paths.from +
-                                  " em " + m_paths.into + "? " + told + ". Nada será apagado na origem.")) {
-            m_log.log(name() + " cancelada: nada foi alterado");
-            end(1);
-            return;
-        }
-        replaceNewer =
-            preview.replacing > 0 &&
-            m_seams.prompter.ask("Substituir também os arquivos da origem mais novos que a cópia?");
+    if (m_mode == Mode::Ask &&
+        !m_seams.prompter.ask("Restaurar a Tarefa" + std::to_string(m_row) + " de " + m_paths.from + " em " +
+                              m_paths.into + "? " + told + ". Nada será apagado na origem.")) {
+        m_log.log(name() + " cancelada: nada foi alterado");
+        end(1);
+        return;
     }
-    startTerminal(replaceNewer);
+    startTerminal();
 }
 
-void RestoreRun::startTerminal(bool replaceNewer) {
+void RestoreRun::startTerminal() {
     m_log.log(name() + " iniciada");
     m_logFile = m_seams.rsyncLogs.create();
     JobCommand command = BuildRestoreParameters(m_row, m_model.rsyncPath(), verbosityLetter(m_model.silent()),
-                                                replaceNewer, m_paths);
+                                                m_family, m_look.leftOut, m_paths);
     if (!m_logFile.empty())
         command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
     const unsigned token = ++m_token;

@@ -11,14 +11,15 @@
 
 namespace quelvano {
 
-// Brings a job's copy back into its source: first a dry run tells what would come back, then rsync copies
-// it in a terminal as a job runs, and its own log tells what it did. Each step is logged to the window and
-// to the history.
+// Brings a job's copy back into its source: first a look finds what the source holds newer or of another
+// kind, which is left as it is; then a dry run with the restore's own words tells what would come back, and
+// rsync copies it in a terminal as a job runs, and its own log tells what it did. Each step is logged to the
+// window and to the history.
 class RestoreRun {
 public:
     enum class Mode {
         Ask,     // the window: the user sees what would come back and says yes first
-        Unasked, // the command line: the user asked for it by name; newer source files are kept
+        Unasked, // the command line: the user asked for it by name
         DryRun,  // only tells what would come back
     };
 
@@ -31,9 +32,11 @@ public:
 
 private:
     bool chooseSource(const Job& job, std::optional<std::string>& lixeiraDay);
+    void onLooked(unsigned token, const CapturedRun& run);
+    void preview();
     void onPreviewed(unsigned token, const CapturedRun& run);
     void actOnPreview(const RestorePreview& preview);
-    void startTerminal(bool replaceNewer);
+    void startTerminal();
     void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
     void end(int status);
     std::string name() const;
@@ -46,6 +49,8 @@ private:
     int m_row = 0;
     Mode m_mode = Mode::Ask;
     RestorePaths m_paths;
+    FilesystemFamily m_family = FilesystemFamily::Posix; // the filesystem the copy lies on
+    RestoreLook m_look;
     std::string m_logFile;
     std::function<void(int)> m_onEnd;
     std::shared_ptr<const RestoreRun*> m_self = std::make_shared<const RestoreRun*>(this);

@@ -401,7 +401,8 @@ class LixeiraTest(CommandLineTest):
         preview = self.quelvano("--restore", "1", "--dry-run", "--settings", self.settings)
         self.assertEqual(preview.returncode, 0, preview.stdout + preview.stderr)
         self.assertIn(" - Restauração da Tarefa1 (simulação): 2 itens seriam restaurados, 0 substituiriam "
-                      "arquivos da origem", events(preview.stdout))
+                      "arquivos da origem, 1 item da origem é mais novo ou de outro tipo e fica como está",
+                      events(preview.stdout))
         self.assertEqual(read_files(self.source), {"carta.txt": "reescrita depois da cópia", "notas.txt": "notas",
                                                    "novo.txt": "só na origem"})
 

@@ -44,10 +44,14 @@ protected:
         return {asked.begin(), asked.begin() + static_cast<std::ptrdiff_t>(std::min(count, asked.size()))};
     }
 
-    // The folder the restore's dry run reads from, as rsync is given it.
+    // The copy the restore's dry runs are given, as rsync is given it: the first word naming a folder of
+    // the lixeira, or of the mirror when none does.
     std::string readFrom() const {
-        const std::vector<std::string>& words = checker.checks.at(0).arguments;
-        return words.at(words.size() - 2);
+        for (const auto& check : checker.checks)
+            for (const std::string& word : check.arguments)
+                if (word.starts_with("/cygdrive/") && word.find("/.quelvano-lixeira/") != std::string::npos)
+                    return word;
+        return "(the mirror)";
     }
 
     LixeiraRunsFolders lixeira;

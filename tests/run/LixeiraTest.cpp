@@ -1,6 +1,5 @@
 #include "run/Lixeira.h"
 
-#include "run/JobCommandLine.h"
 #include "run/Restore.h"
 
 #include <gtest/gtest.h>
@@ -144,18 +143,6 @@ TEST(RestoreTest, TheCopyLiesUnderTheSourcesNameOrRightInTheDestinationForConten
         EXPECT_EQ(paths.from, c.paths.from) << c.job.source;
         EXPECT_EQ(paths.into, c.paths.into) << c.job.source;
     }
-}
-
-TEST(RestoreTest, NothingIsDeletedAndNewerSourceFilesAreKeptUnlessAsked) {
-    const RestorePaths paths{"/media/copia/Docs/", "/home/ana/Docs/"};
-    const JobCommand command = BuildRestoreParameters(1, "/usr/bin/rsync", "v", false, paths);
-    EXPECT_EQ(parameterText(command),
-              " -t 'Restauração - Aguarde (Tarefa1)' -e /usr/bin/rsync -av -u --exclude "
-              "'/.quelvano-disco'  --exclude '/.quelvano-lixeira/'  '/media/copia/Docs/' "
-              "'/home/ana/Docs/' ");
-    EXPECT_EQ(BuildRestorePreviewParameters(true, paths),
-              (std::vector<std::string>{"-a", "-n", "-i", "--exclude", "/.quelvano-disco", "--exclude",
-                                        "/.quelvano-lixeira/", "/media/copia/Docs/", "/home/ana/Docs/"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/win32/WinOutputRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -255,12 +256,24 @@ TEST_F(CommandLineProgramTest, TheLixeirasWordsNeedNoPathFormAndARestoreBringsTh
     EXPECT_EQ(given.substr(at + words.size() + 6, rule.size()), rule) << given;
 
     fs::remove_all(source / "fotos");
+    // Rewritten after the copy: newer work, which the restore leaves as it is.
+    writeTree(source, {{"carta.txt", "reescrita"}});
+    fs::last_write_time(source / "carta.txt", fs::last_write_time(destination / "Documentos" / "carta.txt") +
+                                                  std::chrono::hours(1));
     const Ended restore = quelvano("--restore 1 --settings \"" + m_settings.string() + "\"");
 
+    const std::string restoreGiven = readFile(path("comandos.txt").string()).value_or("");
     EXPECT_EQ(restore.exitCode, 0) << restore.output << restore.errors;
     EXPECT_EQ(readTree(source),
-              (std::map<std::string, std::string>{{"carta.txt", "nova"}, {"fotos/praia.jpg", "jpg"}}))
-        << readFile(path("comandos.txt").string()).value_or("");
+              (std::map<std::string, std::string>{{"carta.txt", "reescrita"}, {"fotos/praia.jpg", "jpg"}}))
+        << restoreGiven;
+    // Wine's C: is NTFS, whose modes are made up: none is given to the source, and its newer file is left
+    // out.
+    EXPECT_NE(
+        restoreGiven.find("'-av' '-u' '-O' '--no-perms' '--no-owner' '--no-group' '--exclude' "
+                          "'/.quelvano-disco' '--exclude' '/.quelvano-lixeira/' '--exclude' '/carta.txt' "),
+        std::string::npos)
+        << restoreGiven;
     EXPECT_EQ(events(restore.output).back(),
               " - Restauração da Tarefa1 conferida: 2 copiados, 0 apagados, 3 bytes")
         << restore.output;

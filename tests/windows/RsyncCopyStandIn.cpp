@@ -4,7 +4,8 @@
 // without a trailing "/" lands in a folder of its name. --delete-before also removes what the source lacks;
 // --exclude leaves matching names alone on both sides, as rsync does without --delete-excluded. With -n it
 // changes nothing and itemizes what still differs (-i); with -v it names each file it copies. File contents
-// are compared, not times. --version answers as rsync does.
+// are compared, not times, except that -u leaves a file whose copy there is newer, and --existing leaves
+// what is not there yet. --version answers as rsync does.
 // QUELVANO_RSYNC_COMMANDS names a file to which it appends its raw parameter text, one line a run.
 // With --log-file=F it keeps rsync's log in F as its receiving side writes it with -M--log-file-format=
 // "%i %l %n%L": each item it changed, then the summary.
@@ -122,6 +123,8 @@ struct Options {
     bool verbose = false;
     bool itemize = false;
     bool deleteBefore = false;
+    bool existingOnly = false;
+    bool update = false;
     std::vector<std::string> excludes;
 };
 
@@ -146,10 +149,14 @@ std::vector<Item> differences(const fs::path& source, const fs::path& target, co
          ++entry) {
         const fs::path relative = fs::relative(entry->path(), source);
         const fs::path there = target / relative;
-        if (excluded(options.excludes, prefix + relative.generic_string(), entry->is_directory())) {
+        if (excluded(options.excludes, prefix + relative.generic_string(), entry->is_directory()) ||
+            (options.existingOnly && !fs::exists(there))) {
             entry.disable_recursion_pending();
             continue;
         }
+        if (options.update && entry->is_regular_file() && fs::is_regular_file(there) &&
+            fs::last_write_time(there) > fs::last_write_time(entry->path()))
+            continue;
         if (entry->is_directory() && !fs::is_directory(there))
             copies.push_back(
                 {"cd+++++++++ " + prefix + relative.generic_string() + "/", entry->path(), there});
@@ -214,9 +221,14 @@ int main() {
             options.excludes.push_back(word.substr(word.find('=') + 1));
         else if (word == "--delete-before")
             options.deleteBefore = true;
+        else if (word == "--existing")
+            options.existingOnly = true;
+        else if (word.starts_with("--out-format="))
+            options.itemize = true; // "%i %n": the flags and the name, as -i prints them
         else if (word == "--no-perms" || word == "--no-owner" || word == "--no-group" ||
-                 word.starts_with("--modify-window="))
-            continue; // owners, rights and times, which this stand-in does not compare
+                 word.starts_with("--modify-window=") || word == "--force")
+            continue; // owners, rights and times, which this stand-in does not compare, and folders in the
+                      // way of a file, which no test has
         else if (word == "--filter" && i + 1 < words.size())
             ++i; // the rules that keep the drive's marker and the lixeira, which no test's source mirrors
                  // over
@@ -233,6 +245,7 @@ int main() {
             options.dryRun |= word.find('n') != std::string::npos;
             options.verbose |= word.find('v') != std::string::npos;
             options.itemize |= word.find('i') != std::string::npos;
+            options.update |= word.find('u') != std::string::npos;
         } else
             paths.push_back(word);
     }
