@@ -3,6 +3,7 @@
 #include "model/JobTable.h"
 #include "run/ElapsedTime.h"
 #include "run/Lixeira.h"
+#include "run/Schedule.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +47,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::string restore;
     std::optional<std::string> from;
     std::optional<std::int64_t> onlyOlderThan;
+    std::optional<Schedule> schedule;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--run")
@@ -88,6 +90,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             if (!onlyOlderThan)
                 return refused("duração inválida em --if-older-than: \"" + duration +
                                "\" (use horas ou dias inteiros, por exemplo 20h ou 2d)");
+        } else if (argument == kScheduleOption) {
+            if (schedule)
+                return refused("a opção --schedule foi dada mais de uma vez");
+            if (i + 1 >= arguments.size())
+                return refused(
+                    "falta o horário depois de --schedule (por exemplo \"Mon,Fri *-*-* 02:30:00\")");
+            schedule = scheduleOfCalendar(arguments[++i]);
+            if (!schedule)
+                return refused("horário inválido em --schedule: \"" + arguments[i] +
+                               "\" (use a forma do systemd, por exemplo \"Mon,Fri *-*-* 02:30:00\")");
         } else if (isOwnOption(argument) || argument.starts_with("-"))
             return refused("opção desconhecida: " + argument);
         else
@@ -103,6 +115,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     else if (!restore.empty()) {
         if (run)
             return refused("--run e --restore não valem juntas");
+        if (schedule)
+            return refused("--schedule só vale com --run");
         const int job = countFromDigits(restore);
         if (job < 1 || job > JobTable::kMaxJobRows)
             return refused("tarefa inválida para --restore: " + restore + " (de 1 a 20)");
@@ -116,12 +130,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     else if (!run)
         return refused(dryRun          ? "--dry-run só vale com --run"
                        : onlyOlderThan ? "--if-older-than só vale com --run"
+                       : schedule      ? "--schedule só vale com --run"
                                        : "--settings só vale com --run");
+    else if (schedule && onlyOlderThan)
+        return refused("--schedule e --if-older-than não valem juntas");
     else
         line.mode = CommandLine::Mode::Run;
     line.dryRun = dryRun;
     line.settingsPath = settings;
     line.onlyOlderThan = onlyOlderThan;
+    line.schedule = schedule;
     return line;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/Schedule.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@ struct CommandLine {
     std::string settingsPath; // empty: the window's own file
     // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
     std::optional<std::int64_t> onlyOlderThan;
+    // Only jobs that have not checked out since the schedule's most recent time run; none: every job.
+    std::optional<Schedule> schedule;
     std::string error; // why the arguments are refused, for Invalid
 };
 

@@ -29,6 +29,8 @@ public:
     // Starts the run inside the system's event loop and gives the exit status it ends with. The system's
     // own request to end (Ctrl+C, a kill from cron, the console closing) terminates the run.
     virtual int runUntilEnd(UnattendedRun& run) = 0;
+    // Waits that many seconds before the settings file is asked for again.
+    virtual void pause(int seconds) = 0;
     // Once the settings file is let go, before the program exits.
     virtual void afterRun() {}
 };

@@ -3,7 +3,8 @@
 namespace quelvano {
 
 std::string helpText() {
-    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO] [--settings ARQUIVO]]\n"
+    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO | --schedule HORÁRIO]\n"
+           "               [--settings ARQUIVO]]\n"
            "     quelvano --restore N [--from EXECUÇÃO] [--dry-run] [--settings ARQUIVO]\n"
            "     quelvano --help | --version\n"
            "\n"
@@ -17,6 +18,9 @@ std::string helpText() {
            "                      com --run: executa só os trabalhos cuja última cópia conferida\n"
            "                      foi há DURAÇÃO ou mais (horas ou dias inteiros: 20h, 2d), ou que\n"
            "                      nunca foram conferidos; os outros são pulados\n"
+           "  --schedule HORÁRIO  com --run: executa só os trabalhos não conferidos desde a última\n"
+           "                      hora marcada do HORÁRIO (a forma do systemd: \"Mon,Fri *-*-* 02:30:00\");\n"
+           "                      é o que o agendamento da janela usa, a cada hora\n"
            "  --restore N         copia de volta para a origem o que a cópia do trabalho N guarda,\n"
            "                      sem apagar nada na origem nem substituir item mais novo que a cópia\n"
            "                      ou de outro tipo (arquivo, pasta, link); só do disco da cópia\n"

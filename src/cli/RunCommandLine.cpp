@@ -6,8 +6,11 @@
 #include "model/SyncModel.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SettingsCompanions.h"
+#include "run/Clock.h"
+#include "run/JobRecords.h"
 #include "run/Notifier.h"
 #include "run/RsyncLogFiles.h"
+#include "run/RunHistory.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>
@@ -16,6 +19,10 @@ namespace quelvano {
 namespace {
 
 constexpr int kUnusable = static_cast<int>(ExitStatus::Unusable);
+// A scheduled run that finds the settings held (the window's own run or restore, or a run by hand) waits
+// for them up to the next hourly try, asking again every few seconds, rather than losing its turn.
+constexpr int kScheduledWaitSeconds = 50 * 60;
+constexpr int kScheduledRetrySeconds = 5;
 
 // The settings file read from disk once: the check before the hold and the run's own load see the same
 // bytes, and a file that changes in between cannot be told about twice.
@@ -43,6 +50,16 @@ private:
     std::optional<SettingsRead> m_read;
 };
 
+void keepNotBegun(const std::string& why, const SystemRunSeams& system,
+                  const SettingsCompanions& companions) {
+    const LocalDateTime now = system.clock.now();
+    companions.history->beginRun();
+    companions.history->append(dateTimeText(now, system.regional) + " - " + kRunNotBegun + why);
+    companions.history->flush();
+    companions.records->keepUnattendedRun(
+        UnattendedOutcome{.when = now, .tried = 0, .confirmed = 0, .problems = {why}});
+}
+
 int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     const std::unique_ptr<SettingsFile> file = services.openSettings(commandLine.settingsPath);
     SettingsReadOnce settings(*file);
@@ -58,25 +75,41 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
         return refuse(notReadText(read));
     const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
-    if (!claim->claim())
-        return refuse("as configurações em " + path +
-                      " estão em uso por outro programa (trava: " + claim->holdName() + ")");
-
+    bool held = claim->claim();
+    if (!held && commandLine.schedule && !commandLine.dryRun) {
+        services.errors() << "quelvano: as configurações em " << path
+                          << " estão em uso (trava: " << claim->holdName() << "); aguardando até "
+                          << std::to_string(kScheduledWaitSeconds / 60) << " minutos\n";
+        for (int waited = 0; !held && waited < kScheduledWaitSeconds; waited += kScheduledRetrySeconds) {
+            services.pause(kScheduledRetrySeconds);
+            held = claim->claim();
+        }
+    }
     const SystemRunSeams system = services.runSeams();
     const SettingsCompanions companions = companionsOf(path, system.volumeOf);
+    if (!held) {
+        const std::string why = "as configurações em " + path +
+                                " estão em uso por outro programa (trava: " + claim->holdName() + ")";
+        // A run that never began is kept beside the settings, where the window tells of it at its next start.
+        if (commandLine.mode == CommandLine::Mode::Run && !commandLine.dryRun)
+            keepNotBegun(why, system, companions);
+        return refuse(why);
+    }
+
     SyncModel model;
-    UnattendedRun run(
-        model,
-        UnattendedSeams{.settings = settings,
-                        .system = system,
-                        .history = *companions.history,
-                        .out = services.out(),
-                        .errors = services.errors(),
-                        .drives = companions.drives.get(),
-                        .rsyncLogs = *companions.rsyncLogs,
-                        .records = companions.records.get(),
-                        .notifier = &services.notifier()},
-        UnattendedOptions{.dryRun = commandLine.dryRun, .onlyOlderThan = commandLine.onlyOlderThan});
+    UnattendedRun run(model,
+                      UnattendedSeams{.settings = settings,
+                                      .system = system,
+                                      .history = *companions.history,
+                                      .out = services.out(),
+                                      .errors = services.errors(),
+                                      .drives = companions.drives.get(),
+                                      .rsyncLogs = *companions.rsyncLogs,
+                                      .records = companions.records.get(),
+                                      .notifier = &services.notifier()},
+                      UnattendedOptions{.dryRun = commandLine.dryRun,
+                                        .onlyOlderThan = commandLine.onlyOlderThan,
+                                        .schedule = commandLine.schedule});
     if (commandLine.mode == CommandLine::Mode::Restore)
         run.restoreInstead(commandLine.restoreJob, commandLine.restoreFrom);
     return services.runUntilEnd(run);

@@ -38,6 +38,7 @@ UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, Unattended
     , m_log(m_model, m_seams.history, m_seams.system.clock, m_seams.system.regional)
     , m_dryRun(options.dryRun)
     , m_onlyOlderThan(options.onlyOlderThan)
+    , m_schedule(options.schedule)
     , m_prompter(m_seams.errors)
     , m_starter(m_seams.system.programs, m_seams.system.pathStyle) {
     // Every line the window's log would show, as it comes.
@@ -77,6 +78,11 @@ void UnattendedRun::start(std::function<void(int exitStatus)> onEnd) {
         end(static_cast<int>(ExitStatus::Unusable));
         return;
     }
+    // An hourly try with nothing due leaves no trace: the history and the window keep the run that copied.
+    if (m_schedule && m_restoreJob == 0 && !anyJobDue()) {
+        end(0);
+        return;
+    }
     if (m_restoreJob > 0)
         startRestore();
     else if (m_dryRun)
@@ -106,6 +112,28 @@ bool UnattendedRun::loadSettings() {
         if (!jobs.job(row).isBlank())
             return true;
     refuse("nenhum trabalho configurado em " + path);
+    return false;
+}
+
+// With a schedule, a job is due when it has not checked out since the schedule's most recent time: a
+// run the user made by hand that evening does not spare the night's run the afternoon's changes, and a
+// night missed is made up at the next try, once.
+bool UnattendedRun::anyJobDue() {
+    const LocalDateTime now = m_seams.system.clock.now();
+    const std::optional<LocalDateTime> last = lastScheduledRun(*m_schedule, now);
+    if (!last || !m_seams.records)
+        return true;
+    m_lastScheduled = last;
+    m_onlyOlderThan = secondsBetween(*last, now);
+    const JobTable& jobs = m_model.jobs();
+    for (int row = 1; row < jobs.rowCount(); ++row) {
+        const Job& job = jobs.job(row);
+        if (!job.isBlank() &&
+            !recentCheckOutAge(*m_seams.records, job.source, job.destination, now, *m_onlyOlderThan))
+            return true;
+    }
+    m_seams.out << dateTimeText(now, m_seams.system.regional) << " - Nada a copiar: todas as tarefas "
+                << "foram conferidas desde " << dateTimeText(*last, m_seams.system.regional) << "\n";
     return false;
 }
 
@@ -254,18 +282,28 @@ void UnattendedRun::terminate() {
 // The run is kept for the window's next start, and a person is told at once when a job did not check out.
 void UnattendedRun::tellOutcome() {
     const std::vector<std::string>& problems = m_run->problems();
+    const bool told = toldSinceScheduled(problems);
     if (m_seams.records)
         m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.system.clock.now(),
                                                              .tried = m_run->jobsTried(),
                                                              .confirmed = m_run->jobsConfirmed(),
                                                              .problems = problems});
-    if (!m_seams.notifier || problems.empty())
+    if (!m_seams.notifier || problems.empty() || told)
         return;
     std::string body;
     for (const std::string& line : problems)
         body += (body.empty() ? "" : "\n") + line;
     m_seams.notifier->notify(problemSummary(m_run->jobsTried() - m_run->jobsConfirmed(), m_run->jobsTried()),
                              body, true);
+}
+
+// An hourly try that meets the same problems as the try before it since the scheduled time (a source
+// that stays missing) tells nobody again: the person was told once, and the history keeps each try.
+bool UnattendedRun::toldSinceScheduled(const std::vector<std::string>& problems) {
+    if (!m_lastScheduled || !m_seams.records)
+        return false;
+    const std::optional<UnattendedOutcome> before = m_seams.records->lastUnattendedRun();
+    return before && before->problems == problems && secondsBetween(*m_lastScheduled, before->when) >= 0;
 }
 
 void UnattendedRun::end(int exitStatus) {

@@ -11,6 +11,7 @@
 #include "run/ReentrantLoop.h"
 #include "run/RsyncLogFiles.h"
 #include "run/RunLog.h"
+#include "run/Schedule.h"
 #include "run/Ticker.h"
 #include "settings/Settings.h"
 
@@ -53,11 +54,15 @@ struct UnattendedOptions {
     bool dryRun = false;
     // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
     std::optional<std::int64_t> onlyOlderThan;
+    // Only jobs that have not checked out since the schedule's most recent time run; none: every job.
+    std::optional<Schedule> schedule;
 };
 
 inline constexpr const char* kNoShutdownHere = " - O computador não é desligado pela linha de comando";
 // The notification's summary for a run that could not even begin.
 inline constexpr const char* kRunNotStarted = "Quelvano: a execução sem janela não começou";
+// The history's line, and the window's at its next start, for such a run.
+inline constexpr const char* kRunNotBegun = "Execução sem janela não iniciada: ";
 
 // The run of every job with no window, for cron: the settings are read, then the window's own run goes
 // through each job with rsync started directly, printing each line of the log. A dry run only previews
@@ -83,6 +88,7 @@ public:
 
 private:
     bool loadSettings();
+    bool anyJobDue();
     void refuse(const std::string& why);
     void startRun();
     void startRestore();
@@ -93,6 +99,7 @@ private:
     void onPreviewed(int row, const JobPreview& preview);
     void finishPreview();
     void tellOutcome();
+    bool toldSinceScheduled(const std::vector<std::string>& problems);
     void end(int exitStatus);
     void showProgress(const std::string& text);
     void clearProgress();
@@ -102,6 +109,9 @@ private:
     RunLog m_log;
     bool m_dryRun;
     std::optional<std::int64_t> m_onlyOlderThan;
+    std::optional<Schedule> m_schedule;
+    // The schedule's most recent time, once the run has looked which jobs are due.
+    std::optional<LocalDateTime> m_lastScheduled;
     UnwatchedPrompter m_prompter;
     NoShutdown m_noShutdown;
     DirectJobStarter m_starter;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace quelvano {
@@ -61,11 +62,15 @@ public:
     // Looks for rsync and a terminal where the system has a place to find them; empty on Windows.
     std::function<FoundTools()> toolFinder() const;
 
-    // True when this start is the only program on its settings file, which it then holds until it ends;
-    // false when another running program holds it.
+    // True when this start is the only window on its settings file, which it then holds until it ends;
+    // false when another running window holds it. A run with no window is not kept out by it.
     bool claimSettingsFile();
-    // The lock or mutex that holds the settings file, to name it when another program holds it.
+    // The lock or mutex that holds the settings file for a window, to name it when another window holds it.
     std::string settingsHoldName() const;
+    // The hold a run with no window takes, taken by the window only while it runs jobs or restores, so that
+    // the two never copy the same jobs at once: none once held, or what holds it when another program does.
+    std::optional<std::string> holdForRun();
+    void releaseRunHold();
     // Runs onEnd on the event loop when the system asks the program to end: SIGTERM, SIGINT and SIGHUP
     // on Linux. Windows tells the window of the session's end instead.
     void onEndRequest(std::function<void()> onEnd);
@@ -87,7 +92,8 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<ShutdownRequest> m_shutdown;
-    std::unique_ptr<SettingsClaim> m_settingsClaim;
+    std::unique_ptr<SettingsClaim> m_windowClaim;
+    std::unique_ptr<SettingsClaim> m_runClaim;
     // Whatever listens for the system's request to end, kept alive as long as the services.
     std::shared_ptr<void> m_endListener;
     RegionalSettings m_regional;

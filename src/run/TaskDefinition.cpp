@@ -42,7 +42,11 @@ std::string trigger(const Schedule& schedule, const LocalDateTime& firstDay) {
     char start[32];
     std::snprintf(start, sizeof start, "%04d-%02d-%02dT%02d:%02d:00", firstDay.year, firstDay.month,
                   firstDay.day, schedule.hour, schedule.minute);
+    // The hourly try: the run copies only the jobs still due, such as those whose drive was absent.
     std::string text = "    <CalendarTrigger>\n"
+                       "      <Repetition>\n"
+                       "        <Interval>PT1H</Interval>\n"
+                       "      </Repetition>\n"
                        "      <StartBoundary>" +
                        std::string(start) +
                        "</StartBoundary>\n"
@@ -80,8 +84,8 @@ std::optional<std::string> element(const std::string& xml, const std::string& na
 std::string taskDefinitionXml(const Schedule& schedule, const ScheduledCommand& command,
                               const LocalDateTime& firstDay) {
     // The program's words as Windows' command line carries them: a file name holds no quote.
-    const std::string arguments = std::string("--run --if-older-than ") + kScheduledCatchUp +
-                                  " --settings \"" + command.settings + "\"";
+    const std::string arguments = std::string("--run ") + kScheduleOption + " \"" + calendarText(schedule) +
+                                  "\" --settings \"" + command.settings + "\"";
     return "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
            "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
            "  <RegistrationInfo>\n"

@@ -42,6 +42,9 @@ RunSeams runSeamsOf(const FormSeams& seams) {
 }
 
 constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";
+constexpr const char* kRunWithoutWindowUnderWay =
+    "Uma execução sem janela (a agendada, ou uma pela linha de comando) está copiando os trabalhos destas "
+    "configurações. Aguarde o fim dela e tente de novo.";
 
 std::string settingsNotReadText(const SettingsReadError& error) {
     return std::string(error.what()) +
@@ -126,6 +129,14 @@ void FormHandlers::tellWhatHappenedUnwatched() {
     const auto unattended = m_seams.records->lastUnattendedRun();
     if (!unattended || unattended->problems.empty())
         return;
+    // A run that never began (the settings held by another program) tried no job.
+    if (unattended->tried == 0) {
+        m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
+                              dateTimeText(unattended->when, m_seams.regional) + ": não começou");
+        for (const std::string& line : unattended->problems)
+            m_model.appendLogLine("    " + line);
+        return;
+    }
     const int failed = unattended->tried - unattended->confirmed;
     m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
                           dateTimeText(unattended->when, m_seams.regional) + ": " + std::to_string(failed) +
@@ -145,8 +156,25 @@ std::string FormHandlers::jobRowTip(int row) const {
                 : "Nenhuma cópia conferida até agora";
 }
 
+// Taken only for a run or restore of the window's own: a window merely left open keeps no scheduled run
+// out, and the two never copy the same jobs at once.
+bool FormHandlers::holdForRun() {
+    if (!m_seams.holdForRun)
+        return true;
+    const std::optional<std::string> holder = m_seams.holdForRun();
+    if (holder)
+        m_seams.prompter.showMessage(std::string(kRunWithoutWindowUnderWay) + "\nTrava: " + *holder);
+    return !holder;
+}
+
+void FormHandlers::releaseRunHold() {
+    if (m_seams.releaseRunHold)
+        m_seams.releaseRunHold();
+}
+
 // A run that ended while the person looked elsewhere is told through the desktop.
 void FormHandlers::runEnded() {
+    releaseRunHold();
     if (!m_seams.notifier || !m_isActive || m_isActive())
         return;
     const int tried = m_run.jobsTried();
@@ -378,10 +406,15 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
 
 void FormHandlers::button_backupClick() {
     guarded([this] {
-        if (m_restore.isRunning())
+        if (m_restore.isRunning()) {
             m_seams.prompter.showMessage(kOneThingAtATime);
-        else
-            m_run.RunJobs();
+            return;
+        }
+        if (m_run.isRunning() || !holdForRun())
+            return;
+        m_run.RunJobs();
+        if (!m_run.isRunning())
+            releaseRunHold();
     });
 }
 
@@ -393,7 +426,9 @@ void FormHandlers::Restaurar1Click(std::optional<int> currentRow) {
             m_seams.prompter.showMessage(kOneThingAtATime);
             return;
         }
-        m_restore.start(*currentRow, std::nullopt, RestoreRun::Mode::Ask, [](int) {});
+        if (!holdForRun())
+            return;
+        m_restore.start(*currentRow, std::nullopt, RestoreRun::Mode::Ask, [this](int) { releaseRunHold(); });
     });
 }
 
@@ -432,6 +467,12 @@ ScheduleView FormHandlers::scheduleView() {
         const auto last = m_seams.records ? m_seams.records->lastUnattendedRun() : std::nullopt;
         if (!last) {
             view.lastRun = "Última execução agendada: nenhuma até agora";
+            return;
+        }
+        // Its reason, a long path, is in the log the window showed at its start.
+        if (last->tried == 0 && !last->problems.empty()) {
+            view.lastRun =
+                "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", não começou";
             return;
         }
         const int failed = last->tried - last->confirmed;

@@ -130,6 +130,8 @@ private:
     bool saveSettingsUnattended();
     void save();
     void tellWhatHappenedUnwatched();
+    bool holdForRun();
+    void releaseRunHold();
     void runEnded();
 
     FormSeams m_seams;

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quelvano {
@@ -56,6 +57,12 @@ struct FormSeams {
     AwakeRequest* awake = nullptr;
     // Has the system start the run at set times; none where the program cannot schedule.
     Scheduler* scheduler = nullptr;
+    // The hold a run with no window takes on the settings file, taken only while this window runs jobs or
+    // restores, so that a scheduled run is never kept out by a window merely left open and the two never
+    // copy at once. holdForRun gives what holds it when another program does, none once held; when not
+    // given, nothing is held.
+    std::function<std::optional<std::string>()> holdForRun = {};
+    std::function<void()> releaseRunHold = {};
 };
 
 } // namespace quelvano

@@ -102,6 +102,41 @@ TEST(CommandLine, OnlyOlderJobsRunForTheDurationGiven) {
     }
 }
 
+TEST(CommandLine, AScheduledRunCarriesItsSchedule) {
+    const Schedule mondayAndFriday{
+        .hour = 2, .minute = 30, .days = {true, false, false, false, true, false, false}};
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<Schedule> schedule;
+        const char* error;
+    } cases[] = {
+        {{"--run", "--schedule", "Mon,Fri *-*-* 02:30:00", "--settings", "/x.ini"}, mondayAndFriday, ""},
+        {{"--schedule", "*-*-* 23:05:00", "--run"}, Schedule{.hour = 23, .minute = 5}, ""},
+        {{"--run", "--schedule"},
+         std::nullopt,
+         "falta o horário depois de --schedule (por exemplo \"Mon,Fri *-*-* 02:30:00\")"},
+        {{"--run", "--schedule", "daily"},
+         std::nullopt,
+         "horário inválido em --schedule: \"daily\" (use a forma do systemd, por exemplo \"Mon,Fri *-*-* "
+         "02:30:00\")"},
+        {{"--run", "--schedule", "*-*-* 02:30:00", "--schedule", "*-*-* 03:30:00"},
+         std::nullopt,
+         "a opção --schedule foi dada mais de uma vez"},
+        {{"--run", "--schedule", "*-*-* 02:30:00", "--if-older-than", "20h"},
+         std::nullopt,
+         "--schedule e --if-older-than não valem juntas"},
+        {{"--schedule", "*-*-* 02:30:00"}, std::nullopt, "--schedule só vale com --run"},
+        {{"--restore", "1", "--schedule", "*-*-* 02:30:00"}, std::nullopt, "--schedule só vale com --run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Run);
+        EXPECT_EQ(line.schedule, c.schedule);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
 TEST(CommandLine, TheExitStatusSaysWhetherEveryJobCheckedOut) {
     const struct {
         int confirmed;
@@ -118,9 +153,10 @@ TEST(CommandLine, TheExitStatusSaysWhetherEveryJobCheckedOut) {
 TEST(CommandLine, TheVersionIsTheProgramsAndTheHelpDocumentsEveryExitStatus) {
     EXPECT_EQ(versionText(), "quelvano 1.0.0.5\n");
     const std::string help = helpText();
-    for (const char* part : {"--run", "--dry-run", "--if-older-than DURAÇÃO", "--settings ARQUIVO", "--help",
-                             "--version", "\n  0  todos os trabalhos foram conferidos",
-                             "\n  1  algum trabalho não foi conferido", "\n  2  argumentos inválidos"})
+    for (const char* part :
+         {"--run", "--dry-run", "--if-older-than DURAÇÃO", "--schedule HORÁRIO", "--settings ARQUIVO",
+          "--help", "--version", "\n  0  todos os trabalhos foram conferidos",
+          "\n  1  algum trabalho não foi conferido", "\n  2  argumentos inválidos"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

@@ -8,6 +8,7 @@
 #include "support/MemorySettingsFile.h"
 #include "support/TextSink.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -36,8 +37,10 @@ private:
 
 class FakeClaim : public SettingsClaim {
 public:
-    FakeClaim(bool free, Events& events)
+    // Refuses the first `refusals` claims, then answers `free`.
+    FakeClaim(bool free, Events& events, int refusals = 0)
         : m_free(free)
+        , m_refusals(refusals)
         , m_events(events) {}
     ~FakeClaim() override { m_events.push_back("let go"); }
     FakeClaim(const FakeClaim&) = delete;
@@ -45,12 +48,18 @@ public:
 
     bool claim() override {
         m_events.push_back("claim");
+        if (m_refusals > 0) {
+            --m_refusals;
+            return false;
+        }
         return m_free;
     }
     std::string holdName() const override { return "/dados/quelvano.ini.lock"; }
+    void release() override {}
 
 private:
     bool m_free;
+    int m_refusals;
     Events& m_events;
 };
 
@@ -78,11 +87,12 @@ public:
 
     std::unique_ptr<SettingsClaim> settingsClaim(const std::string& path) override {
         events.push_back("hold " + path);
-        return std::make_unique<FakeClaim>(settingsFree, events);
+        return std::make_unique<FakeClaim>(settingsFree, events, claimsRefused);
     }
 
     Notifier& notifier() override { return notices; }
 
+    void pause(int seconds) override { pausedSeconds += seconds; }
     SystemRunSeams runSeams() override {
         return SystemRunSeams{.findTools = {},
                               .programs = programs,
@@ -112,6 +122,8 @@ public:
     // The system's reason, for a file that is there but cannot be read.
     std::string settingsUnreadable;
     bool settingsFree = true;
+    int claimsRefused = 0;
+    int pausedSeconds = 0;
     Events events;
     test::TextSink printed;
     test::TextSink errorsPrinted;
@@ -214,6 +226,32 @@ TEST(RunCommandLineTest, AFileHeldByAnotherProgramIsRefusedWithTwoAndNothingRuns
               (std::vector<std::string>{std::string(kNotStarted) + " | " + why + " | problema"}));
     EXPECT_EQ(services.events,
               (Events{"open quelvano.ini", "read", "hold /dados/quelvano.ini", "claim", "let go", "after"}));
+}
+
+// A scheduled run that finds the window's own run under way waits for it, asking again every few seconds,
+// instead of losing its turn; a run started by hand is refused at once.
+TEST(RunCommandLineTest, AScheduledRunWaitsForTheSettingsHeldByAnotherRun) {
+    for (const bool scheduled : {true, false}) {
+        SCOPED_TRACE(scheduled ? "scheduled" : "by hand");
+        FakeServices services;
+        services.settingsThere = true;
+        services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n";
+        services.claimsRefused = scheduled ? 3 : 0;
+        CommandLine line = commandLine(CommandLine::Mode::Run);
+        if (scheduled)
+            line.schedule = Schedule{};
+
+        runCommandLine(line, services);
+
+        EXPECT_EQ(services.pausedSeconds, scheduled ? 15 : 0);
+        EXPECT_EQ(std::count(services.events.begin(), services.events.end(), "claim"), scheduled ? 4 : 1);
+        EXPECT_EQ(services.errorsPrinted.str(),
+                  std::string(scheduled
+                                  ? "quelvano: as configurações em /dados/quelvano.ini estão em uso (trava: "
+                                    "/dados/quelvano.ini.lock); aguardando até 50 minutos\n"
+                                  : "") +
+                      "quelvano: nenhum trabalho configurado em /dados/quelvano.ini\n");
+    }
 }
 
 // The file is read from disk once, held before the run, and let go before the program's last wait.

@@ -1,6 +1,7 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
+#include "run/ElapsedTime.h"
 #include "run/JobRecords.h"
 #include "run/Notifier.h"
 #include "support/FakeSystem.h"
@@ -62,6 +63,18 @@ public:
     std::optional<UnattendedOutcome> last;
 };
 
+// The jobs' last check-outs from a table, by source.
+class CheckOutRecords : public LastRunRecords {
+public:
+    std::optional<LocalDateTime> lastCheckedOut(const std::string& source, const std::string&) override {
+        const auto found = checkedOut.find(source);
+        return found == checkedOut.end() ? std::nullopt : std::optional(found->second);
+    }
+    bool keepsAnything() override { return true; }
+
+    std::map<std::string, LocalDateTime> checkedOut;
+};
+
 class RecordingNotifier : public Notifier {
 public:
     void notify(const std::string& summary, const std::string& body, bool problem) override {
@@ -93,7 +106,8 @@ constexpr const char* kTwoJobs = "[MAIN]\n"
 class UnattendedRunTest : public ::testing::Test {
 protected:
     int runToTheEnd(bool dryRun = false) {
-        UnattendedRun run(model, seams(), UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}});
+        UnattendedRun run(model, seams(),
+                          UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}, .schedule = {}});
         std::optional<int> told;
         run.start([&told](int status) {
             EXPECT_FALSE(told) << "told twice";
@@ -163,6 +177,87 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
         errors.str(),
         "quelvano: A Tarefa1 apagaria 200 de 200 itens em /media/copia/Documentos. Executar mesmo assim? "
         "Não\n");
+}
+
+// A scheduled run copies each job that has not checked out since the schedule's most recent time, however
+// little time has passed since its last copy; an hourly try copies only what is still due, and one with
+// nothing due leaves the history and the last run's record as they were.
+TEST_F(UnattendedRunTest, AScheduledRunCopiesTheJobsNotCheckedOutSinceTheMostRecentScheduledTime) {
+    const Schedule everyNight{.hour = 2, .minute = 30};
+    const Schedule mondayAndFriday{
+        .hour = 2, .minute = 30, .days = {true, false, false, false, true, false, false}};
+    const std::string documents = "/home/ana/Documentos";
+    const std::string photos = "/home/ana/Fotos de 2014";
+    // 17/12/2026 is a Thursday.
+    const struct {
+        const char* name;
+        Schedule schedule;
+        LocalDateTime now;
+        std::map<std::string, LocalDateTime> checkedOut;
+        Lines started;
+    } cases[] = {
+        {"checked out by hand at 07:10 the day before",
+         everyNight,
+         {2026, 12, 18, 2, 30, 4},
+         {{documents, {2026, 12, 17, 7, 10, 0}}, {photos, {2026, 12, 18, 2, 29, 0}}},
+         {documents, photos}},
+        {"the hourly try after a run that met one drive absent",
+         everyNight,
+         {2026, 12, 18, 3, 30, 2},
+         {{documents, {2026, 12, 18, 2, 31, 0}}, {photos, {2026, 12, 17, 2, 31, 0}}},
+         {photos}},
+        {"never checked out",
+         everyNight,
+         {2026, 12, 18, 3, 30, 2},
+         {{documents, {2026, 12, 18, 2, 31, 0}}},
+         {photos}},
+        {"the computer was off on Monday night",
+         mondayAndFriday,
+         {2026, 12, 17, 9, 30, 0},
+         {{documents, {2026, 12, 14, 2, 35, 0}}, {photos, {2026, 12, 13, 22, 0, 0}}},
+         {photos}},
+        {"nothing due",
+         everyNight,
+         {2026, 12, 18, 4, 30, 0},
+         {{documents, {2026, 12, 18, 2, 31, 0}}, {photos, {2026, 12, 18, 3, 31, 0}}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programs = {};
+        history = {};
+        out.str("");
+        clock.moment = c.now;
+        CheckOutRecords records;
+        records.checkedOut = c.checkedOut;
+        const UnattendedOutcome earlier{
+            .when = {2026, 12, 1, 2, 30, 0}, .tried = 2, .confirmed = 1, .problems = {"x"}};
+        records.last = earlier;
+        UnattendedSeams withRecords = seams();
+        withRecords.records = &records;
+        SyncModel fresh;
+        UnattendedRun run(fresh, withRecords,
+                          UnattendedOptions{.dryRun = false, .onlyOlderThan = {}, .schedule = c.schedule});
+        std::optional<int> told;
+        run.start([&told](int status) { told = status; });
+
+        EXPECT_EQ(told, 0);
+        Lines started;
+        for (const auto& start : programs.starts)
+            started.push_back(start.job.source);
+        EXPECT_EQ(started, c.started);
+        if (c.started.empty()) {
+            EXPECT_EQ(history.lines, Lines{});
+            ASSERT_TRUE(records.last);
+            EXPECT_EQ(stampText(records.last->when), stampText(earlier.when));
+            EXPECT_EQ(
+                events(),
+                (Lines{" - Nada a copiar: todas as tarefas foram conferidas desde 18/12/2026 02:30:00"}));
+        } else {
+            ASSERT_TRUE(records.last);
+            EXPECT_EQ(stampText(records.last->when), stampText(c.now));
+        }
+    }
 }
 
 TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryKeepsIt) {
@@ -245,6 +340,55 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
         const Lines shown = events();
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end());
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.summary), shown.end());
+    }
+}
+
+// The hourly tries after a night whose source stayed missing tell the person once, not every hour.
+TEST_F(UnattendedRunTest, AnHourlyTryThatMeetsTheSameProblemsTellsNobodyAgain) {
+    const std::string missing = "Tarefa1 não executada: origem não encontrada";
+    folders.states["/home/ana/Documentos"] = FolderState::Missing;
+    const struct {
+        const char* name;
+        std::optional<UnattendedOutcome> before;
+        bool told;
+    } cases[] = {
+        {"no try before", std::nullopt, true},
+        {"the try an hour ago met the same",
+         UnattendedOutcome{
+             .when = {2026, 12, 18, 2, 30, 5}, .tried = 2, .confirmed = 1, .problems = {missing}},
+         false},
+        {"the same, but before the scheduled time",
+         UnattendedOutcome{
+             .when = {2026, 12, 17, 3, 30, 5}, .tried = 2, .confirmed = 1, .problems = {missing}},
+         true},
+        {"another problem an hour ago",
+         UnattendedOutcome{.when = {2026, 12, 18, 2, 30, 5},
+                           .tried = 2,
+                           .confirmed = 1,
+                           .problems = {"Tarefa2 com problema: código 23"}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.moment = {2026, 12, 18, 3, 30, 5};
+        CheckOutRecords records;
+        records.last = c.before;
+        RecordingNotifier notices;
+        UnattendedSeams withRecords = seams();
+        withRecords.records = &records;
+        withRecords.notifier = &notices;
+        SyncModel fresh;
+        UnattendedRun run(fresh, withRecords,
+                          UnattendedOptions{.dryRun = false,
+                                            .onlyOlderThan = {},
+                                            .schedule = Schedule{.hour = 2, .minute = 30}});
+        std::optional<int> told;
+        run.start([&told](int status) { told = status; });
+
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(notices.shown.size(), c.told ? 1u : 0u);
+        ASSERT_TRUE(records.last);
+        EXPECT_EQ(records.last->problems, Lines{missing});
     }
 }
 
@@ -360,7 +504,8 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
         checker = {};
         // The run's look answers at once, so that its rsync is under way when the end comes.
         checker.hold = dryRun;
-        UnattendedRun run(model, seams(), UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}});
+        UnattendedRun run(model, seams(),
+                          UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}, .schedule = {}});
         std::optional<int> told;
         run.start([&told](int status) { told = status; });
         ASSERT_FALSE(told);

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Catch-up runs, as a schedule starts them: `--run --if-older-than` on real folders with the real rsync.
+"""Catch-up runs: `--run --schedule` as the schedule starts them, and `--run --if-older-than` as a script may,
+on real folders with the real rsync.
 Which jobs ran is read in the destination, not only in the log."""
 
 import datetime
 import os
 import re
+import subprocess
 import sys
 
 # The source tree stays clean of compiled modules.
@@ -66,6 +68,59 @@ class CatchUpTest(CommandLineTest):
         # The settings file keeps only its own keys: the jobs' ages live beside it.
         with open(self.settings, "rb") as f:
             self.assertEqual(f.read(), self.settings_bytes)
+
+    def test_a_scheduled_run_copies_every_job_not_checked_out_since_the_scheduled_time(self):
+        write_tree(self.sources[1], {"praia.jpg": "2"})
+        self.assertEqual(self.quelvano("--run", "--settings", self.settings).returncode, 0)
+        # Checked out by hand 19 hours ago, then changed: the next scheduled time is after that copy.
+        self.backdate(self.sources[0], 19 / 24)
+        write_tree(self.sources[0], {"tarde.txt": "3"})
+        # Checked out after the scheduled time, by the run just made: not due.
+        write_tree(self.sources[2], {"nova.txt": "3"})
+        scheduled = (datetime.datetime.now() - datetime.timedelta(minutes=1)).strftime("*-*-* %H:%M:00")
+
+        result = self.quelvano("--run", "--schedule", scheduled, "--settings", self.settings)
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        shown = events(result.stdout)
+        self.assertEqual([line for line in shown if "iniciada" in line], [" - Tarefa1 iniciada"])
+        backup = read_backup(self.destination)
+        self.assertEqual(backup.get("docs/tarde.txt"), "3")
+        self.assertNotIn("musica/nova.txt", backup)
+
+        # The next hourly try finds nothing due: nothing copied, and the history keeps the run that copied.
+        history = self.history()
+        again = self.quelvano("--run", "--schedule", scheduled, "--settings", self.settings)
+
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        self.assertIn(" - Nada a copiar: todas as tarefas foram conferidas desde ", again.stdout)
+        self.assertEqual(self.history(), history)
+        self.assertEqual(read_backup(self.destination), backup)
+
+    def test_a_scheduled_run_that_finds_the_settings_held_waits_and_then_copies(self):
+        write_tree(self.sources[1], {"praia.jpg": "2"})
+        # The window's own run, or one by hand, holds the settings as the scheduled time comes.
+        holder = subprocess.Popen([run_command_line.claim_probe, self.settings], stdout=subprocess.PIPE, text=True)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.terminate)
+        self.assertEqual(holder.stdout.readline().strip(), "held")
+        scheduled = datetime.datetime.now().strftime("*-*-* %H:%M:00")
+        run = subprocess.Popen([run_command_line.program, "--run", "--schedule", scheduled, "--settings",
+                                self.settings], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, cwd=self.folder,
+                               env={k: v for k, v in os.environ.items()
+                                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        self.addCleanup(lambda: run.poll() is None and run.kill())
+        self.assertIn("aguardando até 50 minutos", run.stderr.readline())
+        self.assertEqual(os.listdir(self.destination), [])
+
+        holder.terminate()
+        holder.wait()
+        out, errors = run.communicate(timeout=60)
+
+        self.assertEqual(run.returncode, 0, out + errors)
+        self.assertEqual(read_backup(self.destination), {"docs/carta.txt": "1", "fotos/praia.jpg": "2",
+                                                         "musica/faixa.txt": "1"})
 
     def test_a_missing_or_damaged_state_file_never_keeps_a_job_from_running(self):
         write_tree(self.sources[1], {"praia.jpg": "2"})

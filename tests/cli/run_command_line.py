@@ -198,20 +198,27 @@ class RunTest(CommandLineTest):
         return (source, read_only + "/", " - Tarefa3 com problema: código 23, ", "Read-only file system (30)")
 
     def test_the_default_settings_are_the_windows_file_beside_the_program(self):
-        app = self.path("app")
-        os.makedirs(app)
-        copy = os.path.join(app, "quelvano")
-        shutil.copy2(program, copy)
-        source = self.path("origem")
-        write_tree(source, {"x.txt": "x"})
-        os.makedirs(self.path("destino"))
-        self.write_settings([(source, self.path("destino") + "/")], where=os.path.join(app, "quelvano.ini"))
+        # A folder name in Latin-1 (a zip unpacked under UTF-8) is none the system's encoding can show.
+        for n, name in enumerate(["app", "app caf" + os.fsdecode(b"\xe9") + " it's $x"]):
+            with self.subTest(folder=name):
+                app = self.path(name)
+                os.makedirs(app)
+                copy = os.path.join(app, "quelvano")
+                shutil.copy2(program, copy)
+                source = self.path(f"origem{n}")
+                write_tree(source, {"x.txt": "x"})
+                destination = self.path(f"destino{n}")
+                os.makedirs(destination)
+                self.write_settings([(source, destination + "/")], where=os.path.join(app, "quelvano.ini"))
 
-        result = self.quelvano("--run", command=copy)
+                result = self.quelvano("--run", command=copy)
 
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(read_backup(self.path("destino")), {"origem/x.txt": "x"})
-        self.assertIn(" - 1 de 1 tarefa conferida", "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read_backup(destination), {os.path.basename(source) + "/x.txt": "x"})
+                self.assertIn(" - 1 de 1 tarefa conferida",
+                              "\n".join(self.history(os.path.join(app, "quelvano.ini"))))
+                # Nothing was written in the folder the program was started from.
+                self.assertFalse(os.path.exists(self.path(".ini")))
 
 
     def test_a_file_the_user_saves_while_its_job_copies_is_told_and_copied_again_by_the_next_run(self):
@@ -669,9 +676,25 @@ class RefusalTest(CommandLineTest):
         result = self.quelvano("--run", "--settings", self.settings)
 
         self.assertEqual(result.returncode, 2)
-        self.assertIn("em uso por outro programa", result.stderr)
+        why = f"as configurações em {self.settings} estão em uso por outro programa (trava: {self.settings}.lock)"
+        self.assertIn(why, result.stderr)
         self.assertEqual(os.listdir(destination), [])
+        # The run that never began is kept for the window's next start, and in the history.
+        history = self.history()
+        self.assertEqual(len(history), 1, history)
+        self.assertRegex(history[0], r"^\S+ \d\d:\d\d:\d\d - Execução sem janela não iniciada: ")
+        self.assertTrue(history[0].endswith(why), history[0])
+        with open(self.path("copia.tarefas"), encoding="utf-8") as f:
+            state = f.read()
+        self.assertIn("\ntentadas=0\n", state)
+        self.assertIn(f"\nproblema1={why}\n", state)
+
+        # A dry run is only a look: it keeps nothing.
+        os.remove(self.path("copia.log"))
+        os.remove(self.path("copia.tarefas"))
+        self.assertEqual(self.quelvano("--run", "--dry-run", "--settings", self.settings).returncode, 2)
         self.assertFalse(os.path.exists(self.path("copia.log")))
+        self.assertFalse(os.path.exists(self.path("copia.tarefas")))
 
     def test_the_window_without_a_display_says_so_in_one_line_and_gives_two(self):
         cases = {"no display, Qt's own choice of platform": {},

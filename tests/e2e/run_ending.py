@@ -63,7 +63,7 @@ class SecondStartTest(EndingTest):
         second = Window(process)
         try:
             # The first version's words, then the settings file and the lock that holds it.
-            message = second.find("label", "%s\nConfigurações: %s\nTrava: %s.lock" % (
+            message = second.find("label", "%s\nConfigurações: %s\nTrava: %s.janela.lock" % (
                 ALREADY_OPEN, self.settings, os.path.realpath(self.settings)))
             self.assertEqual([second.app.getChildAtIndex(i).getRoleName() for i in range(second.app.childCount)],
                              ["alert"], "the second start shows its box and no window")
@@ -82,11 +82,11 @@ class SecondStartTest(EndingTest):
         self.assertIsNone(first.process.poll())
         saved, dates = self.close_and_read_settings()
         self.assertIn(saved, [self.settings_with(d) for d in dates])
-        self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
+        self.assertFalse(os.path.exists(self.settings + ".janela.lock"), "the lock is removed on the way out")
 
     def test_a_lock_left_by_a_killed_program_is_taken_over(self):
         killed = self.start_program(self.settings_with("01/01/00"))
-        lock = self.settings + ".lock"
+        lock = self.settings + ".janela.lock"
         with open(lock, encoding="utf-8") as f:
             self.assertEqual(f.readline().strip(), str(killed.process.pid))
         os.kill(killed.process.pid, signal.SIGKILL)
@@ -102,7 +102,7 @@ class SecondStartTest(EndingTest):
         self.assertIn(saved, [self.settings_with(d) for d in dates])
 
     def test_a_lock_file_a_crash_left_empty_or_garbled_is_taken_over(self):
-        lock = self.settings + ".lock"
+        lock = self.settings + ".janela.lock"
         for name, content in (("empty", b""), ("garbled", b"\x00\xffquelvano?\n")):
             with self.subTest(name):
                 with open(lock, "wb") as f:
@@ -134,7 +134,7 @@ class EndSignalTest(EndingTest):
             code = w.wait_for_exit()
         dates.add(short_date())
         self.assertEqual(code, 0, "the program's exit code; its output:\n" + self.program_output())
-        self.assertFalse(os.path.exists(self.settings + ".lock"), "the lock is removed on the way out")
+        self.assertFalse(os.path.exists(self.settings + ".janela.lock"), "the lock is removed on the way out")
         return dates
 
     def history(self):

@@ -6,8 +6,10 @@
 #include "support/RecordingPrompter.h"
 #include "ui/FormHandlers.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,9 @@ protected:
                                                         .shutdown = shutdown,
                                                         .history = history,
                                                         .pathStyle = PathStyle::Cygwin,
-                                                        .rsyncLogs = rsyncLogs});
+                                                        .rsyncLogs = rsyncLogs,
+                                                        .holdForRun = holdForRun,
+                                                        .releaseRunHold = releaseRunHold});
         form->FormCreate();
     }
 
@@ -66,6 +70,9 @@ protected:
     CountingShutdown shutdown;
     MemoryHistory history;
     MemoryRsyncLogs rsyncLogs;
+    // The hold a run with no window takes; none given: nothing is held.
+    std::function<std::optional<std::string>()> holdForRun;
+    std::function<void()> releaseRunHold;
     std::unique_ptr<FormHandlers> form;
 };
 

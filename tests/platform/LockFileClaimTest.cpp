@@ -69,6 +69,28 @@ TEST_F(LockFileClaimTest, TheLockLiesBesideTheSettingsFile) {
     EXPECT_EQ(LockFileClaim::lockPath("quelvano.ini"), "quelvano.ini.lock");
 }
 
+// A window left open must not keep the scheduled run out: it keeps out only a second window, and holds the
+// run's lock only while it runs jobs itself.
+TEST_F(LockFileClaimTest, TheWindowsHoldKeepsOutAnotherWindowButNotARun) {
+    std::ofstream(m_settings) << "[MAIN]\n";
+    LockFileClaim window(m_settings, LockFileClaim::Holder::Window);
+    ASSERT_TRUE(window.claim());
+    EXPECT_TRUE(fileBytes(m_folder.path() / "quelvano.ini.janela.lock"));
+    EXPECT_FALSE(LockFileClaim(m_settings, LockFileClaim::Holder::Window).claim());
+
+    LockFileClaim run(m_settings);
+    ASSERT_TRUE(run.claim());
+    LockFileClaim windowsRun(m_settings);
+    EXPECT_FALSE(windowsRun.claim());
+    run.release();
+    EXPECT_FALSE(fileBytes(m_lock));
+    EXPECT_TRUE(windowsRun.claim());
+    EXPECT_FALSE(LockFileClaim(m_settings).claim());
+    windowsRun.release();
+    EXPECT_TRUE(LockFileClaim(m_settings).claim());
+    EXPECT_FALSE(LockFileClaim(m_settings, LockFileClaim::Holder::Window).claim());
+}
+
 TEST_F(LockFileClaimTest, AFreeFileIsHeldUntilTheClaimEnds) {
     {
         LockFileClaim claim(m_settings);

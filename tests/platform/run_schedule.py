@@ -40,15 +40,29 @@ class ScheduleTest(unittest.TestCase):
         open(self.calls, "w").close()
         os.chmod(self.calls, 0o666)
 
-    def probe(self, settings, *action, user=None):
+    def probe(self, settings, *action, user=None, scheduled=None):
         environment = dict(os.environ, PATH=self.bin + os.pathsep + "/usr/bin:/bin",
                            XDG_CONFIG_HOME=self.path("config"), HOME=self.folder)
-        command = [probe, program, settings, *action]
+        command = [probe, scheduled or program, settings, *action]
         if user:
             command = [shutil.which("runuser", path="/usr/sbin:/sbin:/usr/bin:/bin"), "-u", user, "--"] + command
-        done = subprocess.run(command, env=environment, capture_output=True, text=True, timeout=60)
+        done = subprocess.run(command, env=environment, capture_output=True, text=True, errors="surrogateescape",
+                              timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout.splitlines()
+
+    def program_in(self, folder_name):
+        """The built program, linked into a folder of that name (a str with surrogate escapes for other bytes)."""
+        folder = self.path("programas", folder_name)
+        os.makedirs(folder)
+        os.chmod(self.path("programas"), 0o755)
+        os.chmod(folder, 0o755)
+        copy = os.path.join(folder, "quelvano")
+        try:
+            os.link(program, copy)
+        except OSError:  # the build on another filesystem
+            shutil.copy2(program, copy)
+        return copy
 
     def system_calls(self):
         if not os.path.exists(self.calls):
@@ -80,10 +94,10 @@ class SystemdRouteTest(ScheduleTest):
         self.assertNotIn(name, verify.stderr)
         with open(os.path.join(units, name + ".timer"), encoding="utf-8") as f:
             timer = f.read()
-        self.assertIn("\nOnCalendar=Mon,Fri *-*-* 23:05:00\nPersistent=true\n", timer)
+        self.assertIn("\nOnCalendar=Mon,Fri *-*-* 23:05:00\nOnCalendar=*-*-* *:05:00\nPersistent=true\n", timer)
         with open(os.path.join(units, name + ".service"), encoding="utf-8") as f:
             service = f.read()
-        self.assertIn(f'\nExecStart="{program}" --run --if-older-than 20h --settings '
+        self.assertIn(f'\nExecStart="{program}" --run --schedule "Mon,Fri *-*-* 23:05:00" --settings '
                       f'"{self.path("cópia 100%% $$HOME")}\'s.ini"\n', service)
         self.assertIn(f"--user enable --now {name}.timer", self.system_calls())
         self.assertEqual(self.probe(settings, "show")[0], "23:05 1000100")
@@ -97,12 +111,93 @@ class SystemdRouteTest(ScheduleTest):
         self.assertEqual(self.probe(settings, "show")[0], "off")
 
 
+# Folder names a shell, systemd or cron would change, and one in Latin-1 (a zip unpacked under UTF-8).
+AWKWARD_FOLDERS = ["it's", 'a"b', "a\\b", "$HOME x", "100% y", "a\\%b", "caf" + os.fsdecode(b"\xe9"), "tab\tx"]
+
+
+def exec_words(line):
+    """The words of an ExecStart= value as systemd reads them: blanks apart from double quotes, C escapes
+    (the ones the units use: \\\\, \\", \\xNN), then "%%" as "%" in every word and "$$" as "$" in the arguments."""
+    data = os.fsencode(line)
+    words, word, started, quoted, i = [], bytearray(), False, False, 0
+    while i < len(data):
+        c = data[i:i + 1]
+        if c in (b" ", b"\t") and not quoted:
+            if started:
+                words.append(bytes(word))
+            word, started = bytearray(), False
+        elif c == b'"':
+            quoted, started = not quoted, True
+        elif c == b"\\":
+            following = data[i + 1:i + 2]
+            if following == b"x":
+                word.append(int(data[i + 2:i + 4], 16))
+                i += 2
+            else:
+                word += following
+            i += 1
+            started = True
+        else:
+            word += c
+            started = True
+        i += 1
+    if started:
+        words.append(bytes(word))
+    return [w.replace(b"%%", b"%") if n == 0 else w.replace(b"%%", b"%").replace(b"$$", b"$")
+            for n, w in enumerate(words)]
+
+
+class AwkwardPathTest(ScheduleTest):
+    def test_any_program_and_settings_folder_makes_a_unit_systemd_takes_with_the_very_paths(self):
+        if not shutil.which("systemd-analyze"):
+            self.skipTest("systemd-analyze is not installed")
+        self.fake_systemctl(answers=True)
+        units = self.path("config", "systemd", "user")
+        for name in AWKWARD_FOLDERS:
+            with self.subTest(folder=name):
+                scheduled = self.program_in(name)
+                settings = os.path.join(os.path.dirname(scheduled), "quelvano $x%.ini")
+                self.assertEqual(self.probe(settings, "install", "02:30", "1111111", scheduled=scheduled)[0], "ok")
+                made = sorted(os.path.join(units, m) for m in os.listdir(units))
+                self.assertEqual(len(made), 2, made)
+                verify = subprocess.run(["systemd-analyze", "verify", *made], capture_output=True, text=True,
+                                        errors="replace", timeout=60)
+                self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
+                with open(made[0], "rb") as f:
+                    service = f.read()
+                exec_start = [line for line in service.splitlines() if line.startswith(b"ExecStart=")]
+                self.assertEqual(len(exec_start), 1, service)
+                words = exec_words(os.fsdecode(exec_start[0][len(b"ExecStart="):]))
+                # A program path systemd takes as it is comes first; any other is the shell's first argument.
+                if words[0] == b"/bin/sh":
+                    self.assertEqual(words[1:3], [b"-c", b'exec "$0" "$@"'])
+                    words = words[3:]
+                self.assertEqual(words, [os.fsencode(scheduled), b"--run", b"--schedule", b"*-*-* 02:30:00",
+                                         b"--settings", os.fsencode(settings)])
+                self.assertEqual(self.probe(settings, "uninstall", scheduled=scheduled)[0], "ok")
+                self.assertEqual(os.listdir(units), [])
+
+    def test_a_path_with_a_line_end_is_refused_with_the_reason_and_nothing_is_written(self):
+        self.fake_systemctl(answers=True)
+        units = self.path("config", "systemd", "user")
+        cases = [(self.program_in("linha\nquebrada"), self.path("agenda.ini"),
+                  "o caminho do programa tem uma quebra de linha"),
+                 (program, self.path("agenda\n.ini"), "o caminho do arquivo de configurações tem uma quebra de linha")]
+        for scheduled, settings, reason in cases:
+            with self.subTest(reason=reason):
+                answer = self.probe(settings, "install", "02:30", "1111111", scheduled=scheduled)[0]
+                self.assertTrue(answer.startswith(reason), answer)
+                self.assertFalse(os.path.exists(units) and os.listdir(units))
+                # Only asked whether a user manager answers, to name the place.
+                self.assertEqual(set(self.system_calls()) - {"--user show-environment"}, set())
+
+
 class CronRouteTest(ScheduleTest):
     USER = "nobody"
 
     def crontab(self, *arguments, text=None):
         return subprocess.run(["crontab", "-u", self.USER, *arguments], input=text, capture_output=True,
-                              text=True, timeout=30)
+                              text=True, errors="surrogateescape", timeout=30)
 
     def setUp(self):
         super().setUp()
@@ -143,7 +238,11 @@ class CronRouteTest(ScheduleTest):
         os.makedirs(destination)
         with open(os.path.join(source, "carta.txt"), "w", encoding="utf-8") as f:
             f.write("olá")
-        settings = os.path.join(home, "agenda 100%.ini")
+        # The program and its settings in folders whose names cron and the shell would otherwise change.
+        awkward = "it's \"q\" a\\%b $HOME caf" + os.fsdecode(b"\xe9")
+        scheduled = self.program_in(awkward)
+        os.makedirs(os.path.join(home, awkward))
+        settings = os.path.join(home, awkward, "agenda 100%.ini")
         with open(settings, "w", encoding="utf-8") as f:
             f.write(f"[MAIN]\nrsyncpath={RSYNC}\n[JOBS]\njobsrc1={source}\njobdest1={destination}\n"
                     "[RSYNC]\nexcludeexpcount=0\n")
@@ -155,12 +254,15 @@ class CronRouteTest(ScheduleTest):
         at = now + datetime.timedelta(minutes=1 if now.second < 45 else 2)
         today = (at.weekday(),)
         days = "".join("1" if day in today else "0" for day in range(7))
-        answer = self.probe(settings, "install", at.strftime("%H:%M"), days, user=self.USER)
+        answer = self.probe(settings, "install", at.strftime("%H:%M"), days, user=self.USER, scheduled=scheduled)
         self.assertEqual(answer, ["ok", "crontab do usuário"])
         listed = self.crontab("-l").stdout
+        # Every hour at the minute; the run itself tells which jobs are due.
+        self.assertIn(f"\n{at.minute} * * * * ", listed)
         self.assertTrue(listed.startswith(own), listed)
         self.assertEqual(len(listed.splitlines()), 3, listed)
-        self.assertEqual(self.probe(settings, "show", user=self.USER)[0], at.strftime("%H:%M ") + days)
+        self.assertEqual(self.probe(settings, "show", user=self.USER, scheduled=scheduled)[0],
+                         at.strftime("%H:%M ") + days)
         self.assertEqual(set(self.system_calls()), {"--user show-environment"})
 
         self.start_cron()
@@ -180,9 +282,9 @@ class CronRouteTest(ScheduleTest):
         with open(os.path.splitext(settings)[0] + ".tarefas", encoding="utf-8") as f:
             self.assertIn("\nconferidas=1\n", f.read())
 
-        self.assertEqual(self.probe(settings, "uninstall", user=self.USER)[0], "ok")
+        self.assertEqual(self.probe(settings, "uninstall", user=self.USER, scheduled=scheduled)[0], "ok")
         self.assertEqual(self.crontab("-l").stdout, own)
-        self.assertEqual(self.probe(settings, "show", user=self.USER)[0], "off")
+        self.assertEqual(self.probe(settings, "show", user=self.USER, scheduled=scheduled)[0], "off")
 
 
 def main():

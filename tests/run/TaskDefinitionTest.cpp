@@ -10,7 +10,7 @@ constexpr LocalDateTime kToday{.year = 2026, .month = 12, .day = 17, .hour = 17,
 const ScheduledCommand kCommand{.program = "C:\\Program Files\\Quelvano\\quelvano.exe",
                                 .settings = "C:\\Users\\ana\\Cópias & mais\\quelvano.ini"};
 
-TEST(TaskDefinition, AnEveryDayScheduleIsADailyTaskOfTheUserLoggedOnAllowedOnBattery) {
+TEST(TaskDefinition, AnEveryDayScheduleIsADailyTaskTriedHourlyOfTheUserLoggedOnAllowedOnBattery) {
     const Schedule schedule;
     EXPECT_EQ(taskDefinitionXml(schedule, kCommand, kToday),
               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
@@ -21,6 +21,9 @@ TEST(TaskDefinition, AnEveryDayScheduleIsADailyTaskOfTheUserLoggedOnAllowedOnBat
               "  </RegistrationInfo>\n"
               "  <Triggers>\n"
               "    <CalendarTrigger>\n"
+              "      <Repetition>\n"
+              "        <Interval>PT1H</Interval>\n"
+              "      </Repetition>\n"
               "      <StartBoundary>2026-12-17T02:30:00</StartBoundary>\n"
               "      <Enabled>true</Enabled>\n"
               "      <ScheduleByDay>\n"
@@ -45,7 +48,8 @@ TEST(TaskDefinition, AnEveryDayScheduleIsADailyTaskOfTheUserLoggedOnAllowedOnBat
               "  <Actions Context=\"Author\">\n"
               "    <Exec>\n"
               "      <Command>C:\\Program Files\\Quelvano\\quelvano.exe</Command>\n"
-              "      <Arguments>--run --if-older-than 20h --settings &quot;C:\\Users\\ana\\Cópias &amp; "
+              "      <Arguments>--run --schedule &quot;*-*-* 02:30:00&quot; --settings "
+              "&quot;C:\\Users\\ana\\Cópias &amp; "
               "mais\\quelvano.ini&quot;</Arguments>\n"
               "    </Exec>\n"
               "  </Actions>\n"

@@ -66,6 +66,21 @@ protected:
     FakeScheduler scheduler;
 };
 
+TEST_F(ScheduleBoxTest, ARunThatNeverBeganIsShownAsSuch) {
+    state.keepUnattendedRun({.when = {2024, 1, 5, 2, 30, 0},
+                             .tried = 0,
+                             .confirmed = 0,
+                             .problems = {"as configurações em /x.ini estão em uso por outro programa"}});
+    useScheduler(scheduler);
+    startForm();
+
+    openBox([&](QWidget* box) {
+        EXPECT_EQ(label(box, "LabelUltimaExecucao"),
+                  "Última execução agendada: 05/01/2024 02:30:00, não começou");
+        press(box, QDialogButtonBox::Cancel);
+    });
+}
+
 TEST_F(ScheduleBoxTest, TheBoxShowsWhatIsInPlaceAndPutsTheChosenScheduleInPlace) {
     state.keepUnattendedRun({.when = {2024, 1, 5, 2, 30, 0}, .tried = 4, .confirmed = 3, .problems = {"x"}});
     useScheduler(scheduler);

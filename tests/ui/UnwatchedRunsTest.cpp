@@ -69,6 +69,25 @@ TEST_F(UnwatchedRunsTest, TheStartTellsOfOldOrNeverCheckedJobsAndOfAnUnwatchedRu
     EXPECT_EQ(tip(0), "");
 }
 
+// The scheduled run that found the settings held (by a window of an earlier version, or a run by hand) and
+// never began is told at the next start, not lost.
+TEST_F(UnwatchedRunsTest, TheStartTellsOfAnUnwatchedRunThatNeverBegan) {
+    for (const char* source : {"/dados/a", "/dados/b", "/dados/c"})
+        state.keepCheckedOut(source, "/copia/", {2024, 1, 4, 14, 3, 10});
+    state.keepUnattendedRun(
+        {.when = {2024, 1, 5, 2, 30, 0},
+         .tried = 0,
+         .confirmed = 0,
+         .problems = {"as configurações em /x.ini estão em uso por outro programa (trava: "
+                      "/x.ini.lock)"}});
+
+    startForm();
+
+    EXPECT_EQ(logText(),
+              "05/01/2024 14:03:09 - Última execução sem janela, em 05/01/2024 02:30:00: não começou\n"
+              "    as configurações em /x.ini estão em uso por outro programa (trava: /x.ini.lock)");
+}
+
 // A first start, or the first with a version that keeps the records, cannot tell a job never checked out.
 TEST_F(UnwatchedRunsTest, BeforeAnyRunLeftARecordNothingIsSaid) {
     startForm();

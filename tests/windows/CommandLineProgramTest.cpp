@@ -322,8 +322,9 @@ TEST_F(CommandLineProgramTest, ASettingsFileHeldByAnotherProgramIsRefusedWithTwo
     writeTree(source, {{"x.txt", "x"}});
     fs::create_directories(path("destino"));
     writeSettings({{source, path("destino")}});
-    WinMutexClaim window(m_settings.string());
-    ASSERT_TRUE(window.claim());
+    // Another run, or the window's own while it runs jobs.
+    WinMutexClaim otherRun(m_settings.string());
+    ASSERT_TRUE(otherRun.claim());
 
     const Ended end = quelvano("--run --settings \"" + m_settings.string() + "\"");
 
@@ -331,6 +332,22 @@ TEST_F(CommandLineProgramTest, ASettingsFileHeldByAnotherProgramIsRefusedWithTwo
     EXPECT_NE(end.errors.find("em uso por outro programa"), std::string::npos) << end.errors;
     EXPECT_EQ(end.output, "");
     EXPECT_TRUE(readTree(path("destino")).empty());
+}
+
+// A window left open on the settings holds only its own mutex: the scheduled run copies all the same.
+TEST_F(CommandLineProgramTest, AWindowLeftOpenDoesNotKeepTheScheduledRunOut) {
+    const fs::path source = path("origem");
+    writeTree(source, {{"x.txt", "x"}});
+    fs::create_directories(path("destino"));
+    writeSettings({{source, path("destino")}});
+    WinMutexClaim window(m_settings.string(), WinMutexClaim::Holder::Window);
+    ASSERT_TRUE(window.claim());
+
+    const Ended end =
+        quelvano("--run --schedule \"*-*-* 00:00:00\" --settings \"" + m_settings.string() + "\"");
+
+    EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
+    EXPECT_EQ(readBackup(path("destino")), (std::map<std::string, std::string>{{"origem/x.txt", "x"}}));
 }
 
 TEST_F(CommandLineProgramTest, TheDefaultSettingsAreTheWindowsFileBesideTheProgram) {

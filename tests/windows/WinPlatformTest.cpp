@@ -193,6 +193,19 @@ TEST(WinMutexClaim, OneHolderPerSettingsFileUntilItLetsGo) {
     EXPECT_TRUE(second.claim());
 }
 
+// The window keeps out a second window only; it takes the run's mutex only while it runs jobs.
+TEST(WinMutexClaim, TheWindowsHoldAndTheRunsAreApart) {
+    WinMutexClaim window("C:\\Ferramentas\\quelvano.ini", WinMutexClaim::Holder::Window);
+    ASSERT_TRUE(window.claim());
+    EXPECT_FALSE(WinMutexClaim("C:\\Ferramentas\\quelvano.ini", WinMutexClaim::Holder::Window).claim());
+
+    WinMutexClaim windowsRun("C:\\Ferramentas\\quelvano.ini");
+    ASSERT_TRUE(windowsRun.claim());
+    EXPECT_FALSE(WinMutexClaim("C:\\Ferramentas\\quelvano.ini").claim());
+    windowsRun.release();
+    EXPECT_TRUE(WinMutexClaim("C:\\Ferramentas\\quelvano.ini").claim());
+}
+
 TEST(WinClock, GivesTheLocalTimeOfTheUsersZone) {
     // scripts/test-windows puts Wine in India's zone.
     const char* zone = std::getenv("TZ");

@@ -1,7 +1,7 @@
 #include "LockFileClaim.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include "OwnProgramPath.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,9 +37,7 @@ bool tryFlock(int fd) {
 
 // Who holds the lock, for a person who finds it: the pid, then the program's file name.
 void writeOwner(int fd) {
-    const std::string owner = std::to_string(::getpid()) + '\n' +
-                              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
-                              '\n';
+    const std::string owner = std::to_string(::getpid()) + '\n' + ownProgramPath().filename().string() + '\n';
     // A note that cannot be written (a full disk) leaves the lock held all the same.
     if (::ftruncate(fd, 0) != 0)
         return;
@@ -48,17 +46,18 @@ void writeOwner(int fd) {
 
 } // namespace
 
-LockFileClaim::LockFileClaim(const std::filesystem::path& settingsPath)
+LockFileClaim::LockFileClaim(const std::filesystem::path& settingsPath, Holder holder)
     : m_settings(followed(settingsPath))
-    , m_lock(lockPath(m_settings)) {}
+    , m_lock(lockPath(m_settings, holder))
+    , m_holder(holder) {}
 
 LockFileClaim::~LockFileClaim() {
     release();
 }
 
-std::filesystem::path LockFileClaim::lockPath(const std::filesystem::path& settingsPath) {
+std::filesystem::path LockFileClaim::lockPath(const std::filesystem::path& settingsPath, Holder holder) {
     std::filesystem::path lock = settingsPath;
-    lock += ".lock";
+    lock += holder == Holder::Window ? ".janela.lock" : ".lock";
     return lock;
 }
 
@@ -71,7 +70,7 @@ bool LockFileClaim::claim() {
         return true;
     if (!holdLockFile())
         return false;
-    if (!holdSettingsFile()) {
+    if (m_holder == Holder::Run && !holdSettingsFile()) {
         release();
         return false;
     }

@@ -4,6 +4,7 @@
 #include "LocaleRegionalSettings.h"
 #include "LockFileClaim.h"
 #include "LogindAwake.h"
+#include "OwnProgramPath.h"
 #include "QtOutputRunner.h"
 #include "QtProcessStarter.h"
 #include "SettingsLocation.h"
@@ -17,9 +18,6 @@
 #include "run/FileSystemFolders.h"
 #include "run/RsyncLogFiles.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
 namespace quelvano {
 
 SystemServices::SystemServices()
@@ -31,8 +29,8 @@ SystemServices::SystemServices()
     , m_regional(readRegionalSettings())
     // An X11 terminal has no owner window to be given.
     , m_setMainWindow([](std::uintptr_t) {}) {
-    const SettingsPlace place =
-        settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    const std::filesystem::path program = ownProgramPath();
+    const SettingsPlace place = settingsPlace(program);
     m_settingsFile = std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
     SettingsCompanions companions = companionsOf(place.file.string(), volumeFactsOf);
     m_history = std::move(companions.history);
@@ -41,9 +39,9 @@ SystemServices::SystemServices()
     m_records = std::move(companions.records);
     m_notifier = std::make_unique<DesktopNotifier>();
     m_awake = std::make_unique<LogindAwake>();
-    m_scheduler = std::make_unique<UserScheduler>(
-        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), place.file.string());
-    m_settingsClaim = std::make_unique<LockFileClaim>(place.file);
+    m_scheduler = std::make_unique<UserScheduler>(program.string(), place.file.string());
+    m_windowClaim = std::make_unique<LockFileClaim>(place.file, LockFileClaim::Holder::Window);
+    m_runClaim = std::make_unique<LockFileClaim>(place.file);
     if (!place.carriedFrom.empty())
         m_settingsMovedTo = place.file.string();
 }
@@ -51,11 +49,21 @@ SystemServices::SystemServices()
 SystemServices::~SystemServices() = default;
 
 bool SystemServices::claimSettingsFile() {
-    return m_settingsClaim->claim();
+    return m_windowClaim->claim();
 }
 
 std::string SystemServices::settingsHoldName() const {
-    return m_settingsClaim->holdName();
+    return m_windowClaim->holdName();
+}
+
+std::optional<std::string> SystemServices::holdForRun() {
+    if (m_runClaim->claim())
+        return std::nullopt;
+    return m_runClaim->holdName();
+}
+
+void SystemServices::releaseRunHold() {
+    m_runClaim->release();
 }
 
 void SystemServices::onEndRequest(std::function<void()> onEnd) {

@@ -91,12 +91,14 @@ std::optional<Schedule> UserScheduler::installed() {
 }
 
 std::string UserScheduler::install(const Schedule& schedule) {
+    if (std::string reason = unschedulableReason(m_command); !reason.empty())
+        return reason;
     if (userManagerAnswers()) {
         if (std::string refused = removeCrontabLine(); !refused.empty())
             return refused;
         std::error_code error;
         fs::create_directories(unitFolder(), error);
-        if (!writeText(unitFile("service"), serviceUnitText(m_command)) ||
+        if (!writeText(unitFile("service"), serviceUnitText(schedule, m_command)) ||
             !writeText(unitFile("timer"), timerUnitText(schedule, m_command)))
             return "não foi possível gravar em " + unitFolder().string();
         command("systemctl", {"--user", "daemon-reload"});

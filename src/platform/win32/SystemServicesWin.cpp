@@ -36,7 +36,8 @@ SystemServices::SystemServices()
     m_notifier = std::make_unique<TrayNotifier>();
     m_scheduler = std::make_unique<WinTaskScheduler>(runningProgramPath(), settings);
     m_awake = std::make_unique<WinAwake>();
-    m_settingsClaim = std::make_unique<WinMutexClaim>(settings);
+    m_windowClaim = std::make_unique<WinMutexClaim>(settings, WinMutexClaim::Holder::Window);
+    m_runClaim = std::make_unique<WinMutexClaim>(settings);
     auto starter = std::make_unique<WinProcessStarter>();
     m_setMainWindow = [owner = starter.get()](std::uintptr_t windowId) {
         owner->setOwner(reinterpret_cast<HWND>(windowId));
@@ -47,11 +48,21 @@ SystemServices::SystemServices()
 SystemServices::~SystemServices() = default;
 
 bool SystemServices::claimSettingsFile() {
-    return m_settingsClaim->claim();
+    return m_windowClaim->claim();
 }
 
 std::string SystemServices::settingsHoldName() const {
-    return m_settingsClaim->holdName();
+    return m_windowClaim->holdName();
+}
+
+std::optional<std::string> SystemServices::holdForRun() {
+    if (m_runClaim->claim())
+        return std::nullopt;
+    return m_runClaim->holdName();
+}
+
+void SystemServices::releaseRunHold() {
+    m_runClaim->release();
 }
 
 // Windows tells the window itself that the session ends.

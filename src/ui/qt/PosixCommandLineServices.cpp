@@ -8,6 +8,7 @@
 #include "platform/posix/LocaleRegionalSettings.h"
 #include "platform/posix/LockFileClaim.h"
 #include "platform/posix/LogindAwake.h"
+#include "platform/posix/OwnProgramPath.h"
 #include "platform/posix/QtForwardingStarter.h"
 #include "platform/posix/QtOutputRunner.h"
 #include "platform/posix/QtTicker.h"
@@ -17,7 +18,6 @@
 #include "platform/posix/VolumeFacts.h"
 #include "run/FileSystemFolders.h"
 
-#include <QFile>
 #include <QTimer>
 #include <filesystem>
 #include <unistd.h>
@@ -43,8 +43,7 @@ PosixCommandLineServices::~PosixCommandLineServices() = default;
 
 std::unique_ptr<SettingsFile> PosixCommandLineServices::openSettings(const std::string& named) {
     if (named.empty()) {
-        const SettingsPlace place =
-            settingsPlace(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+        const SettingsPlace place = settingsPlace(ownProgramPath());
         return std::make_unique<DiskSettingsFile>(place.file, place.carriedFrom);
     }
     std::error_code error;
@@ -76,6 +75,11 @@ SystemRunSeams PosixCommandLineServices::runSeams() {
                           .errorsIsTerminal = ::isatty(STDERR_FILENO) == 1,
                           .awake = &parts.awake,
                           .volumeOf = volumeFactsOf};
+}
+
+// Before the event loop runs: nothing else waits on this thread.
+void PosixCommandLineServices::pause(int seconds) {
+    ::sleep(static_cast<unsigned>(seconds));
 }
 
 int PosixCommandLineServices::runUntilEnd(UnattendedRun& run) {

@@ -26,6 +26,7 @@ public:
     Notifier& notifier() override;
     SystemRunSeams runSeams() override;
     int runUntilEnd(UnattendedRun& run) override;
+    void pause(int seconds) override;
 
 private:
     struct RunParts;

@@ -23,7 +23,12 @@ inline FormSeams systemFormSeams(SystemServices& system, Prompter& prompter) {
                      .records = &system.records(),
                      .notifier = system.notifier(),
                      .awake = &system.awake(),
-                     .scheduler = system.scheduler()};
+                     .scheduler = system.scheduler(),
+                     .holdForRun = [&system] { return system.holdForRun(); },
+                     .releaseRunHold =
+                         [&system] {
+                             system.releaseRunHold();
+                         }};
 }
 
 } // namespace quelvano

@@ -126,6 +126,11 @@ int WinCommandLineServices::runUntilEnd(UnattendedRun& run) {
 }
 
 // The settings are let go first: a person who reads the balloon may open the window at once.
+// Before the message loop runs: nothing else waits on this thread.
+void WinCommandLineServices::pause(int seconds) {
+    Sleep(static_cast<DWORD>(seconds) * 1000);
+}
+
 void WinCommandLineServices::afterRun() {
     if (m_notifier)
         m_notifier->waitWhileShown(kBalloonKeptAtMost);

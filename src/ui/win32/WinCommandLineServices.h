@@ -25,6 +25,7 @@ public:
     Notifier& notifier() override;
     SystemRunSeams runSeams() override;
     int runUntilEnd(UnattendedRun& run) override;
+    void pause(int seconds) override;
     // A balloon still shown stays a while for a person to read.
     void afterRun() override;
 
