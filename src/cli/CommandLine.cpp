@@ -120,8 +120,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         const int job = countFromDigits(restore);
         if (job < 1 || job > JobTable::kMaxJobRows)
             return refused("tarefa inválida para --restore: " + restore + " (de 1 a 20)");
-        if (from && !lixeiraDay(*from))
-            return refused("data inválida para --from: " + *from + " (AAAA-MM-DD)");
+        if (from && !isLixeiraFrom(*from))
+            return refused("data inválida para --from: " + *from + " (AAAA-MM-DD ou AAAA-MM-DD_HHMMSS)");
         line.mode = CommandLine::Mode::Restore;
         line.restoreJob = job;
         line.restoreFrom = from.value_or("");

@@ -16,7 +16,8 @@ struct CommandLine {
     Mode mode = Mode::Window;
     bool dryRun = false;
     int restoreJob = 0;       // for Restore: the job's number
-    std::string restoreFrom;  // for Restore: a day of the lixeira, "2026-12-16"; empty: the mirror
+    std::string restoreFrom;  // for Restore: a day of the lixeira, "2026-12-16", or one of its runs,
+                              // "2026-12-16_023000"; empty: the mirror
     std::string settingsPath; // empty: the window's own file
     // Only jobs whose last good outcome is at least this many seconds old run; none: every job.
     std::optional<std::int64_t> onlyOlderThan;

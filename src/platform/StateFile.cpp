@@ -25,8 +25,15 @@ std::string readStateFile(const std::string& path) {
 }
 
 bool replaceStateFile(const std::string& path, const std::string& bytes, const LinkNotice& notice) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* out = createOwnFile(temporary);
+    // Another name is tried where the first cannot be made new: a link there that the system would only
+    // remove by deleting what it points to (Wine's Unix links) is left as it is.
+    std::string temporary;
+    std::FILE* out = nullptr;
+    for (const char* suffix : {".tmp", ".tmp.2", ".tmp.3"}) {
+        temporary = path + suffix;
+        if ((out = createOwnFile(temporary)))
+            break;
+    }
     if (!out)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();

@@ -52,23 +52,12 @@ std::vector<std::string> FileSystemFolders::foldersIn(const std::string& path) {
     return names;
 }
 
-// What it holds first, then the folder; a link inside is removed as the link, never followed.
-std::optional<std::string> FileSystemFolders::removeFolder(const std::string& path) {
-    const auto entries = files::entriesOf(path);
-    if (!entries)
-        return "a pasta não pôde ser lida";
-    for (const files::FolderEntry& entry : *entries) {
-        const std::string inside = path + '/' + entry.name;
-        if (entry.isFolder && !entry.isLink) {
-            if (auto reason = removeFolder(inside))
-                return reason;
-        } else if (!files::remove(inside)) {
-            return inside + " não pôde ser removido";
-        }
-    }
-    if (!files::remove(path))
-        return "a pasta não pôde ser removida";
-    return std::nullopt;
+std::vector<files::FolderEntry> FileSystemFolders::entriesIn(const std::string& path) {
+    return files::entriesOf(path).value_or(std::vector<files::FolderEntry>{});
+}
+
+files::TreeRemoval FileSystemFolders::removeTree(const std::string& folder, const std::string& name) {
+    return files::removeTree(folder, name);
 }
 
 std::optional<FileFacts> FileSystemFolders::fileFacts(const std::string& path) {

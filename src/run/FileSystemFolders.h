@@ -12,7 +12,8 @@ public:
     bool isLink(const std::string& path) override;
     std::vector<SourceEntry> entriesBelow(const std::string& path) override;
     std::vector<std::string> foldersIn(const std::string& path) override;
-    std::optional<std::string> removeFolder(const std::string& path) override;
+    std::vector<files::FolderEntry> entriesIn(const std::string& path) override;
+    files::TreeRemoval removeTree(const std::string& folder, const std::string& name) override;
     std::optional<FileFacts> fileFacts(const std::string& path) override;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileFacts.h"
+#include "LocalFiles.h"
 #include "NameFit.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -27,8 +28,12 @@ public:
     virtual std::vector<SourceEntry> entriesBelow(const std::string& /*path*/) { return {}; }
     // The names of the folders right in `path`; none when it cannot be read.
     virtual std::vector<std::string> foldersIn(const std::string& /*path*/) { return {}; }
-    // Removes the folder and everything in it; the system's reason when it could not.
-    virtual std::optional<std::string> removeFolder(const std::string& /*path*/) { return std::nullopt; }
+    // Every entry right in `path`, a link told as one and not followed; none when it cannot be read.
+    virtual std::vector<files::FolderEntry> entriesIn(const std::string& /*path*/) { return {}; }
+    // Removes the entry `name` of `folder` and everything below it, following no link (files::removeTree).
+    virtual files::TreeRemoval removeTree(const std::string& /*folder*/, const std::string& /*name*/) {
+        return {};
+    }
     // The size and time of a regular file, its link not followed; none for anything else.
     virtual std::optional<FileFacts> fileFacts(const std::string& /*path*/) { return std::nullopt; }
 };

@@ -36,6 +36,18 @@ std::optional<std::uint64_t> freeSpace(const std::string& path);
 bool rename(const std::string& from, const std::string& to);
 // A file, or an empty folder.
 bool remove(const std::string& path);
+
+// What removing a folder's entry with all below it did.
+struct TreeRemoval {
+    int linksRemoved = 0;               // links met and removed as themselves
+    std::optional<std::string> failure; // what could not be removed, and the system's reason
+};
+
+// Removes the entry `name` of `folder` and everything below it, following nothing: `folder` must be a
+// real folder, not a link, and a link met anywhere, `name` itself included, is removed as the link and
+// never entered (on Windows any reparse point, a junction too). A link put in the place of a folder
+// while it is removed is removed as the link, too.
+TreeRemoval removeTree(const std::string& folder, const std::string& name);
 // The system's folder for temporary files; empty when it has none.
 std::string temporaryFolder();
 // A new folder only this user can enter; false when it exists already or cannot be made.

@@ -53,6 +53,13 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         return;
     }
     const Job job = rsyncJob(jobs.job(row), m_seams.pathStyle, m_seams.folders);
+    // A day given alone (--from) means its newest run; a link in the lixeira is never read through. A folder
+    // picked from the list is taken as it is, an earlier version's day folder too.
+    if (lixeiraDay)
+        lixeiraDay = lixeiraRunFor(
+                         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))),
+                         *lixeiraDay)
+                         .value_or(*lixeiraDay);
     // The folder picked as the destination is the one tied to its drive, as a run looks at it.
     const std::string picked = systemPath(jobs.job(row).destination, m_seams.pathStyle);
     if (mode == Mode::Ask && !lixeiraDay && !chooseSource(job, lixeiraDay)) {
@@ -109,29 +116,35 @@ void RestoreRun::preview() {
                         });
 }
 
-// Where the destination keeps days of its lixeira, the user picks the mirror or one of them, newest
-// first; false when none was picked.
+// Where the destination keeps runs in its lixeira, the user picks the mirror or one of them, newest
+// first; a day of several runs is asked about first, so that runs of other days take one answer each.
+// False when none was picked.
 bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeiraDay) {
-    std::vector<std::string> days;
-    for (const std::string& folder :
-         m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))))
-        if (quelvano::lixeiraDay(folder))
-            days.push_back(folder);
-    if (days.empty())
+    const std::vector<std::vector<std::string>> days = lixeiraRunsByDay(
+        m_seams.folders.foldersIn(lixeiraIn(systemPath(job.destination, m_seams.pathStyle))));
+    std::size_t runs = 0;
+    for (const auto& day : days)
+        runs += day.size();
+    if (runs == 0)
         return true;
-    std::sort(days.rbegin(), days.rend());
     const std::string task = "Tarefa" + std::to_string(m_row);
-    const std::string choice = days.size() == 1
-                                   ? "o dia guardado na lixeira"
-                                   : "um dos " + std::to_string(days.size()) + " dias guardados na lixeira";
+    const std::string choice = runs == 1
+                                   ? "a execução guardada na lixeira"
+                                   : "uma das " + std::to_string(runs) + " execuções guardadas na lixeira";
     if (m_seams.prompter.ask("Restaurar a cópia atual da " + task + "? Não: escolher " + choice + "."))
         return true;
-    for (const std::string& day : days)
-        if (m_seams.prompter.ask("Restaurar o que a execução de " + day + " apagou ou substituiu na " + task +
-                                 "?")) {
-            lixeiraDay = day;
-            return true;
-        }
+    for (const std::vector<std::string>& day : days) {
+        if (day.size() > 1 &&
+            !m_seams.prompter.ask("Escolher uma das " + std::to_string(day.size()) + " execuções de " +
+                                  lixeiraDayName(lixeiraRun(day.front())->when) + "?"))
+            continue;
+        for (const std::string& run : day)
+            if (m_seams.prompter.ask("Restaurar o que a execução de " + lixeiraRunText(run) +
+                                     " apagou ou substituiu na " + task + "?")) {
+                lixeiraDay = run;
+                return true;
+            }
+    }
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "DestinationDrives.h"
 #include "DriveCheck.h"
 #include "ElapsedTime.h"
+#include "FilePaths.h"
 #include "FilesystemWords.h"
 #include "FolderGuard.h"
 #include "JobCheck.h"
@@ -57,18 +58,20 @@ std::string countdownText(int secondsLeft) {
 } // namespace
 
 std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
-                                         const std::vector<std::string>& misfits, bool keepsReplaced,
-                                         const LocalDateTime& today) {
+                                         const std::vector<std::string>& misfits,
+                                         const std::optional<std::string>& lixeiraRun) {
     std::vector<std::string> options = filesystemOptions(family);
     append(options, excludeOptionsFor(misfits, job.source));
     // A source ending in "/" mirrors its contents straight into the destination folder, where the drive's
     // marker and the lixeira live: the source's own (a backup drive copied whole) would replace them, and
     // --delete-before would remove them. Left out on both sides, they are neither sent nor deleted.
+    // The rules name no folder (no "/" after them): a source's link named as the lixeira would otherwise be
+    // copied in its place, and rsync would keep the job's files through it, wherever it points.
     if (job.source.ends_with('/'))
         append(options, {"--filter", std::string("- /") + kDriveMarkerName, "--filter",
-                         std::string("- /") + kLixeiraFolderName + "/"});
-    if (keepsReplaced)
-        append(options, lixeiraOptions(today));
+                         std::string("- /") + kLixeiraFolderName});
+    if (lixeiraRun)
+        append(options, lixeiraOptions(*lixeiraRun));
     return options;
 }
 
@@ -83,7 +86,9 @@ std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& stored
         family = filesystemFamily(drives->look(systemPath(stored.destination, style)).filesystem);
         misfits = namesThatDoNotFit(family, folders.entriesBelow(systemPath(job.source, style)));
     }
-    append(options, addedJobOptions(job, family, misfits, model.keepsReplaced(), today));
+    append(options,
+           addedJobOptions(job, family, misfits,
+                           model.keepsReplaced() ? std::optional(lixeiraRunName(today)) : std::nullopt));
     return options;
 }
 
@@ -203,9 +208,13 @@ void SyncRun::startNextRow() {
         family = leaveOutWhatDoesNotFit(row, job, *used);
     }
     m_keepingReplaced = m_model.keepsReplaced();
-    if (m_keepingReplaced)
-        emptyOldLixeiraDays(row, job);
-    append(m_jobOptions, addedJobOptions(job, family, m_misfits, m_keepingReplaced, m_seams.clock.now()));
+    std::optional<std::string> lixeiraRun;
+    if (m_keepingReplaced) {
+        lixeiraRun = tidyLixeira(row, job);
+        if (!lixeiraRun)
+            return;
+    }
+    append(m_jobOptions, addedJobOptions(job, family, m_misfits, lixeiraRun));
 
     m_currentRow = row;
     m_job = job;
@@ -317,14 +326,62 @@ FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, const 
     return family;
 }
 
-// Days older than the user keeps go before the job adds today's; what cannot be removed is told and
-// left for the next run.
-void SyncRun::emptyOldLixeiraDays(int row, const Job& job) {
-    const std::string lixeira = lixeiraIn(systemPath(job.destination, m_seams.pathStyle));
-    for (const std::string& day :
-         expiredLixeiraDays(m_seams.folders.foldersIn(lixeira), m_seams.clock.now(), m_model.lixeiraDays()))
-        if (const auto reason = m_seams.folders.removeFolder(lixeira + "/" + day))
-            m_log.log(jobName(row) + ": não foi possível remover " + day + " da lixeira: " + *reason);
+// Before the job adds its own folder to the lixeira, what the lixeira must not hold goes: a link in the
+// lixeira's place or in a run's (rsync would keep the job's files through it, wherever it points, and a
+// restore would read them from there) is removed as the link, and the runs older than the days the user
+// keeps are removed, a link inside them removed as the link, never followed. Each removal is told; what
+// cannot be removed is told and left for the next run. The job's own folder gets a name no entry holds.
+// Nothing when the lixeira itself stays a link: the job is not run.
+std::optional<std::string> SyncRun::tidyLixeira(int row, const Job& job) {
+    const std::string destination = systemPath(job.destination, m_seams.pathStyle);
+    const std::string lixeira = lixeiraIn(destination);
+    const std::string kept = jobName(row) + ": ";
+    if (m_seams.folders.isLink(lixeira)) {
+        const files::TreeRemoval removal = m_seams.folders.removeTree(folderOf(lixeira), kLixeiraFolderName);
+        if (removal.failure || m_seams.folders.isLink(lixeira)) {
+            problem(jobName(row) + " não executada: a lixeira " + lixeira +
+                    " é um link e não pôde ser removida" + (removal.failure ? ": " + *removal.failure : ""));
+            return std::nullopt;
+        }
+        m_log.log(kept + "a lixeira " + lixeira +
+                  " era um link; o link foi removido, nada foi apagado onde "
+                  "ele aponta");
+    }
+    const std::vector<files::FolderEntry> entries = m_seams.folders.entriesIn(lixeira);
+    std::vector<std::string> names;
+    std::vector<std::string> runFolders;
+    for (const files::FolderEntry& entry : entries) {
+        names.push_back(entry.name);
+        if (!lixeiraRun(entry.name))
+            continue;
+        if (entry.isLink) {
+            if (const auto failure = m_seams.folders.removeTree(lixeira, entry.name).failure)
+                m_log.log(kept + "não foi possível remover o link " + entry.name +
+                          " da lixeira: " + *failure);
+            else
+                m_log.log(kept + entry.name +
+                          " na lixeira era um link; o link foi removido, nada foi apagado "
+                          "onde ele aponta");
+        } else if (entry.isFolder) {
+            runFolders.push_back(entry.name);
+        }
+    }
+    const int keepDays = m_model.lixeiraDays();
+    for (const std::string& run : expiredLixeiraDays(runFolders, m_seams.clock.now(), keepDays)) {
+        const files::TreeRemoval removal = m_seams.folders.removeTree(lixeira, run);
+        if (removal.failure) {
+            m_log.log(kept + "não foi possível remover " + run + " da lixeira: " + *removal.failure);
+            continue;
+        }
+        std::string line = kept + run + " removido da lixeira (guardado há mais de " +
+                           std::to_string(keepDays) + (keepDays == 1 ? " dia)" : " dias)");
+        if (removal.linksRemoved > 0)
+            line += "; " + std::to_string(removal.linksRemoved) +
+                    (removal.linksRemoved == 1 ? " link removido" : " links removidos") +
+                    " sem seguir para onde aponta" + (removal.linksRemoved == 1 ? "" : "m");
+        m_log.log(line);
+    }
+    return freeLixeiraRunName(names, m_seams.clock.now());
 }
 
 void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {

@@ -68,10 +68,11 @@ struct RunSeams {
 
 // What a run adds after a job's exclusions (`job` as rsync is given it): the words for its destination's
 // filesystem, the names that drive cannot hold left out, the program's own marker and lixeira left out of a
-// source ending in "/", and the lixeira's words when it keeps what runs replace.
+// source ending in "/", and the lixeira's words when it keeps what runs replace, in the run's folder
+// `lixeiraRun`.
 std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
-                                         const std::vector<std::string>& misfits, bool keepsReplaced,
-                                         const LocalDateTime& today);
+                                         const std::vector<std::string>& misfits,
+                                         const std::optional<std::string>& lixeiraRun);
 
 // The exclusions and added words a run started now would give `stored` (a job as its row holds it, in
 // rsync's form), found without asking or logging anything.
@@ -140,7 +141,7 @@ private:
     std::optional<FilesystemFamily> useDestinationDrive(int row);
     void tieDestinationDrive();
     FilesystemFamily leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
-    void emptyOldLixeiraDays(int row, const Job& job);
+    std::optional<std::string> tidyLixeira(int row, const Job& job);
     void onLooked(unsigned token, const CapturedRun& run);
     void startTerminal();
     void readJobLog();

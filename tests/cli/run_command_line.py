@@ -390,9 +390,11 @@ class LixeiraTest(CommandLineTest):
 
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn(" - Tarefa1 conferida: 1 copiado, 2 apagados, 9 bytes, 2 na lixeira", events(result.stdout))
-        today = day_name(0)
+        # The run's own folder, named by the day and the time it started.
+        runs = [name for name in os.listdir(self.lixeira) if re.fullmatch(rf"{day_name(0)}_\d{{6}}", name)]
+        self.assertEqual(len(runs), 1, os.listdir(self.lixeira))
         self.assertEqual(read_files(self.lixeira), {
-            f"{today}/Documentos/carta.txt": "versão 1", f"{today}/Documentos/fotos/praia.jpg": "praia",
+            f"{runs[0]}/Documentos/carta.txt": "versão 1", f"{runs[0]}/Documentos/fotos/praia.jpg": "praia",
             f"{day_name(30)}/Documentos/recente.txt": "30 dias", "minhas coisas/x.txt": "x"})
         backup = read_backup(self.destination)
         self.assertEqual({k: v for k, v in backup.items() if not k.startswith(".quelvano-lixeira/")},
@@ -452,6 +454,7 @@ class LixeiraTest(CommandLineTest):
     def test_restore_arguments_are_checked(self):
         for arguments, told in [(["--restore", "21"], "tarefa inválida para --restore: 21 (de 1 a 20)"),
                                 (["--restore", "1", "--from", "2026-13-01"], "data inválida para --from"),
+                                (["--restore", "1", "--from", "2026-12-01_0230"], "data inválida para --from"),
                                 (["--from", "2026-12-01"], "--from só vale com --restore"),
                                 (["--restore"], "falta o número da tarefa depois de --restore"),
                                 (["--run", "--restore", "1"], "--run e --restore não valem juntas")]:

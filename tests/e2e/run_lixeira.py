@@ -70,24 +70,28 @@ class LixeiraWindowTest(OutcomeTestBase):
                       [line[line.find(" - "):] for line in lines])
         today = datetime.date.today().isoformat()
         lixeira = os.path.join(self.good_destination, ".quelvano-lixeira")
-        self.assertEqual(read_tree(lixeira), {f"{today}/": None, f"{today}/Documentos/": None,
-                                              f"{today}/Documentos/fotos/": None,
-                                              f"{today}/Documentos/fotos/praia.jpg": "jpg"})
+        # The run's own folder, named by the day and the time it started.
+        (run,) = os.listdir(lixeira)
+        self.assertRegex(run, rf"^{today}_\d{{6}}$")
+        self.assertEqual(read_tree(lixeira), {f"{run}/": None, f"{run}/Documentos/": None,
+                                              f"{run}/Documentos/fotos/": None,
+                                              f"{run}/Documentos/fotos/praia.jpg": "jpg"})
+        shown = f"{today} {run[11:13]}:{run[13:15]}:{run[15:17]}"
 
         # The letter is then lost in the source. From the mirror, "Não" at what would come back changes
         # nothing; from the day's folder of the lixeira, "Sim" brings the photo back, and not the letter.
         os.remove(os.path.join(self.good_source, "carta.txt"))
         before = snapshot(self.good_source), snapshot(self.good_destination)
         self.restore_by_pointer([
-            ("Restaurar a cópia atual da Tarefa1? Não: escolher o dia guardado na lixeira.", "Sim"),
+            ("Restaurar a cópia atual da Tarefa1? Não: escolher a execução guardada na lixeira.", "Sim"),
             (f"Restaurar a Tarefa1 de {self.good_destination}Documentos/ em {self.good_source}/? 1 item seria "
              "restaurado, 0 substituiriam arquivos da origem. Nada será apagado na origem.", "Não")],
             " - Restauração da Tarefa1 cancelada: nada foi alterado")
         self.assertEqual((snapshot(self.good_source), snapshot(self.good_destination)), before)
         self.restore_by_pointer([
-            ("Restaurar a cópia atual da Tarefa1? Não: escolher o dia guardado na lixeira.", "Não"),
-            (f"Restaurar o que a execução de {today} apagou ou substituiu na Tarefa1?", "Sim"),
-            (f"Restaurar a Tarefa1 de {lixeira}/{today}/Documentos/ em {self.good_source}/? 1 item seria "
+            ("Restaurar a cópia atual da Tarefa1? Não: escolher a execução guardada na lixeira.", "Não"),
+            (f"Restaurar o que a execução de {shown} apagou ou substituiu na Tarefa1?", "Sim"),
+            (f"Restaurar a Tarefa1 de {lixeira}/{run}/Documentos/ em {self.good_source}/? 1 item seria "
              "restaurado, 0 substituiriam arquivos da origem. Nada será apagado na origem.", "Sim")],
             " - Restauração da Tarefa1 conferida: 1 copiado, 0 apagados, 3 bytes")
         self.assertEqual(read_tree(self.good_source), {"fotos/": None, "fotos/praia.jpg": "jpg",

@@ -120,6 +120,27 @@ TEST(DiskSettingsFile, ReplaceThroughALinkReplacesTheFileItPointsTo) {
     EXPECT_EQ(names(folder.path() / "dotfiles"), std::set<std::string>{"quelvano.ini"});
 }
 
+// The temporary file a save writes is made new: links planted at the names it tries, to a file outside or
+// to none, are passed over and never written through.
+TEST(DiskSettingsFile, LinksAtTheTemporaryNamesAreNeverWrittenThrough) {
+    TempFolder folder;
+    const fs::path outside = folder.path() / "fora";
+    fs::create_directory(outside);
+    put(outside / "alvo.txt", "não mexer");
+    const fs::path path = folder.path() / "quelvano.ini";
+    put(path, kOld);
+    const std::string prefix = ".quelvano.ini." + std::to_string(::getpid()) + ".";
+    fs::create_symlink(outside / "alvo.txt", folder.path() / (prefix + "0.tmp"));
+    fs::create_symlink(outside / "novo.txt", folder.path() / (prefix + "1.tmp"));
+
+    DiskSettingsFile(path).replace(kNew);
+
+    EXPECT_EQ(contents(path), kNew);
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(names(outside), std::set<std::string>{"alvo.txt"});
+    EXPECT_EQ(contents(outside / "alvo.txt"), "não mexer");
+}
+
 TEST(DiskSettingsFile, ALinkThatCannotBeFollowedIsRefusedAndStaysAsItWas) {
     TempFolder folder;
     put(folder.path() / "file", "x");

@@ -185,6 +185,41 @@ TEST_F(DriveStateTest, ALinkInTheStateFilesPlaceIsReplacedAndToldOnce) {
                                                 (m_folder / "notas.txt").string() +
                                                 "; foi substituído por um arquivo novo"});
 }
+
+// The temporary file each write goes through is made new: one planted as a link, beside the settings or in
+// the destination, to a file of the user's or to one outside, is never written through, and the tie is
+// kept all the same.
+TEST_F(DriveStateTest, ALinkInATemporaryFilesPlaceIsNeverWrittenThrough) {
+    const fs::path outside = m_folder / "fora";
+    fs::create_directories(outside);
+    struct Case {
+        const char* name;
+        fs::path temporary;
+    } cases[] = {
+        {"the record of the drives", m_folder / "quelvano.discos.tmp"},
+        {"the destination's marker", marker() += ".tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_folder / "quelvano.discos");
+        fs::remove(marker());
+        std::ofstream(outside / "alvo.txt", std::ios::binary) << "não mexer\n";
+        fs::create_symlink(outside / "alvo.txt", c.temporary);
+        fs::create_symlink(outside / "novo.txt", fs::path(c.temporary) += ".2");
+
+        ASSERT_TRUE(state().keep(destination));
+
+        EXPECT_EQ(contents(outside / "alvo.txt"), "não mexer\n");
+        EXPECT_FALSE(fs::exists(outside / "novo.txt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.temporary)));
+        EXPECT_FALSE(fs::is_symlink(m_folder / "quelvano.discos"));
+        EXPECT_FALSE(fs::is_symlink(marker()));
+        EXPECT_EQ(contents(marker()).size(), 33u);
+        EXPECT_EQ(state().look(destination).kind, DriveLook::Kind::Known);
+        fs::remove(fs::path(c.temporary) += ".2");
+    }
+}
 #endif
 
 TEST(DriveStatePath, SitsBesideTheSettingsFile) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace quelvano {
 namespace {
@@ -1108,6 +1109,129 @@ TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
     EXPECT_EQ(model.log().colour(), LogColour::Fault);
 }
 
+// A lixeira whose entries and links a test sets, and that records what is removed from it.
+class LixeiraFolders : public test::FilledFolders {
+public:
+    bool isLink(const std::string& path) override { return links.contains(path); }
+    std::vector<files::FolderEntry> entriesIn(const std::string& path) override {
+        const auto found = entries.find(path);
+        return found == entries.end() ? std::vector<files::FolderEntry>{} : found->second;
+    }
+    files::TreeRemoval removeTree(const std::string& folder, const std::string& name) override {
+        removed.push_back(folder + " | " + name);
+        const auto answer = answers.find(name);
+        const files::TreeRemoval removal = answer == answers.end() ? files::TreeRemoval{} : answer->second;
+        if (!removal.failure)
+            links.erase(folder + "/" + name);
+        return removal;
+    }
+
+    std::set<std::string> links;
+    std::map<std::string, std::vector<files::FolderEntry>> entries;
+    std::map<std::string, files::TreeRemoval> answers;
+    Lines removed;
+};
+
+class SyncRunLixeiraTest : public SyncRunTest {
+protected:
+    SyncRunLixeiraTest() {
+        model.setKeepsReplaced(true);
+        model.setLixeiraDays(30);
+        model.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
+    }
+
+    SyncRun lixeiraRun{model, RunSeams{.terminals = starter,
+                                       .checker = checker,
+                                       .folders = lixeiraFolders,
+                                       .clock = clock,
+                                       .regional = {},
+                                       .prompter = prompter,
+                                       .shutdown = shutdown,
+                                       .history = history,
+                                       .pathStyle = PathStyle::Cygwin,
+                                       .rsyncLogs = logs}};
+    LixeiraFolders lixeiraFolders;
+    const std::string lixeira = "E:/Copia/.quelvano-lixeira";
+};
+
+// On 2015-01-20, keeping 30 days: runs and days before 2014-12-21 go, each told, and links named as runs
+// or days go as links, whatever their age; the user's own entries stay, and the run's folder is a name
+// nothing in the lixeira holds.
+TEST_F(SyncRunLixeiraTest, OldRunsAndLinksNamedAsRunsGoAndTheRunGetsAFolderOfItsOwn) {
+    lixeiraFolders.entries[lixeira] = {
+        {.name = "2014-12-01", .isFolder = true, .isLink = false},
+        {.name = "2014-12-20_235959", .isFolder = true, .isLink = false},
+        {.name = "2014-12-21_000000", .isFolder = true, .isLink = false},
+        {.name = "2015-01-20_140322", .isFolder = true, .isLink = false},
+        {.name = "2014-12-02_010000", .isFolder = false, .isLink = true},
+        {.name = "2015-01-19", .isFolder = true, .isLink = true},
+        {.name = "minhas coisas", .isFolder = true, .isLink = false},
+        {.name = "atalho", .isFolder = false, .isLink = true},
+        {.name = "2014-01-01.txt", .isFolder = false, .isLink = false},
+    };
+    lixeiraFolders.answers["2014-12-01"] = {.linksRemoved = 2, .failure = std::nullopt};
+    lixeiraFolders.answers["2014-12-20_235959"] = {.linksRemoved = 0, .failure = "pasta: Permission denied"};
+
+    lixeiraRun.RunJobs();
+
+    EXPECT_EQ(lixeiraFolders.removed, (Lines{lixeira + " | 2014-12-02_010000", lixeira + " | 2015-01-19",
+                                             lixeira + " | 2014-12-01", lixeira + " | 2014-12-20_235959"}));
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_NE(
+        starter.starts[0].parameters.find(
+            "--backup --backup-dir=.quelvano-lixeira/2015-01-20_140322-2 --filter 'P /.quelvano-lixeira' "),
+        std::string::npos)
+        << starter.starts[0].parameters;
+    const Lines told = events();
+    const Lines expected{
+        " - Tarefa1: 2014-12-02_010000 na lixeira era um link; o link foi removido, nada foi apagado onde "
+        "ele "
+        "aponta",
+        " - Tarefa1: 2015-01-19 na lixeira era um link; o link foi removido, nada foi apagado onde ele "
+        "aponta",
+        " - Tarefa1: 2014-12-01 removido da lixeira (guardado há mais de 30 dias); 2 links removidos sem "
+        "seguir "
+        "para onde apontam",
+        " - Tarefa1: não foi possível remover 2014-12-20_235959 da lixeira: pasta: Permission denied",
+        " - Tarefa1 iniciada"};
+    ASSERT_GE(told.size(), 2 + expected.size());
+    EXPECT_EQ(Lines(told.begin() + 2, told.begin() + 2 + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
+}
+
+// rsync would keep the job's files through a lixeira that is a link, wherever it points: the link is
+// removed as itself before anything else.
+TEST_F(SyncRunLixeiraTest, ALixeiraThatIsALinkIsRemovedAsTheLink) {
+    lixeiraFolders.links = {lixeira};
+    lixeiraFolders.answers[".quelvano-lixeira"] = {.linksRemoved = 1, .failure = std::nullopt};
+
+    lixeiraRun.RunJobs();
+
+    EXPECT_EQ(lixeiraFolders.removed, Lines{"E:/Copia | .quelvano-lixeira"});
+    const Lines told = events();
+    ASSERT_GE(told.size(), 4u);
+    EXPECT_EQ(told[2], " - Tarefa1: a lixeira " + lixeira +
+                           " era um link; o link foi removido, nada foi apagado onde ele aponta");
+    EXPECT_EQ(told[3], " - Tarefa1 iniciada");
+    EXPECT_EQ(starter.starts.size(), 1u);
+}
+
+// When the link cannot be removed, the job is not run and nothing is removed through it.
+TEST_F(SyncRunLixeiraTest, ALixeiraThatStaysALinkKeepsTheJobFromRunning) {
+    lixeiraFolders.links = {lixeira};
+    lixeiraFolders.entries[lixeira] = {{.name = "2014-12-01", .isFolder = true, .isLink = false}};
+    lixeiraFolders.answers[".quelvano-lixeira"] = {.linksRemoved = 0, .failure = "negado"};
+
+    lixeiraRun.RunJobs();
+
+    EXPECT_EQ(lixeiraFolders.removed, Lines{"E:/Copia | .quelvano-lixeira"});
+    EXPECT_TRUE(starter.starts.empty());
+    EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", "",
+                               " - Tarefa1 não executada: a lixeira " + lixeira +
+                                   " é um link e não pôde ser removida: negado",
+                               " - processo finalizado", " - 0 de 1 tarefa conferida", ""}));
+}
+
 TEST_F(SyncRunTest, TheShutdownSavesFirstCountsDownAndReportsWhatHappened) {
     const struct {
         const char* name;
@@ -1352,7 +1476,7 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
                               "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' ";
     const std::string whole = " -t 'Sincronismo Iniciado - Aguarde (Tarefa2)' -e "
                               "/cygdrive/C/cygwin/bin/rsync.exe --delete-before -av --filter '- "
-                              "/.quelvano-disco'  --filter '- /.quelvano-lixeira/'  '/cygdrive/D/' "
+                              "/.quelvano-disco'  --filter '- /.quelvano-lixeira'  '/cygdrive/D/' "
                               "'/cygdrive/F/Copia/' ";
     EXPECT_EQ(starter.starts[0].parameters.substr(0, plain.size()), plain);
     EXPECT_EQ(starter.starts[1].parameters.substr(0, whole.size()), whole);

@@ -147,14 +147,15 @@ TEST_F(RunThroughWindowTest, CopyingAndSimulatingCarryTheWordsOfTheDriveAndTheLi
         QGuiApplication::clipboard()->text(),
         "\"/usr/bin/terminal\"  -t 'Sincronismo Iniciado - Aguarde (Tarefa3)' -e /usr/bin/rsync "
         "--delete-before -a --exclude '*.tmp'  --modify-window=1 --no-perms --no-owner --no-group --backup "
-        "--backup-dir=.quelvano-lixeira/2024-01-05 --filter 'P /.quelvano-lixeira/'  '/dados/c' '/copia/' ");
+        "--backup-dir=.quelvano-lixeira/2024-01-05_140309 --filter 'P /.quelvano-lixeira'  '/dados/c' "
+        "'/copia/' ");
     trigger("Simular1");
     ASSERT_EQ(checker.checks.size(), 1u);
     EXPECT_EQ(checker.checks[0].arguments,
               (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
                                         "--modify-window=1", "--no-perms", "--no-owner", "--no-group",
-                                        "--backup", "--backup-dir=.quelvano-lixeira/2024-01-05", "--filter",
-                                        "P /.quelvano-lixeira/", "/dados/c", "/copia/"}));
+                                        "--backup", "--backup-dir=.quelvano-lixeira/2024-01-05_140309",
+                                        "--filter", "P /.quelvano-lixeira", "/dados/c", "/copia/"}));
 }
 
 // "Simular" runs the job's dry run with no terminal and tells what a run would do, deletions first.

@@ -246,10 +246,14 @@ TEST_F(CommandLineProgramTest, TheLixeirasWordsNeedNoPathFormAndARestoreBringsTh
     GetLocalTime(&now);
     char day[16];
     std::snprintf(day, sizeof day, "%04u-%02u-%02u", now.wYear, now.wMonth, now.wDay);
-    EXPECT_NE(given.find(std::string("'--backup' '--backup-dir=.quelvano-lixeira/") + day +
-                         "' '--filter' 'P /.quelvano-lixeira/'"),
-              std::string::npos)
-        << given;
+    // The run's own folder: the day and the time it started, "2026-12-06_023005".
+    const std::string words = std::string("'--backup' '--backup-dir=.quelvano-lixeira/") + day + "_";
+    const std::size_t at = given.find(words);
+    ASSERT_NE(at, std::string::npos) << given;
+    const std::string time = given.substr(at + words.size(), 6);
+    EXPECT_EQ(time.find_first_not_of("0123456789"), std::string::npos) << given;
+    const std::string rule = "' '--filter' 'P /.quelvano-lixeira' ";
+    EXPECT_EQ(given.substr(at + words.size() + 6, rule.size()), rule) << given;
 
     fs::remove_all(source / "fotos");
     // Rewritten after the copy: newer work, which the restore leaves as it is.

@@ -107,4 +107,69 @@ ScopedVariable::~ScopedVariable() {
     SetEnvironmentVariableA(m_name.c_str(), m_old ? m_old->c_str() : nullptr);
 }
 
+namespace {
+
+// Wine's own name for a Windows path on the Unix side; none on Windows.
+std::optional<std::string> unixNameOf(const std::string& path) {
+    using UnixName = char*(CDECL*)(const wchar_t*);
+    const FARPROC found = GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(found));
+    if (!unixName)
+        return std::nullopt;
+    const std::wstring wide(path.begin(), path.end());
+    char* name = unixName(wide.c_str());
+    if (!name)
+        return std::nullopt;
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Runs a Unix program, as Wine starts one given by its Unix path; its words are split as Windows splits them.
+void runUnix(const std::string& commandLine) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string line = commandLine;
+    const std::string program = "Z:" + commandLine.substr(0, commandLine.find(' '));
+    if (CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, 10000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+} // namespace
+
+bool underWine() {
+    return unixNameOf("C:\\").has_value();
+}
+
+void makeLink(const std::string& target, const std::string& at, bool folder) {
+    if (underWine()) {
+        runUnix("/bin/ln -s \"" + unixNameOf(target).value_or("") + "\" \"" + unixNameOf(at).value_or("") +
+                "\"");
+        // Wine cannot wait for a Unix program: the link is looked for until it is there.
+        WIN32_FIND_DATAA found{};
+        for (int tries = 0; tries < 200; ++tries) {
+            const HANDLE search = FindFirstFileA(at.c_str(), &found);
+            if (search != INVALID_HANDLE_VALUE) {
+                FindClose(search);
+                return;
+            }
+            Sleep(50);
+        }
+        return;
+    }
+    CreateSymbolicLinkA(at.c_str(), target.c_str(),
+                        (folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) |
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+}
+
+void removeLinkedFolder(const std::string& folder) {
+    if (const auto unixFolder = unixNameOf(folder))
+        runUnix("/bin/rm -rf \"" + *unixFolder + "\"");
+}
+
 } // namespace quelvano::wintest

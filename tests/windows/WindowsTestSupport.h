@@ -36,6 +36,18 @@ bool fileExists(const std::string& path);
 // The user and kernel time the process has used so far, in seconds.
 double processCpuSeconds();
 
+// True under Wine, which names its files on the Unix side as well.
+bool underWine();
+
+// A link at `at` to `target`. Windows makes one with CreateSymbolicLinkA; Wine makes none there, so under
+// Wine it is a Unix link, which Wine shows unlike Windows: a link to a folder as a reparse point with no
+// tag, a link to a file as a plain file, and deleting either through Windows' functions deletes what it
+// points to.
+void makeLink(const std::string& target, const std::string& at, bool folder);
+
+// Removes a folder holding such links; under Wine from the Unix side, so that no link is followed.
+void removeLinkedFolder(const std::string& folder);
+
 // Sets an environment variable for this process and the programs it starts, and restores it at the end.
 class ScopedVariable {
 public:

@@ -101,7 +101,9 @@ bool replaceFile(const std::filesystem::path& target, const std::string& bytes) 
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = folder / (prefix + std::to_string(attempt) + ".tmp");
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Made new, nothing followed: a link planted at the name refuses like a file, and the next name is
+        // tried.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
     }

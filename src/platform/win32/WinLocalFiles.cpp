@@ -10,10 +10,11 @@ DWORD attributesOf(const std::string& path) {
     return GetFileAttributesA(path.c_str());
 }
 
-// Cygwin, and so rsync, takes both a symbolic link and a junction for a link.
+// Cygwin, and so rsync, takes both a symbolic link and a junction for a link. Windows gives every reparse
+// point a tag; Wine shows a Unix link to a folder as a reparse point with none.
 bool isLinkTag(DWORD attributes, DWORD tag) {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
+           (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0);
 }
 
 // Opened for its attributes only; a folder needs the backup flag to be opened at all.
@@ -46,6 +47,79 @@ std::optional<std::string> finalPath(const std::string& path) {
         return std::nullopt;
     final.resize(length);
     return withoutLongPrefix(final);
+}
+
+std::string systemReason(const std::string& shown) {
+    return shown + ": erro " + std::to_string(GetLastError());
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+struct FoundEntry {
+    std::string name;
+    DWORD attributes = 0;
+    DWORD tag = 0;
+};
+
+std::vector<FoundEntry> foundIn(const std::string& folder) {
+    std::vector<FoundEntry> found;
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = FindFirstFileA(joinedPath(folder, "*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return found;
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..")
+            found.push_back({name, data.dwFileAttributes, data.dwReserved0});
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return found;
+}
+
+constexpr const char* kLinkKept = ": um link que o sistema só removeria apagando aquilo para onde ele aponta";
+
+// A reparse point is never entered: a junction or a symbolic link is removed as itself, as is any other
+// reparse point (a cloud drive's placeholder), since what lies behind it is not the folder's. Wine differs
+// from Windows here: it shows a Unix link to a folder as a reparse point with no tag and a Unix link to a
+// file as a plain file, and deleting either deletes what it points to. Such an entry is told by where the
+// system finds it (its final path is not its folder's and its name) and left where it is.
+void removeEntry(const std::string& path, const std::string& expectedFinal, const FoundEntry& entry,
+                 TreeRemoval& removal) {
+    const bool folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && entry.tag != 0) {
+        if ((entry.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            SetFileAttributesA(path.c_str(), entry.attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+        if ((folder ? RemoveDirectoryA(path.c_str()) : DeleteFileA(path.c_str())) != 0)
+            ++removal.linksRemoved;
+        else
+            removal.failure = systemReason(path);
+        return;
+    }
+    const std::optional<std::string> final = finalPath(path);
+    if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !final ||
+        lowered(*final) != lowered(expectedFinal)) {
+        removal.failure = path + kLinkKept;
+        return;
+    }
+    if ((entry.attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(path.c_str(), entry.attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (!folder) {
+        if (!DeleteFileA(path.c_str()))
+            removal.failure = systemReason(path);
+        return;
+    }
+    for (const FoundEntry& inside : foundIn(path)) {
+        removeEntry(joinedPath(path, inside.name), joinedPath(expectedFinal, inside.name), inside, removal);
+        if (removal.failure)
+            return;
+    }
+    if (!RemoveDirectoryA(path.c_str()))
+        removal.failure = systemReason(path);
 }
 
 } // namespace
@@ -154,6 +228,27 @@ bool remove(const std::string& path) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return RemoveDirectoryA(path.c_str()) != 0;
     return DeleteFileA(path.c_str()) != 0;
+}
+
+TreeRemoval removeTree(const std::string& folder, const std::string& name) {
+    TreeRemoval removal;
+    // GetFileAttributes tells of the entry itself, a link not followed.
+    const DWORD above = attributesOf(folder);
+    const std::optional<std::string> folderFinal = finalPath(folder);
+    if (above == INVALID_FILE_ATTRIBUTES || (above & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (above & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !folderFinal) {
+        removal.failure = folder + ": não é uma pasta";
+        return removal;
+    }
+    WIN32_FIND_DATAA data{};
+    const std::string path = joinedPath(folder, name);
+    const HANDLE search = FindFirstFileA(path.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return removal;
+    FindClose(search);
+    removeEntry(path, joinedPath(*folderFinal, name), {name, data.dwFileAttributes, data.dwReserved0},
+                removal);
+    return removal;
 }
 
 std::string temporaryFolder() {

@@ -40,6 +40,31 @@ std::FILE* appendStream(HANDLE handle) {
     return file;
 }
 
+std::string lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// Whether the entry at the path can be removed as itself. Windows removes a symbolic link or a junction as
+// the link. Wine shows a Unix link to a file as a plain file, and one to a folder as a reparse point with
+// no tag, and removing either removes what it points to: an entry the system finds elsewhere than where it
+// lies is such a link, and is left.
+bool removableAsItself(const std::string& path) {
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return isLinkTag(found.dwReserved0);
+    const std::optional<std::string> real = files::realPath(path);
+    const std::optional<std::string> folder = files::realPath(folderOf(path));
+    const std::string name = path.substr(path.find_last_of("\\/") + 1);
+    return real && folder && lowered(*real) == lowered(*folder + "/" + name);
+}
+
 } // namespace
 
 std::optional<std::string> linkAt(const std::string& path) {
@@ -84,7 +109,7 @@ std::FILE* createOwnFile(const std::string& path) {
                 _close(fd);
             return file;
         }
-        if (errno != EEXIST || !files::remove(path))
+        if (errno != EEXIST || !removableAsItself(path) || !files::remove(path))
             return nullptr;
     }
     return nullptr;

@@ -30,6 +30,24 @@ private:
     HANDLE m_handle;
 };
 
+// A new file for a save to write, under a name of its own in `folder`, its path put in `temporary`.
+// CREATE_NEW refuses whatever stands at a name, a link put there included, so nothing is ever written
+// through one: the next name is tried.
+HANDLE newTemporaryFile(const std::string& folder, char (&temporary)[MAX_PATH]) {
+    const UINT first = static_cast<UINT>(GetCurrentProcessId() & 0x7FFF) * 2 + 1;
+    for (UINT attempt = 0; attempt < 100; ++attempt) {
+        if (!GetTempFileNameA(folder.c_str(), "qlv", (first + attempt) & 0xFFFF, temporary))
+            return INVALID_HANDLE_VALUE;
+        const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("\\/");
     if (slash == std::string::npos)
@@ -105,11 +123,9 @@ SettingsRead WinSettingsFile::read() {
 void WinSettingsFile::replace(const std::string& bytes) {
     const SettingsWriteError refused("Unable to write to " + m_path);
     char temporary[MAX_PATH];
-    if (!GetTempFileNameA(folderOf(m_path).c_str(), "qlv", 0, temporary))
+    FileHandle file(newTemporaryFile(folderOf(m_path), temporary));
+    if (!file.valid())
         throw refused;
-
-    FileHandle file(
-        CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const bool written = file.valid() && writeAll(file.get(), bytes) && FlushFileBuffers(file.get());
     if (!file.close() || !written ||
         !MoveFileExA(temporary, m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
