@@ -235,7 +235,7 @@ class Session:
 
     def hidden_parts(self, caption):
         """The controls that lie partly outside the window, or outside their tab's page by more than a
-        sliver (the banner starts a little left of the page by design)."""
+        sliver (the banner starts a little left of the page, where the control table places it)."""
         geometry = self.window.get_geometry()
         origin = self.window.translate_coords(self.x.screen().root, 0, 0)
         window = (-origin.x, -origin.y, geometry.width, geometry.height)

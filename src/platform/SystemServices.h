@@ -49,12 +49,13 @@ public:
     RsyncLogFiles& rsyncLogs() { return *m_rsyncLogs; }
     DestinationDrives& drives() { return *m_drives; }
     JobRecords& records() { return *m_records; }
-    // None where the system has no notifications this program can reach.
+    // Both systems make one; a pointer because the window's seams take one that a test may leave out.
     Notifier* notifier() { return m_notifier.get(); }
     AwakeRequest& awake() { return *m_awake; }
     // None where a drive's type always tells what names it holds, as on Windows.
     NameProbe* nameProbe() { return m_nameProbe.get(); }
-    // None where runs cannot be scheduled from the window yet.
+    // Both systems make one (systemd or cron on Linux, Task Scheduler on Windows); a pointer for the same
+    // reason as the notifier's.
     Scheduler* scheduler() { return m_scheduler.get(); }
     Clock& clock() { return *m_clock; }
     ShutdownRequest& shutdown() { return *m_shutdown; }

@@ -56,8 +56,9 @@ public:
     virtual void start(const std::string& terminal, const JobCommand& job,
                        std::function<void(ProcessOutcome)> onEnd) = 0;
 
-    // The command start() would run, as one text a user can paste where commands are typed: on
-    // Windows the quoted terminal followed by mintty's parameter text.
+    // The command start() would run, as one text a user can paste where commands are typed. This default
+    // writes mintty's: the quoted terminal followed by its parameter text; a system whose terminals take
+    // the words in another form overrides it.
     virtual std::string commandText(const std::string& terminal, const JobCommand& job) const {
         return "\"" + terminal + "\" " + parameterText(job);
     }

@@ -126,6 +126,8 @@ void SyncRun::RunJobs() {
     m_verbosity = verbosityLetter(m_model.silent());
     m_seams.history.beginRun();
     m_model.setLogColour(LogColour::Yellow);
+    // "Iniando" is kept as it has always been spelt: existing users' logs, and the scripts that read them,
+    // look for this line.
     m_log.log(" - Iniando processo de sincronismo");
     m_log.show("");
 

@@ -14,7 +14,7 @@ template <typename Table> int placeIn(const Table& table, std::string_view name)
     const auto found =
         std::find_if(table.begin(), table.end(), [name](const auto& entry) { return entry.name == name; });
     if (found == table.end())
-        throw std::logic_error("no such control in the window's design: " + std::string(name));
+        throw std::logic_error("no such control in the control table: " + std::string(name));
     return static_cast<int>(found - table.begin());
 }
 

@@ -6,9 +6,9 @@
 
 namespace quelvano {
 
-// The window's design, read by both windows: every control's name, kind, parent, place and text, so
-// that the Qt window and the Win32 window cannot drift apart. Texts are UTF-8; the Windows build compiles
-// them, as all its text, to the ANSI code page.
+// The control table, the window's layout read by both windows: every control's name, kind, parent, place
+// and text, so that the Qt window and the Win32 window cannot drift apart. Texts are UTF-8; the Windows
+// build compiles them, as all its text, to the ANSI code page.
 
 enum class ControlKind {
     TabControl,
@@ -82,6 +82,7 @@ inline constexpr std::array kControlTable{
     ControlDesign{"MemoLog", ControlKind::Memo, "GroupBox2", {8, 15, 625, 257}, "", "Registro de Atividades"},
     ControlDesign{
         "GroupBox3", ControlKind::GroupBox, "Sincronismo", {120, 0, 523, 73}, "Opções do sincronismo", ""},
+    // "Shudwon" is kept as it has always been spelt: existing users' scripts find the control by this name.
     ControlDesign{"CheckBoxShudwon",
                   ControlKind::CheckBox,
                   "GroupBox3",

@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's design as both windows' tests expect it, written out apart from src/ui/ControlTable.h so
+// The control table as both windows' tests expect it, written out apart from src/ui/ControlTable.h so
 // that a change to the shared table shows as a failure. Places are left, top, width and height in pixels,
 // relative to the parent's client area; an empty parent is the window's own client area.
 namespace quelvano::test {

@@ -254,7 +254,7 @@ TEST_F(LayoutTest, TheWindowHasItsCaptionPlaceFixedClientAreaAndFont) {
     EXPECT_EQ(font.styleHint(), QFont::SansSerif);
 }
 
-TEST_F(LayoutTest, TheGridTheListAndTheLogAreSetUpAsDesigned) {
+TEST_F(LayoutTest, TheGridTheListAndTheLogKeepTheTablesSizesAndTakeNoEdits) {
     startForm();
     auto* grid = find<QTableView>("StringGrid1");
     EXPECT_EQ(grid->model()->columnCount(), 3);

@@ -208,7 +208,7 @@ protected:
     std::map<int, HWND> m_controls;
 };
 
-TEST_F(MainWindowTest, IsAToolWindowWithTheDesignsCaptionPlaceAndClientArea) {
+TEST_F(MainWindowTest, IsAToolWindowWithTheFirstVersionsCaptionPlaceAndClientArea) {
     startForm();
     const HWND window = m_form->handle();
     EXPECT_EQ(FindWindowA("TForm1", "Quelvano - v1.0.0.5"), window);
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, GroupBox3LiesOverTheBanner) {
     ADD_FAILURE() << "the banner lies over GroupBox3";
 }
 
-TEST_F(MainWindowTest, TheGridHasTheTitleRowThenTheJobsInColumnsAndRowsOfTheDesign) {
+TEST_F(MainWindowTest, TheGridHasTheTitleRowThenTheJobsInTheTablesColumnsAndRows) {
     startForm(kTwoJobs);
     const HWND grid = found("StringGrid1");
     EXPECT_EQ(ListView_GetItemCount(grid), 3);

@@ -55,30 +55,30 @@ SCHEDULE_ON = 100
 SCHEDULE_NEXT_RUN = 120
 SCHEDULE_PLACE = 122
 
-# The window's design: parent, left, top, width and height in the parent, text; None where the text is not
+# The control table: parent, left, top, width and height in the parent, text; None where the text is not
 # compared. It is read from the table the C++ window tests use, tests/support/DesignedControls.h.
-DESIGNED_CONTROL = re.compile(r'\{"(\w+)",\s*DesignedKind::(\w+),\s*"(\w*)",\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),'
-                              r'\s*"([^"]*)"\}')
+TABLE_ROW = re.compile(r'\{"(\w+)",\s*DesignedKind::(\w+),\s*"(\w*)",\s*(-?\d+),\s*(-?\d+),\s*(\d+),\s*(\d+),'
+                       r'\s*"([^"]*)"\}')
 
 
-def read_design():
+def read_control_table():
     here = os.path.dirname(os.path.abspath(__file__))
     with open(os.path.join(here, "..", "support", "DesignedControls.h"), encoding="utf-8") as file:
-        table = DESIGNED_CONTROL.findall(file.read())
-    design = {}
-    for name, kind, parent, left, top, width, height, text in table:
+        rows = TABLE_ROW.findall(file.read())
+    table = {}
+    for name, kind, parent, left, top, width, height, text in rows:
         shown = None if kind in ("Tabs", "Picture", "Grid", "List") else text
-        design[name] = (parent, (int(left), int(top), int(width), int(height)), shown)
+        table[name] = (parent, (int(left), int(top), int(width), int(height)), shown)
     # Tab sheets fill the tab control and have no place of their own.
     for sheet in ("Sincronismo", "Trabalhos", "Options"):
-        design[sheet] = ("PageControl1", None, None)
+        table[sheet] = ("PageControl1", None, None)
     # The two program fields show the settings file's paths.
-    design["EditRsync"] = design["EditRsync"][:2] + ("/cygdrive/C/tools/rsync.exe",)
-    design["EditMintty"] = design["EditMintty"][:2] + ("C:\\tools\\mintty.exe",)
-    return design
+    table["EditRsync"] = table["EditRsync"][:2] + ("/cygdrive/C/tools/rsync.exe",)
+    table["EditMintty"] = table["EditMintty"][:2] + ("C:\\tools\\mintty.exe",)
+    return table
 
 
-DESIGN = read_design()
+CONTROL_TABLE = read_control_table()
 
 # The Windows class of each kind of control.
 CLASSES = {
@@ -246,7 +246,7 @@ class WindowTest(unittest.TestCase):
         self.close_and_wait()
         self.assertTrue(os.path.exists(self.settings), "closing saved no settings file")
 
-    def test_window_has_the_designed_size_place_and_controls(self):
+    def test_window_size_place_and_controls_match_the_control_table(self):
         self.start_shown(settings_text())
         window = self.driver("window")
         self.assertEqual(window["class"], "TForm1")
@@ -259,9 +259,9 @@ class WindowTest(unittest.TestCase):
         self.assertTrue(window["has_menu"])
 
         controls = {entry["name"]: entry for entry in self.driver("controls")["controls"]}
-        self.assertEqual(set(controls), set(DESIGN))
+        self.assertEqual(set(controls), set(CONTROL_TABLE))
         display = self.driver("tab-display")
-        for name, (parent, rect, text) in DESIGN.items():
+        for name, (parent, rect, text) in CONTROL_TABLE.items():
             with self.subTest(control=name):
                 entry = controls[name]
                 self.assertTrue(entry["found"], "no child window with the control's identifier")
@@ -269,7 +269,7 @@ class WindowTest(unittest.TestCase):
                 place = entry["rect"]
                 expected = rect or tuple(display["rect"][k] for k in ("left", "top", "width", "height"))
                 if name in LABELS:
-                    # A label keeps its designed place and is as wide as its caption: none is cut.
+                    # A label keeps the table's place and is as wide as its caption: none is cut.
                     self.assertEqual((place["left"], place["top"]), expected[:2])
                     self.assertGreaterEqual(place["width"], entry["text_width"], f"{text!r} is cut")
                     self.assertGreaterEqual(place["height"], expected[3])

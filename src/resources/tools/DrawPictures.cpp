@@ -164,7 +164,7 @@ QByteArray progressiveJpeg(const QImage& picture, int quality) {
     return result;
 }
 
-// A comment segment right after the start-of-image marker fills the picture up to the designed size
+// A comment segment right after the start-of-image marker fills the picture up to kBannerBytes
 // without touching a pixel.
 QByteArray paddedWithComment(const QByteArray& jpeg, qsizetype size) {
     constexpr qsizetype kSegmentHead = 4;
@@ -177,7 +177,7 @@ QByteArray paddedWithComment(const QByteArray& jpeg, qsizetype size) {
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-// The best quality that still fits the designed size with room for the padding.
+// The best quality that still fits kBannerBytes with room for the padding.
 QByteArray bannerJpeg() {
     constexpr qsizetype kSegmentHead = 4;
     QByteArray best;

@@ -296,7 +296,8 @@ void TForm1::createMenus() {
         popup->setFont(font());
 }
 
-// The designed client area lies below the menu bar, as on the platform it was drawn for.
+// The table's client area lies below the menu bar, as on Windows, where a window's menu bar is outside
+// its client area; the places in the table count from the client area's corner.
 void TForm1::fixClientArea() {
     setFixedSize(kWindowDesign.clientWidth, menuBar()->sizeHint().height() + kWindowDesign.clientHeight);
     move(kWindowDesign.left, kWindowDesign.top);

@@ -417,10 +417,10 @@ void TForm1::createPickerHints() {
     }
 }
 
-// A label is as wide as its text in the window's font, as Windows labels size themselves; the
-// designed widths fit MS Sans Serif as Windows draws it, and another face or its drawing under Wine would
-// cut "Expressões de Exclusão". The designed left and top stay.
-void TForm1::fitLabelToText(HWND label, int designedHeight) const {
+// A label is as wide as its text in the window's font, as Windows labels size themselves; the table's
+// widths fit MS Sans Serif as Windows draws it, and another face or its drawing under Wine would cut
+// "Expressões de Exclusão". The table's left and top stay.
+void TForm1::fitLabelToText(HWND label, int tableHeight) const {
     const int length = GetWindowTextLengthW(label);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(label, text.data(), length + 1);
@@ -431,7 +431,7 @@ void TForm1::fitLabelToText(HWND label, int designedHeight) const {
     SelectObject(context, previous);
     ReleaseDC(label, context);
     SetWindowPos(label, nullptr, 0, 0, static_cast<int>(size.cx),
-                 std::max(designedHeight, static_cast<int>(size.cy)),
+                 std::max(tableHeight, static_cast<int>(size.cy)),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

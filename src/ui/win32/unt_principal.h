@@ -27,8 +27,8 @@ class Win32Pickers;
 //   (TCM_SETCURFOCUS or TCM_SETCURSEL) shows its sheet;
 // - the job grid is a report list view whose item 0 is the title row; the status bar has one part;
 // - every menu item, the context menus' too, is a WM_COMMAND to the window with menuItemId(name):
-//   the jobs' menu ("Remover Trabalho", "Simular", "Copiar comando") acts on the grid's selected row,
-//   "Remover Item" on the list's selected pattern;
+//   the jobs' menu ("Remover Trabalho", "Simular", "Copiar comando", "Restaurar…") acts on the grid's
+//   selected row, "Remover Item" on the list's selected pattern;
 // - a double-click on a path field (WM_LBUTTONDBLCLK to its edit) opens its picker;
 // - the boxes are captioned "Quelvano"; a question's buttons are IDYES "&Sim" and IDNO "&Não".
 class TForm1 {
@@ -83,7 +83,7 @@ private:
     void createControls();
     HWND createControl(std::size_t index);
     void createPickerHints();
-    void fitLabelToText(HWND label, int designedHeight) const;
+    void fitLabelToText(HWND label, int tableHeight) const;
     void createMenus();
     void fitClientArea();
     void fitGridRows();
