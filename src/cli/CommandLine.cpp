@@ -83,10 +83,6 @@ std::vector<const Option*> inTableOrder(const GivenOptions& given) {
     return options;
 }
 
-bool asksForRun(const Option& option) {
-    return option.asks == Mode::Run || option.asks == Mode::Restore;
-}
-
 // The option an argument names, and the value joined to it after "=" where the option takes one so.
 const Option* optionOf(const std::string& argument, std::optional<std::string>& joined) {
     if (const Option* option = optionNamed(argument))

@@ -5,10 +5,7 @@
 namespace quelvano {
 
 std::string helpText() {
-    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO | --schedule HORÁRIO]\n"
-           "               [--settings ARQUIVO]]\n"
-           "     quelvano --restore N [--from EXECUÇÃO] [--dry-run] [--settings ARQUIVO]\n"
-           "     quelvano --help | --version\n"
+    return optionsUsage() +
            "\n"
            "Sem opções, abre a janela.\n"
            "\n" +

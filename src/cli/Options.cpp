@@ -83,4 +83,13 @@ std::span<const Option> commandLineOptions() {
     return kOptions;
 }
 
+bool asksForRun(const Option& option) {
+    return option.asks == Mode::Run || option.asks == Mode::Restore;
+}
+
+std::string optionLabel(const Option& option) {
+    return option.value.empty() ? std::string(option.name)
+                                : std::string(option.name) + " " + std::string(option.value);
+}
+
 } // namespace quelvano

@@ -52,4 +52,10 @@ struct Option {
 // Every row, in the order --help shows them.
 std::span<const Option> commandLineOptions();
 
+// True for --run and --restore, each the start of its run.
+bool asksForRun(const Option& option);
+
+// The option with its value, as the help writes it: "--settings ARQUIVO".
+std::string optionLabel(const Option& option);
+
 } // namespace quelvano
