@@ -45,7 +45,7 @@ unsigned runsOf(std::string_view name) {
 // The option that asks for a run: "--run" for kRun.
 std::string_view optionAsking(unsigned run) {
     for (const Option& option : commandLineOptions())
-        if (option.asks != Mode::Invalid && option.runs == run)
+        if (asksForRun(option) && option.runs == run)
             return option.name;
     return {};
 }
@@ -112,6 +112,7 @@ std::string readArguments(const std::vector<std::string>& arguments, GivenOption
         if (form != ValueForm::None && !value && i + 1 < arguments.size() &&
             !(form == ValueForm::Operand && arguments[i + 1].starts_with("-")))
             value = arguments[++i];
+        // An empty word is no value either: an empty settings path, for one, would quietly mean the window's.
         if (form != ValueForm::None && (!value || value->empty()))
             return missingValue(*option);
         given.give(*option, value.value_or(""));

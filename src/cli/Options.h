@@ -28,7 +28,8 @@ enum class ValueForm {
 using ValueReader = std::string (*)(const std::string& value, CommandLine& line);
 
 // One option in one kind of run: what the parser accepts and what --help says of it. An option whose help
-// differs between runs (--dry-run) has one row for each; its rows agree on everything but the help.
+// differs between runs (--dry-run) has one row for each; its rows agree on everything but their runs and
+// help.
 struct Option {
     std::string_view name = {};  // "--settings"
     std::string_view alias = {}; // "-h"; empty: none
@@ -38,7 +39,7 @@ struct Option {
     // What "falta … depois de" names when the value is not there, and an example shown after it.
     std::string_view missing = {};
     std::string_view example = {};
-    unsigned runs = 0;
+    unsigned runs = 0; // RunKind bits
     // The run it asks for by itself (--run, --restore, --help, --version); Invalid: none.
     CommandLine::Mode asks = CommandLine::Mode::Invalid;
     // An option of the same run it cannot be given with.

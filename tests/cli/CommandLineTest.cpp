@@ -189,7 +189,7 @@ TEST(CommandLine, ARestoreCarriesItsJobAndItsRun) {
     }
 }
 
-TEST(CommandLine, ARefusalNamesTheFirstOptionOutOfPlace) {
+TEST(CommandLine, ALineIsRefusedForItsFirstFault) {
     const struct {
         std::vector<std::string> arguments;
         const char* error;
