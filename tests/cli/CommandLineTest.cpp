@@ -10,6 +10,13 @@ namespace {
 
 using Mode = CommandLine::Mode;
 
+std::string shownLine(const std::vector<std::string>& arguments) {
+    std::string shown;
+    for (const std::string& argument : arguments)
+        shown += argument + " ";
+    return shown;
+}
+
 TEST(CommandLine, EachLineAsksForOneThing) {
     const struct {
         std::vector<std::string> arguments;
@@ -48,10 +55,7 @@ TEST(CommandLine, EachLineAsksForOneThing) {
         {{"--help", "--bogus"}, Mode::Invalid, false, "", "opção desconhecida: --bogus"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, c.mode);
         EXPECT_EQ(line.dryRun, c.dryRun);
@@ -91,10 +95,7 @@ TEST(CommandLine, OnlyOlderJobsRunForTheDurationGiven) {
         {{"--if-older-than", "2d"}, std::nullopt, "--if-older-than só vale com --run"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Run);
         EXPECT_EQ(line.onlyOlderThan, c.seconds);
@@ -175,10 +176,7 @@ TEST(CommandLine, ARestoreCarriesItsJobAndItsRun) {
         {{"--restore", "1", "--if-older-than", "2d"}, 0, "", false, "", "--if-older-than só vale com --run"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Restore);
         EXPECT_EQ(line.restoreJob, c.job);
@@ -218,10 +216,7 @@ TEST(CommandLine, ALineIsRefusedForItsFirstFault) {
         {{"--restore", "1", "--from", ""}, "falta a data depois de --from"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Help);
         EXPECT_EQ(line.error, c.error);
