@@ -1,37 +1,15 @@
 #include "HelpText.h"
 
+#include "cli/OptionsHelp.h"
+
 namespace quelvano {
 
 std::string helpText() {
-    return "Uso: quelvano [--run [--dry-run] [--if-older-than DURAÇÃO | --schedule HORÁRIO]\n"
-           "               [--settings ARQUIVO]]\n"
-           "     quelvano --restore N [--from EXECUÇÃO] [--dry-run] [--settings ARQUIVO]\n"
-           "     quelvano --help | --version\n"
+    return optionsUsage() +
            "\n"
            "Sem opções, abre a janela.\n"
-           "\n"
-           "  --run               executa todos os trabalhos, sem janela, como \"Sincronizar Agora\",\n"
-           "                      e termina; o rsync roda sem terminal e escreve na saída padrão\n"
-           "  --dry-run           com --run: mostra, para cada trabalho, quantos itens seriam\n"
-           "                      copiados e apagados e a lista deles, sem alterar nada\n"
-           "  --if-older-than DURAÇÃO\n"
-           "                      com --run: executa só os trabalhos cuja última cópia conferida\n"
-           "                      foi há DURAÇÃO ou mais (horas ou dias inteiros: 20h, 2d), ou que\n"
-           "                      nunca foram conferidos; os outros são pulados\n"
-           "  --schedule HORÁRIO  com --run: executa só os trabalhos não conferidos desde a última\n"
-           "                      hora marcada do HORÁRIO (a forma do systemd: \"Mon,Fri *-*-* 02:30:00\");\n"
-           "                      é o que o agendamento da janela usa, a cada hora\n"
-           "  --restore N         copia de volta para a origem o que a cópia do trabalho N guarda,\n"
-           "                      sem apagar nada na origem nem substituir item mais novo que a cópia\n"
-           "                      ou de outro tipo (arquivo, pasta, link); só do disco da cópia\n"
-           "  --from EXECUÇÃO     com --restore: traz o que essa execução apagou ou substituiu, guardado\n"
-           "                      na lixeira do destino, em vez da cópia: AAAA-MM-DD_HHMMSS, como a\n"
-           "                      pasta da execução se chama, ou AAAA-MM-DD para a última execução do dia\n"
-           "  --dry-run           com --restore: diz quantos itens seriam restaurados, sem alterar nada\n"
-           "  --settings ARQUIVO  com --run ou --restore: usa este arquivo de configurações em vez do\n"
-           "                      da janela\n"
-           "  --help              mostra esta ajuda\n"
-           "  --version           mostra a versão\n"
+           "\n" +
+           optionsHelp() +
            "\n"
            "As linhas do registro vão para a saída padrão e para o histórico ao lado do arquivo de\n"
            "configurações. O computador nunca é desligado pela linha de comando.\n"

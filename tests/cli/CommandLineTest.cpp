@@ -10,6 +10,13 @@ namespace {
 
 using Mode = CommandLine::Mode;
 
+std::string shownLine(const std::vector<std::string>& arguments) {
+    std::string shown;
+    for (const std::string& argument : arguments)
+        shown += argument + " ";
+    return shown;
+}
+
 TEST(CommandLine, EachLineAsksForOneThing) {
     const struct {
         std::vector<std::string> arguments;
@@ -48,10 +55,7 @@ TEST(CommandLine, EachLineAsksForOneThing) {
         {{"--help", "--bogus"}, Mode::Invalid, false, "", "opção desconhecida: --bogus"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, c.mode);
         EXPECT_EQ(line.dryRun, c.dryRun);
@@ -91,10 +95,7 @@ TEST(CommandLine, OnlyOlderJobsRunForTheDurationGiven) {
         {{"--if-older-than", "2d"}, std::nullopt, "--if-older-than só vale com --run"},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const std::string& argument : c.arguments)
-            shown += argument + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shownLine(c.arguments));
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Run);
         EXPECT_EQ(line.onlyOlderThan, c.seconds);
@@ -133,6 +134,91 @@ TEST(CommandLine, AScheduledRunCarriesItsSchedule) {
         const CommandLine line = parseCommandLine(c.arguments);
         EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Run);
         EXPECT_EQ(line.schedule, c.schedule);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(CommandLine, ARestoreCarriesItsJobAndItsRun) {
+    const struct {
+        std::vector<std::string> arguments;
+        int job;
+        const char* from;
+        bool dryRun;
+        const char* settings;
+        const char* error;
+    } cases[] = {
+        {{"--restore", "3"}, 3, "", false, "", ""},
+        {{"--restore", "20", "--from", "2026-12-16_023005", "--dry-run", "--settings=c.ini"},
+         20,
+         "2026-12-16_023005",
+         true,
+         "c.ini",
+         ""},
+        {{"--from", "2026-12-16", "--restore", "1"}, 1, "2026-12-16", false, "", ""},
+        // A job number given again replaces the first, as a day given again does.
+        {{"--restore", "1", "--restore", "2"}, 2, "", false, "", ""},
+        {{"--restore", "21"}, 0, "", false, "", "tarefa inválida para --restore: 21 (de 1 a 20)"},
+        {{"--restore", "0"}, 0, "", false, "", "tarefa inválida para --restore: 0 (de 1 a 20)"},
+        {{"--restore", "1", "--from", "2026-13-01"},
+         0,
+         "",
+         false,
+         "",
+         "data inválida para --from: 2026-13-01 (AAAA-MM-DD ou AAAA-MM-DD_HHMMSS)"},
+        // A word that begins with "-" is the next option, never a job number or a day.
+        {{"--restore", "--dry-run"}, 0, "", false, "", "falta o número da tarefa depois de --restore"},
+        {{"--restore", "1", "--from", "--dry-run"}, 0, "", false, "", "falta a data depois de --from"},
+        {{"--restore=3"}, 0, "", false, "", "opção desconhecida: --restore=3"},
+        {{"--run", "--restore", "1"}, 0, "", false, "", "--run e --restore não valem juntas"},
+        {{"--from", "2026-12-16"}, 0, "", false, "", "--from só vale com --restore"},
+        {{"--run", "--from", "2026-12-16"}, 0, "", false, "", "--from só vale com --restore"},
+        // A catch-up duration means nothing to a restore, which brings back one job whatever its age.
+        {{"--restore", "1", "--if-older-than", "2d"}, 0, "", false, "", "--if-older-than só vale com --run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shownLine(c.arguments));
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Restore);
+        EXPECT_EQ(line.restoreJob, c.job);
+        EXPECT_EQ(line.restoreFrom, c.from);
+        EXPECT_EQ(line.dryRun, c.dryRun);
+        EXPECT_EQ(line.settingsPath, c.settings);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+TEST(CommandLine, ALineIsRefusedForItsFirstFault) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        // With neither --run nor --restore, an option of the restore alone is named before the run's.
+        {{"--settings", "a.ini", "--from", "2026-12-16", "--dry-run"}, "--from só vale com --restore"},
+        // Otherwise the help's order decides, not the line's.
+        {{"--settings", "a.ini", "--dry-run"}, "--dry-run só vale com --run"},
+        {{"--schedule", "*-*-* 02:30:00", "--if-older-than", "2d"}, "--if-older-than só vale com --run"},
+        // A value that cannot be read is refused before the option's place is looked at.
+        {{"--dry-run", "--if-older-than", "20"},
+         "duração inválida em --if-older-than: \"20\" (use horas ou dias inteiros, por exemplo 20h ou 2d)"},
+        // ...and before help is answered, while a job number is only read for a restore.
+        {{"--help", "--schedule", "daily"},
+         "horário inválido em --schedule: \"daily\" (use a forma do systemd, por exemplo \"Mon,Fri *-*-* "
+         "02:30:00\")"},
+        {{"--help", "--restore", "21"}, ""},
+        {{"--schedule=*-*-* 02:30:00", "--run"}, "opção desconhecida: --schedule=*-*-* 02:30:00"},
+        // An empty word is no value: an empty settings path would mean the window's file, an empty job number
+        // used to let "--run --restore ''" run every job.
+        {{"--run", "--settings", ""}, "falta o arquivo depois de --settings"},
+        {{"--run", "--if-older-than="}, "falta a duração depois de --if-older-than (por exemplo 20h ou 2d)"},
+        {{"--run", "--schedule", ""},
+         "falta o horário depois de --schedule (por exemplo \"Mon,Fri *-*-* 02:30:00\")"},
+        {{"--run", "--restore", ""}, "falta o número da tarefa depois de --restore"},
+        {{"--restore", "1", "--from", ""}, "falta a data depois de --from"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shownLine(c.arguments));
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.mode, *c.error ? Mode::Invalid : Mode::Help);
         EXPECT_EQ(line.error, c.error);
     }
 }
