@@ -12,11 +12,7 @@ enum class PathVariant { Source, Destination, Program };
 enum class PathStyle { Cygwin, Native };
 
 // rsync runs under Cygwin on Windows and wants /cygdrive paths there; elsewhere it takes native paths.
-#ifdef _WIN32
-inline constexpr PathStyle kPickerPathStyle = PathStyle::Cygwin;
-#else
-inline constexpr PathStyle kPickerPathStyle = PathStyle::Native;
-#endif
+extern const PathStyle kPickerPathStyle;
 
 // C:\Dados -> /cygdrive/C/Dados; the destination variant ends in "/".
 std::string ToCygwinPath(std::string_view windowsPath, PathVariant variant);

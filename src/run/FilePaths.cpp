@@ -1,27 +1,21 @@
 #include "FilePaths.h"
 
+#include "SystemPaths.h"
+
 namespace quelvano {
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kSeparators = "\\/";
-constexpr char kSeparator = '\\';
-#else
-constexpr const char* kSeparators = "/";
-constexpr char kSeparator = '/';
-#endif
-
 std::size_t nameStart(const std::string& path) {
-    const std::size_t last = path.find_last_of(kSeparators);
+    const std::size_t last = path.find_last_of(kPathSeparators);
     return last == std::string::npos ? 0 : last + 1;
 }
 
 } // namespace
 
 std::string joinedPath(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.find_last_of(kSeparators) == folder.size() - 1)
+    if (folder.empty() || folder.find_last_of(kPathSeparators) == folder.size() - 1)
         return folder + name;
-    return folder + kSeparator + name;
+    return folder + kPathSeparator + name;
 }
 
 std::string folderOf(const std::string& path) {

@@ -1,8 +1,7 @@
 #include "FolderGuard.h"
 
 #include "JobTargets.h"
-
-#include <cctype>
+#include "SystemPaths.h"
 
 namespace quelvano {
 
@@ -22,17 +21,9 @@ namespace {
 
 // Only a hand-edited file holds a relative path; rsync would read one against whatever folder it started
 // in, and a word starting with "-" as an option.
-bool isAbsolute(const std::string& rsyncPath, [[maybe_unused]] PathStyle style) {
-    if (rsyncPath.starts_with('/'))
-        return true;
-#ifdef _WIN32
-    // Windows' own form, "C:/Dados"; the window keeps Cygwin's, which the lines above take.
-    return style == PathStyle::Native && rsyncPath.size() >= 3 &&
-           std::isalpha(static_cast<unsigned char>(rsyncPath[0])) && rsyncPath[1] == ':' &&
-           (rsyncPath[2] == '/' || rsyncPath[2] == '\\');
-#else
-    return false;
-#endif
+bool isAbsolute(const std::string& rsyncPath, PathStyle style) {
+    // Windows' own form, "C:/Dados"; the window keeps Cygwin's, which the first test takes.
+    return rsyncPath.starts_with('/') || (style == PathStyle::Native && startsWithDrive(rsyncPath));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemText.h"
+
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -9,12 +11,6 @@
 #include <vector>
 
 namespace quelvano {
-
-#ifdef _WIN32
-inline constexpr std::string_view kPlatformLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kPlatformLineEnd = "\n";
-#endif
 
 // Raised for a value that one line of the file cannot hold.
 class IniValueError : public std::invalid_argument {

@@ -1,5 +1,5 @@
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "FilePaths.h"
+#include "LocalFiles.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "run/CaseFolding.h"
+#include "CaseFolding.h"
 
 #include <windows.h>
 

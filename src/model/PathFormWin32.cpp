@@ -1,0 +1,7 @@
+#include "PathForm.h"
+
+namespace quelvano {
+
+const PathStyle kPickerPathStyle = PathStyle::Cygwin;
+
+} // namespace quelvano
