@@ -165,15 +165,17 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 } // namespace
 
-std::optional<LocalDateTime> nextScheduledRun(const Schedule& schedule, const LocalDateTime& now) {
+namespace {
+
+// The first day from `now`'s, stepping `step` days at a time for a week, on which the schedule runs, at its
+// time; `fromNext` starts one step away.
+std::optional<LocalDateTime> scheduledDayFrom(const Schedule& schedule, const LocalDateTime& now, int step,
+                                              bool fromNext) {
     using namespace std::chrono;
     const sys_days today =
         year{now.year} / month{static_cast<unsigned>(now.month)} / day{static_cast<unsigned>(now.day)};
-    const bool laterToday =
-        schedule.hour * 60 + schedule.minute > now.hour * 60 + now.minute ||
-        (schedule.hour * 60 + schedule.minute == now.hour * 60 + now.minute && now.second == 0);
-    for (int ahead = laterToday ? 0 : 1; ahead <= 7; ++ahead) {
-        const sys_days date = today + days{ahead};
+    for (int daysAway = fromNext ? 1 : 0; daysAway <= 7; ++daysAway) {
+        const sys_days date = today + days{step * daysAway};
         if (!schedule.days.at(static_cast<std::size_t>(dayIndex(date))))
             continue;
         const year_month_day civil{date};
@@ -187,24 +189,22 @@ std::optional<LocalDateTime> nextScheduledRun(const Schedule& schedule, const Lo
     return std::nullopt;
 }
 
+int minuteOfDay(int hour, int minute) {
+    return hour * 60 + minute;
+}
+
+} // namespace
+
+std::optional<LocalDateTime> nextScheduledRun(const Schedule& schedule, const LocalDateTime& now) {
+    const int at = minuteOfDay(schedule.hour, schedule.minute);
+    const int current = minuteOfDay(now.hour, now.minute);
+    const bool laterToday = at > current || (at == current && now.second == 0);
+    return scheduledDayFrom(schedule, now, 1, !laterToday);
+}
+
 std::optional<LocalDateTime> lastScheduledRun(const Schedule& schedule, const LocalDateTime& now) {
-    using namespace std::chrono;
-    const sys_days today =
-        year{now.year} / month{static_cast<unsigned>(now.month)} / day{static_cast<unsigned>(now.day)};
-    const bool passedToday = schedule.hour * 60 + schedule.minute <= now.hour * 60 + now.minute;
-    for (int back = passedToday ? 0 : 1; back <= 7; ++back) {
-        const sys_days date = today - days{back};
-        if (!schedule.days.at(static_cast<std::size_t>(dayIndex(date))))
-            continue;
-        const year_month_day civil{date};
-        return LocalDateTime{static_cast<int>(civil.year()),
-                             static_cast<int>(static_cast<unsigned>(civil.month())),
-                             static_cast<int>(static_cast<unsigned>(civil.day())),
-                             schedule.hour,
-                             schedule.minute,
-                             0};
-    }
-    return std::nullopt;
+    const bool passedToday = minuteOfDay(schedule.hour, schedule.minute) <= minuteOfDay(now.hour, now.minute);
+    return scheduledDayFrom(schedule, now, -1, !passedToday);
 }
 
 std::string unschedulableReason(const ScheduledCommand& command) {

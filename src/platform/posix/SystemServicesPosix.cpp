@@ -50,24 +50,6 @@ SystemServices::SystemServices()
 
 SystemServices::~SystemServices() = default;
 
-bool SystemServices::claimSettingsFile() {
-    return m_windowClaim->claim();
-}
-
-std::string SystemServices::settingsHoldName() const {
-    return m_windowClaim->holdName();
-}
-
-std::optional<std::string> SystemServices::holdForRun() {
-    if (m_runClaim->claim())
-        return std::nullopt;
-    return m_runClaim->holdName();
-}
-
-void SystemServices::releaseRunHold() {
-    m_runClaim->release();
-}
-
 void SystemServices::onEndRequest(std::function<void()> onEnd) {
     m_endListener = std::make_shared<EndSignals>([onEnd = std::move(onEnd)](int) { onEnd(); });
 }

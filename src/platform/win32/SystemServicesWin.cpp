@@ -47,24 +47,6 @@ SystemServices::SystemServices()
 
 SystemServices::~SystemServices() = default;
 
-bool SystemServices::claimSettingsFile() {
-    return m_windowClaim->claim();
-}
-
-std::string SystemServices::settingsHoldName() const {
-    return m_windowClaim->holdName();
-}
-
-std::optional<std::string> SystemServices::holdForRun() {
-    if (m_runClaim->claim())
-        return std::nullopt;
-    return m_runClaim->holdName();
-}
-
-void SystemServices::releaseRunHold() {
-    m_runClaim->release();
-}
-
 // Windows tells the window itself that the session ends.
 // NOLINTNEXTLINE(performance-unnecessary-value-param): the POSIX services keep it, these have no use for it
 void SystemServices::onEndRequest(std::function<void()> /*onEnd*/) {}
