@@ -39,6 +39,10 @@ public:
         return *m_read;
     }
 
+    // After a wait the file is read again: the window may have saved other jobs meanwhile, and a job
+    // removed there must not be run.
+    void forget() { m_read.reset(); }
+
     void replace(const std::string& bytes) override {
         m_file.replace(bytes);
         m_read = SettingsRead{
@@ -84,6 +88,7 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
             services.pause(kScheduledRetrySeconds);
             held = claim->claim();
         }
+        settings.forget();
     }
     const SystemRunSeams system = services.runSeams();
     const SettingsCompanions companions = companionsOf(path, system.volumeOf);

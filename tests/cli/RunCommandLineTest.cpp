@@ -9,6 +9,7 @@
 #include "support/TextSink.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -82,6 +83,7 @@ public:
             settingsThere ? std::optional<std::string>(settingsBytes) : std::nullopt, "/dados/quelvano.ini",
             events);
         file->unreadable = settingsUnreadable;
+        opened = file.get();
         return file;
     }
 
@@ -92,7 +94,11 @@ public:
 
     Notifier& notifier() override { return notices; }
 
-    void pause(int seconds) override { pausedSeconds += seconds; }
+    void pause(int seconds) override {
+        pausedSeconds += seconds;
+        if (duringPause)
+            duringPause();
+    }
     SystemRunSeams runSeams() override {
         return SystemRunSeams{.findTools = {},
                               .programs = programs,
@@ -124,6 +130,8 @@ public:
     bool settingsFree = true;
     int claimsRefused = 0;
     int pausedSeconds = 0;
+    std::function<void()> duringPause;
+    SettingsFile* opened = nullptr;
     Events events;
     test::TextSink printed;
     test::TextSink errorsPrinted;
@@ -252,6 +260,27 @@ TEST(RunCommandLineTest, AScheduledRunWaitsForTheSettingsHeldByAnotherRun) {
                                   : "") +
                       "quelvano: nenhum trabalho configurado em /dados/quelvano.ini\n");
     }
+}
+
+// The window saves while the scheduled run waits: the run reads the file again, and a job removed there
+// is not run.
+TEST(RunCommandLineTest, AScheduledRunThatWaitedRunsTheJobsSavedMeanwhile) {
+    FakeServices services;
+    services.settingsThere = true;
+    services.settingsBytes = "[MAIN]\nrsyncpath=/usr/bin/rsync\n[JOBS]\njobsrc1=/a\njobdest1=/b\n";
+    services.claimsRefused = 1;
+    services.duringPause = [&services] {
+        services.opened->replace("[MAIN]\nrsyncpath=/usr/bin/rsync\n");
+    };
+    CommandLine line = commandLine(CommandLine::Mode::Run);
+    line.schedule = Schedule{};
+
+    runCommandLine(line, services);
+
+    EXPECT_EQ(services.errorsPrinted.str(),
+              "quelvano: as configurações em /dados/quelvano.ini estão em uso (trava: "
+              "/dados/quelvano.ini.lock); aguardando até 50 minutos\n"
+              "quelvano: nenhum trabalho configurado em /dados/quelvano.ini\n");
 }
 
 // The file is read from disk once, held before the run, and let go before the program's last wait.
