@@ -21,7 +21,7 @@ import time
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "pylib"))
 
 from desktop import PrivateDesktop, Unavailable, check_terminal, end_group, wait_until  # noqa: E402
 

@@ -24,7 +24,6 @@ import json
 import os
 import re
 import shutil
-import stat
 import subprocess
 import sys
 import tempfile
@@ -32,15 +31,16 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_command_line  # noqa: E402
 from run_command_line import CommandLineTest, events  # noqa: E402
-from run_worlds import entry, within  # noqa: E402
+from quelvano_trees import DRIVE_MARKER as MARKER, remove, set_time  # noqa: E402
+from run_worlds import entry  # noqa: E402
 
 from hypothesis import HealthCheck, given, note, seed, settings, strategies as st  # noqa: E402
 from hypothesis.control import currently_in_test_context  # noqa: E402
 
-MARKER = ".quelvano-disco"
 # The source's items, below casa/Documentos; a folder's items imply the folder.
 FILES = ("carta.txt", "rascunho.md", "notas/lista.txt", "notas/velha.txt", "fotos/praia.jpg",
          "fotos/2019/festa.jpg", "nome\ncom quebra.txt", "estrela*[1].txt")
@@ -124,17 +124,6 @@ def parent(key):
 def ancestors(key):
     parts = key.split("/")
     return ["/".join(parts[:n]) for n in range(1, len(parts))]
-
-
-def set_time(path, moment):
-    os.utime(path, (moment, moment), follow_symlinks=False)
-
-
-def remove(path):
-    if os.path.isdir(path) and not os.path.islink(path):
-        shutil.rmtree(path)
-    elif os.path.lexists(path):
-        os.remove(path)
 
 
 class RestoreWorld:

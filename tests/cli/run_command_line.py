@@ -4,7 +4,6 @@ read in the folders on disk, the exit status, standard output and the history fi
 
 import argparse
 import datetime
-import hashlib
 import os
 import re
 import shutil
@@ -22,56 +21,13 @@ NOBODY = 65534
 DROP_TO_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
 STAMPED = re.compile(r"^\S+ \S+( - .*)$")
 
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
-def write_tree(root, files):
-    """Makes the files (path -> text) under root; a path ending in / is an empty folder."""
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        if path.endswith("/"):
-            os.makedirs(full, exist_ok=True)
-            continue
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-
-
-def snapshot(root):
-    """Every entry under root: a file's hash, times and mode; a folder's times and mode."""
-    found = {}
-    for folder, folders, files in os.walk(root):
-        for name in folders + files:
-            full = os.path.join(folder, name)
-            info = os.lstat(full)
-            digest = None
-            if name in files:
-                with open(full, "rb") as f:
-                    digest = hashlib.sha256(f.read()).hexdigest()
-            found[os.path.relpath(full, root)] = (digest, info.st_mtime_ns, info.st_mode, info.st_size)
-    return found
-
-
-def read_files(root):
-    """Every file under root, path -> text."""
-    found = {}
-    for folder, _, files in os.walk(root):
-        for name in files:
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                found[os.path.relpath(os.path.join(folder, name), root)] = f.read()
-    return found
-
-
-DRIVE_MARKER = ".quelvano-disco"
-
-
-def read_backup(root, where=""):
-    """read_files() of a destination a job checked out in, less the marker that ties it to its drive, which must
-    be there (in the folder `where` below root, for a job whose source was a link): a random name of 32 hex
-    digits."""
-    found = read_files(root)
-    marker = found.pop(where + DRIVE_MARKER, None)
-    if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
-        raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
-    return found
+from quelvano_mounts import mount_image, mount_tmpfs, umount  # noqa: E402
+from quelvano_tests import run_tests  # noqa: E402
+from quelvano_trees import DRIVE_MARKER, read_backup, read_files, snapshot, write_tree  # noqa: E402,F401
 
 
 def events(output):
@@ -90,7 +46,7 @@ class CommandLineTest(unittest.TestCase):
 
     def write_settings(self, jobs, patterns=(), rsync=RSYNC, terminal=None, where=None, lixeira_days=None):
         lines = ["[MAIN]"] + ([f"rsyncpath={rsync}"] if rsync else [])
-        lines += [f"lixeira=1", f"lixeiradias={lixeira_days}"] if lixeira_days else []
+        lines += ["lixeira=1", f"lixeiradias={lixeira_days}"] if lixeira_days else []
         lines += ([f"minttypath={terminal}"] if terminal else []) + ["[JOBS]"]
         for k, (source, destination) in enumerate(jobs, 1):
             lines += [f"jobsrc{k}={source}", f"jobdest{k}={destination}"]
@@ -469,11 +425,12 @@ class DestinationDriveTest(CommandLineTest):
     """The destination is a drive's mount point: a tmpfs mounted there by the test."""
 
     def mount(self, where, label):
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", label, where], check=True)
-        self.addCleanup(subprocess.run, ["umount", "-l", where], capture_output=True)
+        refusal = mount_tmpfs(self, where, name=label)
+        if refusal:
+            raise AssertionError(f"no tmpfs at {where}: {refusal}")
 
     def umount(self, where):
-        subprocess.run(["umount", where], check=True)
+        umount(where)
 
     def filesystem_of(self, path):
         return subprocess.run(["findmnt", "-n", "-o", "SOURCE", "-T", path], capture_output=True, text=True,
@@ -521,23 +478,7 @@ class DestinationDriveTest(CommandLineTest):
         self.assertEqual(history.count("foi recriada ou esvaziada"), 1)
 
     def mount_image(self, kind, where, label, options=(), loop=False):
-        """A FUSE mount of a fresh filesystem image: exFAT (exfat-fuse, on a loop device) or NTFS (ntfs-3g, with
-        `options`; on a loop device when `loop`, which the system then calls fuseblk)."""
-        image = self.path(f"{kind}-{os.path.basename(where)}.img")
-        with open(image, "wb") as f:
-            f.truncate(32 * 1024 * 1024)
-        if kind == "exfat":
-            subprocess.run(["mkfs.exfat", "-L", label, image], check=True, capture_output=True)
-        else:
-            subprocess.run(["mkntfs", "-F", "-f", "-L", label, image], check=True, capture_output=True)
-        device = image
-        if kind == "exfat" or loop:
-            device = subprocess.run(["losetup", "-f", "--show", image], check=True, capture_output=True,
-                                    text=True).stdout.strip()
-            self.addCleanup(subprocess.run, ["losetup", "-d", device], capture_output=True)
-        mount = ["mount.exfat-fuse"] if kind == "exfat" else ["ntfs-3g", *options]
-        subprocess.run([*mount, device, where], check=True, capture_output=True)
-        self.addCleanup(subprocess.run, ["umount", where], capture_output=True)
+        mount_image(self, kind, where, label, self.folder, options, loop)
 
     def run_twice_leaving_out(self, settings, drive, misfits, where, user=()):
         """Runs the job twice: each run ends well, tells the names left out once, and leaves nothing of its
@@ -830,12 +771,7 @@ def main(module=None):
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     claim_probe = os.path.abspath(args.claim_probe)
-    module = module or sys.modules[__name__]
-    loader = unittest.defaultTestLoader
-    suite = loader.loadTestsFromNames(args.tests, module) if args.tests else loader.loadTestsFromModule(module)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
-
+    return run_tests(module or sys.modules[__name__], args.tests)
 
 if __name__ == "__main__":
     sys.exit(main())

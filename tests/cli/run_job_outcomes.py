@@ -6,14 +6,15 @@ its backup."""
 
 import errno
 import os
-import subprocess
 import sys
 
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_command_line  # noqa: E402
+from quelvano_mounts import mount_tmpfs  # noqa: E402
 from run_command_line import DRIVE_MARKER, RSYNC, CommandLineTest, events, snapshot, write_tree  # noqa: E402
 
 MIB = 1 << 20
@@ -21,16 +22,12 @@ MIB = 1 << 20
 
 class OutcomeTest(CommandLineTest):
     def mount_tmpfs(self, where, size):
-        """A tmpfs of `size` at `where`, made and unmounted when the test ends; the test is skipped where this
-        machine does not allow it."""
+        """A tmpfs of `size` at `where`, unmounted when the test ends; the test is skipped where this machine
+        does not allow it."""
         os.makedirs(where, exist_ok=True)
-        if os.geteuid() != 0:
-            self.skipTest("mounting a tmpfs needs root")
-        done = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size}", "tmpfs", where], capture_output=True,
-                              text=True, timeout=10)
-        if done.returncode != 0:
-            self.skipTest(f"no tmpfs here: {done.stderr.strip() or done.returncode}")
-        self.addCleanup(subprocess.run, ["umount", where], check=True, timeout=10)
+        refusal = mount_tmpfs(self, where, options=f"size={size}")
+        if refusal:
+            self.skipTest(f"no tmpfs here: {refusal}")
 
     def script(self, name, text):
         path = self.path(name)

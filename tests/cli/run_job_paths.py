@@ -4,7 +4,6 @@ destination inside its source, relative paths, links, long paths, a file of more
 is read in the destination and the folders beside it, not only in the log."""
 
 import os
-import shutil
 import subprocess
 import sys
 

@@ -16,7 +16,7 @@ import time
 sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(os.path.dirname(here), "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(here), "pylib"))
 
 import run_command_line  # noqa: E402
 from desktop import PrivateDesktop, Unavailable, wait_until  # noqa: E402

@@ -7,14 +7,15 @@ import argparse
 import os
 import shutil
 import stat
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_command_line  # noqa: E402
+from quelvano_trees import set_time  # noqa: E402
 from run_command_line import CommandLineTest, DestinationDriveTest, events, read_files, snapshot, write_tree  # noqa: E402,E501
 
 
@@ -43,10 +44,6 @@ def kinds(root):
                 with open(full, encoding="utf-8") as f:
                     found[key] = f.read()
     return found
-
-
-def set_time(path, moment):
-    os.utime(path, (moment, moment), follow_symlinks=False)
 
 
 class RestoreTest(CommandLineTest):

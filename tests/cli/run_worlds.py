@@ -37,18 +37,16 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_command_line  # noqa: E402
-from run_command_line import RSYNC, CommandLineTest, events, write_tree  # noqa: E402
+from quelvano_trees import DRIVE_MARKER as MARKER, LIXEIRA  # noqa: E402
+from run_command_line import DROP_TO_NOBODY, NOBODY, RSYNC, CommandLineTest, events, write_tree  # noqa: E402,E501
 
 from hypothesis import HealthCheck, given, note, seed, settings, strategies as st  # noqa: E402
 from hypothesis.control import currently_in_test_context  # noqa: E402
 
 KEPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "run_worlds_kept.json")
-NOBODY = 65534
-DROP_TO_NOBODY = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-MARKER = ".quelvano-disco"
-LIXEIRA = ".quelvano-lixeira"
 OWN_NAMES = (MARKER, LIXEIRA)
 # The program's files beside the settings that a change may make a link to someone else's file.
 OWN_FILES_LINKED = ("copia.log", "copia.discos", "copia.tarefas")

@@ -17,7 +17,11 @@ import unittest
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
+from quelvano_tests import run_tests  # noqa: E402
+from quelvano_trees import DRIVE_MARKER, read_tree, write_tree  # noqa: E402,F401
+from quelvano_trees import read_backup as backup_less_marker  # noqa: E402
 from desktop import SKIP, PrivateDesktop, Unavailable, check_terminal, end_group, wait_until  # noqa: E402
 
 TERMINAL = "/usr/bin/stterm"
@@ -31,44 +35,9 @@ program = None
 desktop = None
 
 
-def write_tree(root, files):
-    """Makes the files (path -> text) under root; a path ending in / is an empty folder."""
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        if path.endswith("/"):
-            os.makedirs(full, exist_ok=True)
-            continue
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as f:
-            f.write(text)
-
-
-def read_tree(root):
-    """Every file (path -> text) and folder (path/ -> None) under root."""
-    found = {}
-    for folder, folders, files in os.walk(root):
-        relative = os.path.relpath(folder, root)
-        prefix = "" if relative == "." else relative + "/"
-        for name in folders:
-            found[prefix + name + "/"] = None
-        for name in files:
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                found[prefix + name] = f.read()
-    return found
-
-
-DRIVE_MARKER = ".quelvano-disco"
-
-
 def read_backup(root, where=""):
-    """read_tree() of a destination a job checked out in: the marker that ties it to its drive must be there
-    (in the folder `where` below root, for a job whose source was a link), a random name of 32 hex digits,
-    and is left out of what is returned."""
-    found = read_tree(root)
-    marker = found.pop(where + DRIVE_MARKER, None)
-    if marker is None or not re.fullmatch(r"[0-9a-f]{32}\n", marker):
-        raise AssertionError(f"{root} holds no drive marker of its own: {marker!r}")
-    return found
+    """read_tree() of a destination a job checked out in, less its drive marker, which must be there."""
+    return backup_less_marker(root, where, reader=read_tree)
 
 
 def short_date():
@@ -305,12 +274,7 @@ def main(module=None):
             print(f"FAIL: no module {', '.join(missing)} in {sys.executable}: "
                   "install python3-pyatspi and python3-xlib (scripts/install-deps)")
             return 1
-        module = module or sys.modules[__name__]
-        loader = unittest.defaultTestLoader
-        suite = (loader.loadTestsFromNames(args.tests, module) if args.tests
-                 else loader.loadTestsFromModule(module))
-        result = unittest.TextTestRunner(verbosity=2).run(suite)
-        return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+        return run_tests(module or sys.modules[__name__], args.tests)
     finally:
         desktop.close()
 

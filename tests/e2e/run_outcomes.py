@@ -13,9 +13,12 @@ import unittest
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
+from quelvano_mounts import mount_tmpfs  # noqa: E402
+from quelvano_trees import snapshot  # noqa: E402
 from run_e2e import (PATTERNS, TERMINAL, Prefix, ProgramTest, read_backup, read_tree, settings_text, short_date,  # noqa: E402
                      write_tree)
 
@@ -28,21 +31,6 @@ MOSTLY = 0.6
 DETAIL = re.compile(r"^    (rsync|pendente): ")
 # The run's last line of text, and the empty line after it.
 SUMMARY = re.compile(r" - \d+ de \d+ tarefas? conferidas?\n$")
-
-
-def snapshot(root):
-    """Every entry under root with its bytes (files) and its times and mode, to tell an untouched tree."""
-    found = {}
-    for folder, folders, files in os.walk(root):
-        for name in folders + files:
-            full = os.path.join(folder, name)
-            info = os.lstat(full)
-            data = None
-            if name in files:
-                with open(full, "rb") as f:
-                    data = f.read()
-            found[os.path.relpath(full, root)] = (data, info.st_mtime_ns, info.st_mode)
-    return found
 
 
 class OutcomeTestBase(ProgramTest):
@@ -229,21 +217,8 @@ class JobOutcomeTest(OutcomeTestBase):
     def mount_read_only(self, folder):
         """Mounts an empty read-only file system on the folder, unmounted when the test ends; False (and
         mount_refusal says why) when this machine does not allow it."""
-        self.mount_refusal = None
-        if os.geteuid() != 0:
-            self.mount_refusal = "mounting needs root"
-            return False
-        try:
-            done = subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=1m", "tmpfs", folder],
-                                  capture_output=True, text=True, timeout=10)
-        except (OSError, subprocess.TimeoutExpired) as error:
-            self.mount_refusal = str(error)
-            return False
-        if done.returncode != 0:
-            self.mount_refusal = done.stderr.strip() or f"mount exited with {done.returncode}"
-            return False
-        self.addCleanup(subprocess.run, ["umount", folder], check=True, timeout=10)
-        return True
+        self.mount_refusal = mount_tmpfs(self, folder, options="ro,size=1m")
+        return self.mount_refusal is None
 
 
 
@@ -390,8 +365,9 @@ class DestinationDriveTest(OutcomeTestBase):
     """The destination is a drive's mount point; the test mounts one tmpfs there, then another in its place."""
 
     def mount(self, where, name):
-        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", name, where], check=True, timeout=10)
-        self.addCleanup(subprocess.run, ["umount", "-l", where], capture_output=True, timeout=10)
+        refusal = mount_tmpfs(self, where, name=name)
+        if refusal:
+            raise AssertionError(f"no tmpfs at {where}: {refusal}")
 
     def answer_drive_question(self, button):
         """Waits for the question about another drive and clicks its button at the button's place."""

@@ -11,6 +11,7 @@ import time
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402

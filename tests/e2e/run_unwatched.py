@@ -12,6 +12,7 @@ import sys
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
 
 import run_e2e  # noqa: E402
 from desktop import wait_until  # noqa: E402
@@ -49,7 +50,7 @@ class UnwatchedRunTest(ProgramTest):
         destination = self.path("copia") + "/"
         os.makedirs(destination)
         settings = settings_text("", TERMINAL, [(source, destination)], 1, [])
-        w = self.start_program(settings)
+        self.start_program(settings)
 
         # As the timer starts it, with the window left open on the same settings.
         scheduled = (datetime.datetime.now() - datetime.timedelta(minutes=1)).strftime("*-*-* %H:%M:00")

@@ -14,6 +14,12 @@ import tempfile
 import time
 import unittest
 
+# The source tree stays clean of compiled modules.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
+
+from quelvano_tests import run_tests  # noqa: E402
+
 program = None
 probe = None
 RSYNC = shutil.which("rsync") or "/usr/bin/rsync"
@@ -296,12 +302,7 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     probe = os.path.abspath(args.probe)
-    module = sys.modules[__name__]
-    loader = unittest.defaultTestLoader
-    suite = loader.loadTestsFromNames(args.tests, module) if args.tests else loader.loadTestsFromModule(module)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
-
+    return run_tests(sys.modules[__name__], args.tests)
 
 if __name__ == "__main__":
     sys.exit(main())
