@@ -6,12 +6,12 @@
 #include "platform/posix/LocaleRegionalSettings.h"
 #include "platform/posix/QtProcessStarter.h"
 #include "platform/posix/SystemClock.h"
-#include "run/FolderGuard.h"
-#include "run/OutputRunner.h"
-#include "run/RsyncLogFiles.h"
-#include "run/RunHistory.h"
-#include "run/ShutdownRequest.h"
-#include "run/SyncRun.h"
+#include "run/disk/FolderGuard.h"
+#include "run/engine/SyncRun.h"
+#include "run/seams/OutputRunner.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/RunHistory.h"
+#include "run/seams/ShutdownRequest.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Schedule.h"
+#include "run/schedule/Schedule.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/SystemRunSeams.h"
-#include "run/OutputSink.h"
+#include "run/seams/OutputSink.h"
 
 #include <memory>
 #include <string>

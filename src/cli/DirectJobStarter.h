@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/PathForm.h"
-#include "run/ProcessStarter.h"
+#include "run/seams/ProcessStarter.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "OptionValues.h"
 
 #include "model/JobTable.h"
-#include "run/ElapsedTime.h"
-#include "run/Lixeira.h"
-#include "run/Schedule.h"
+#include "run/restore/Lixeira.h"
+#include "run/schedule/ElapsedTime.h"
+#include "run/schedule/Schedule.h"
 
 namespace quelvano {
 namespace {

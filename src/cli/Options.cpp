@@ -1,7 +1,7 @@
 #include "Options.h"
 
 #include "cli/OptionValues.h"
-#include "run/Schedule.h"
+#include "run/schedule/Schedule.h"
 
 #include <array>
 

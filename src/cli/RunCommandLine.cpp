@@ -6,11 +6,11 @@
 #include "model/SyncModel.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SettingsCompanions.h"
-#include "run/Clock.h"
-#include "run/JobRecords.h"
-#include "run/Notifier.h"
-#include "run/RsyncLogFiles.h"
-#include "run/RunHistory.h"
+#include "run/engine/JobRecords.h"
+#include "run/seams/Clock.h"
+#include "run/seams/Notifier.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/RunHistory.h"
 #include "settings/SettingsFile.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Prompter.h"
-#include "run/OutputSink.h"
+#include "run/seams/OutputSink.h"
 
 namespace quelvano {
 

@@ -1,8 +1,8 @@
 #include "DriveState.h"
 
 #include "StateFile.h"
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "run/disk/FilePaths.h"
+#include "run/disk/LocalFiles.h"
 #include "settings/IniDocument.h"
 
 #include <random>

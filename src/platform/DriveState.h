@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OwnFile.h"
-#include "run/DestinationDrives.h"
+#include "run/seams/DestinationDrives.h"
 
 #include <functional>
 #include <string>

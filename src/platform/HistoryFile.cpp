@@ -1,8 +1,8 @@
 #include "HistoryFile.h"
 
 #include "OwnFile.h"
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "run/disk/FilePaths.h"
+#include "run/disk/LocalFiles.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/RunHistory.h"
+#include "run/seams/RunHistory.h"
 
 #include <cstdint>
 #include <string>

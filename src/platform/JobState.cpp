@@ -1,8 +1,8 @@
 #include "JobState.h"
 
 #include "StateFile.h"
-#include "run/ElapsedTime.h"
-#include "run/FilePaths.h"
+#include "run/disk/FilePaths.h"
+#include "run/schedule/ElapsedTime.h"
 #include "settings/IniDocument.h"
 
 #include <charconv>

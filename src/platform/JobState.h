@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OwnFile.h"
-#include "run/JobRecords.h"
+#include "run/engine/JobRecords.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "SettingsCompanions.h"
 
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "run/disk/FilePaths.h"
+#include "run/disk/LocalFiles.h"
 
 namespace quelvano {
 

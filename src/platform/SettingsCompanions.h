@@ -3,7 +3,7 @@
 #include "DriveState.h"
 #include "HistoryFile.h"
 #include "JobState.h"
-#include "run/RsyncLogFiles.h"
+#include "run/seams/RsyncLogFiles.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "StateFile.h"
 
-#include "run/LocalFiles.h"
+#include "run/disk/LocalFiles.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/DateTimeText.h"
-#include "run/NameProbe.h"
+#include "run/disk/NameProbe.h"
 #include "settings/Settings.h"
 
 #include <cstdint>

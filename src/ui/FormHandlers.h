@@ -3,9 +3,9 @@
 #include "CaughtError.h"
 #include "FormSeams.h"
 #include "model/SyncModel.h"
-#include "run/RestoreRun.h"
-#include "run/Schedule.h"
-#include "run/SyncRun.h"
+#include "run/engine/SyncRun.h"
+#include "run/restore/RestoreRun.h"
+#include "run/schedule/Schedule.h"
 #include "settings/SettingsFile.h"
 
 #include <cstddef>

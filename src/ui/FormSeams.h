@@ -2,8 +2,8 @@
 
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
-#include "run/RsyncLogFiles.h"
-#include "run/Ticker.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/Ticker.h"
 #include "settings/Settings.h"
 
 #include <functional>

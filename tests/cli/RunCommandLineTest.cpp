@@ -2,8 +2,8 @@
 
 #include "cli/UnattendedRun.h"
 #include "platform/SettingsClaim.h"
-#include "run/AwakeRequest.h"
-#include "run/Notifier.h"
+#include "run/seams/AwakeRequest.h"
+#include "run/seams/Notifier.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/TextSink.h"

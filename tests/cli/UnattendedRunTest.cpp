@@ -1,9 +1,9 @@
 #include "cli/UnattendedRun.h"
 
 #include "model/SyncModel.h"
-#include "run/ElapsedTime.h"
-#include "run/JobRecords.h"
-#include "run/Notifier.h"
+#include "run/engine/JobRecords.h"
+#include "run/schedule/ElapsedTime.h"
+#include "run/seams/Notifier.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/TextSink.h"

@@ -1,6 +1,6 @@
 #include "platform/JobState.h"
 
-#include "run/ElapsedTime.h"
+#include "run/schedule/ElapsedTime.h"
 
 #include <filesystem>
 #include <fstream>

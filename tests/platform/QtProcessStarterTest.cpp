@@ -1,8 +1,8 @@
 #include "platform/posix/QtProcessStarter.h"
 
 #include "model/SyncModel.h"
-#include "run/JobCommandLine.h"
-#include "run/SyncRun.h"
+#include "run/engine/SyncRun.h"
+#include "run/words/JobCommandLine.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 

@@ -1,4 +1,4 @@
-#include "run/ChangedDuringCopy.h"
+#include "run/engine/ChangedDuringCopy.h"
 
 #include <gtest/gtest.h>
 #include <map>

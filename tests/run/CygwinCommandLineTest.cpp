@@ -1,4 +1,4 @@
-#include "run/CygwinCommandLine.h"
+#include "run/words/CygwinCommandLine.h"
 
 #include "windows/CygwinWords.h"
 

@@ -1,4 +1,4 @@
-#include "run/ElapsedTime.h"
+#include "run/schedule/ElapsedTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "run/FolderGuard.h"
+#include "run/disk/FolderGuard.h"
 
 #include "model/PathForm.h"
-#include "run/FileSystemFolders.h"
+#include "run/disk/FileSystemFolders.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "run/JobCheck.h"
+#include "run/engine/JobCheck.h"
 
 #include <gtest/gtest.h>
 

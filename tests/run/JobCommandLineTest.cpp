@@ -1,4 +1,4 @@
-#include "run/JobCommandLine.h"
+#include "run/words/JobCommandLine.h"
 
 #include "windows/CygwinWords.h"
 

@@ -1,4 +1,4 @@
-#include "run/JobLook.h"
+#include "run/engine/JobLook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/JobPreview.h"
+#include "run/engine/JobPreview.h"
 
 #include "support/FakeSystem.h"
 

@@ -1,6 +1,6 @@
-#include "run/JobTargets.h"
+#include "run/engine/JobTargets.h"
 
-#include "run/FileSystemFolders.h"
+#include "run/disk/FileSystemFolders.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "run/Lixeira.h"
+#include "run/restore/Lixeira.h"
 
-#include "run/Restore.h"
+#include "run/restore/Restore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/LocalFiles.h"
+#include "run/disk/LocalFiles.h"
 
 #include "../platform/TempFolder.h"
 

@@ -1,6 +1,6 @@
-#include "run/NameFit.h"
+#include "run/disk/NameFit.h"
 
-#include "run/NameProbe.h"
+#include "run/disk/NameProbe.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "run/RsyncLog.h"
+#include "run/engine/RsyncLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run/RunLog.h"
+#include "run/engine/RunLog.h"
 
 #include "model/SyncModel.h"
 #include "support/FakeSystem.h"

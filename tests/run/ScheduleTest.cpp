@@ -1,6 +1,6 @@
-#include "run/Schedule.h"
+#include "run/schedule/Schedule.h"
 
-#include "run/ElapsedTime.h"
+#include "run/schedule/ElapsedTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "run/SyncRun.h"
+#include "run/engine/SyncRun.h"
 
 #include "model/SyncModel.h"
-#include "run/DestinationDrives.h"
-#include "run/NameProbe.h"
+#include "run/disk/NameProbe.h"
+#include "run/seams/DestinationDrives.h"
 #include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"

@@ -1,4 +1,4 @@
-#include "run/TaskDefinition.h"
+#include "run/schedule/TaskDefinition.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "run/JobCommandLine.h"
-#include "run/ProcessStarter.h"
+#include "run/seams/ProcessStarter.h"
+#include "run/words/JobCommandLine.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "run/Clock.h"
-#include "run/DestinationDrives.h"
-#include "run/FolderGuard.h"
-#include "run/NameProbe.h"
-#include "run/OutputRunner.h"
-#include "run/RsyncLogFiles.h"
-#include "run/RunHistory.h"
-#include "run/ShutdownRequest.h"
+#include "run/disk/FolderGuard.h"
+#include "run/disk/NameProbe.h"
+#include "run/seams/Clock.h"
+#include "run/seams/DestinationDrives.h"
+#include "run/seams/OutputRunner.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/RunHistory.h"
+#include "run/seams/ShutdownRequest.h"
 
 #include <functional>
 #include <map>

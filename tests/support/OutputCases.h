@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/OutputRunner.h"
+#include "run/seams/OutputRunner.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/OutputSink.h"
+#include "run/seams/OutputSink.h"
 
 #include <string>
 #include <utility>

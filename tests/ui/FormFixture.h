@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/posix/DiskSettingsFile.h"
-#include "run/ProcessStarter.h"
+#include "run/seams/ProcessStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 #include "ui/qt/QtPickers.h"

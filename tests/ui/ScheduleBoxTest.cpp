@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 #include "platform/JobState.h"
-#include "run/Scheduler.h"
+#include "run/seams/Scheduler.h"
 
 #include <QAction>
 #include <QApplication>

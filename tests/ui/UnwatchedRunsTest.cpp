@@ -1,6 +1,6 @@
 #include "FormFixture.h"
 #include "platform/JobState.h"
-#include "run/Notifier.h"
+#include "run/seams/Notifier.h"
 
 #include <QAbstractItemModel>
 #include <QPlainTextEdit>

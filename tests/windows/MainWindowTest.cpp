@@ -1,9 +1,9 @@
 // The real Windows window over fake seams, found and driven as another program would: by identifier,
 // with messages.
 #include "WindowsTestSupport.h"
-#include "run/JobRecords.h"
-#include "run/ProcessStarter.h"
-#include "run/Scheduler.h"
+#include "run/engine/JobRecords.h"
+#include "run/seams/ProcessStarter.h"
+#include "run/seams/Scheduler.h"
 #include "support/DesignedControls.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"

@@ -1,5 +1,5 @@
 #include "WindowsTestSupport.h"
-#include "run/LocalFiles.h"
+#include "run/disk/LocalFiles.h"
 
 #include <gtest/gtest.h>
 #include <string>

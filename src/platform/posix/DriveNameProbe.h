@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/NameProbe.h"
+#include "run/disk/NameProbe.h"
 
 namespace quelvano {
 

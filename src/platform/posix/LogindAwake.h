@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/AwakeRequest.h"
+#include "run/seams/AwakeRequest.h"
 
 #include <QDBusUnixFileDescriptor>
 

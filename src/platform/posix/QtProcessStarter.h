@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/ProcessStarter.h"
+#include "run/seams/ProcessStarter.h"
 
 #include <QObject>
 

@@ -16,8 +16,8 @@
 #include "VolumeFacts.h"
 #include "platform/SettingsCompanions.h"
 #include "platform/SystemServices.h"
-#include "run/FileSystemFolders.h"
-#include "run/RsyncLogFiles.h"
+#include "run/disk/FileSystemFolders.h"
+#include "run/seams/RsyncLogFiles.h"
 
 namespace quelvano {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/ShutdownRequest.h"
+#include "run/seams/ShutdownRequest.h"
 
 #include <QObject>
 #include <QStringList>

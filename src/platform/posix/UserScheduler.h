@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Scheduler.h"
+#include "run/seams/Scheduler.h"
 
 #include <filesystem>
 #include <string>

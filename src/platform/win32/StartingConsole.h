@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/OutputSink.h"
+#include "run/seams/OutputSink.h"
 
 namespace quelvano {
 

@@ -13,10 +13,10 @@
 #include "platform/win32/WinShutdown.h"
 #include "platform/win32/WinTaskScheduler.h"
 #include "platform/win32/WinVolumeFacts.h"
-#include "run/FileSystemFolders.h"
-#include "run/Notifier.h"
-#include "run/RsyncLogFiles.h"
-#include "run/Scheduler.h"
+#include "run/disk/FileSystemFolders.h"
+#include "run/seams/Notifier.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/Scheduler.h"
 
 namespace quelvano {
 

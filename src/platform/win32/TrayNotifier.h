@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Notifier.h"
+#include "run/seams/Notifier.h"
 
 #include <chrono>
 #include <functional>

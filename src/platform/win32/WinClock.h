@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "run/seams/Clock.h"
 
 namespace quelvano {
 

@@ -1,7 +1,7 @@
 #include "WinForwardingStarter.h"
 
 #include "StandardHandlesProcess.h"
-#include "run/CygwinCommandLine.h"
+#include "run/words/CygwinCommandLine.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WinProcessWatch.h"
-#include "run/ProcessStarter.h"
+#include "run/seams/ProcessStarter.h"
 
 namespace quelvano {
 

@@ -1,7 +1,7 @@
 #include "WinOutputRunner.h"
 
 #include "StandardHandlesProcess.h"
-#include "run/CygwinCommandLine.h"
+#include "run/words/CygwinCommandLine.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WinProcessWatch.h"
-#include "run/OutputRunner.h"
+#include "run/seams/OutputRunner.h"
 
 namespace quelvano {
 

@@ -1,6 +1,6 @@
 #include "platform/OwnFile.h"
-#include "run/FilePaths.h"
-#include "run/LocalFiles.h"
+#include "run/disk/FilePaths.h"
+#include "run/disk/LocalFiles.h"
 
 #include <cerrno>
 #include <cstdint>

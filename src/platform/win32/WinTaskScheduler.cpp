@@ -2,7 +2,7 @@
 
 #include "WinClock.h"
 #include "WinOutputRunner.h"
-#include "run/TaskDefinition.h"
+#include "run/schedule/TaskDefinition.h"
 
 #include <comdef.h>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Ticker.h"
+#include "run/seams/Ticker.h"
 
 #include <windows.h>
 

@@ -17,7 +17,7 @@
 #include "platform/posix/SystemClock.h"
 #include "platform/posix/ToolFinder.h"
 #include "platform/posix/VolumeFacts.h"
-#include "run/FileSystemFolders.h"
+#include "run/disk/FileSystemFolders.h"
 
 #include <QTimer>
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "platform/win32/WinSettingsFile.h"
 #include "platform/win32/WinTicker.h"
 #include "platform/win32/WinVolumeFacts.h"
-#include "run/FileSystemFolders.h"
+#include "run/disk/FileSystemFolders.h"
 
 #include <chrono>
 #include <windows.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderGuard.h"
 #include "model/PathForm.h"
+#include "run/disk/FolderGuard.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Schedule.h"
+#include "run/schedule/Schedule.h"
 
 #include <optional>
 #include <string>

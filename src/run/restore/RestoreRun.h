@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Restore.h"
-#include "RunLog.h"
-#include "SyncRun.h"
+#include "run/engine/RunLog.h"
+#include "run/engine/SyncRun.h"
 
 #include <functional>
 #include <memory>

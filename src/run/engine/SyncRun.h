@@ -1,15 +1,15 @@
 #pragma once
 
-#include "FilesystemWords.h"
-#include "ProcessStarter.h"
 #include "ReentrantLoop.h"
 #include "RsyncLog.h"
-#include "RsyncLogFiles.h"
 #include "RunLog.h"
-#include "Ticker.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
+#include "run/seams/ProcessStarter.h"
+#include "run/seams/RsyncLogFiles.h"
+#include "run/seams/Ticker.h"
+#include "run/words/FilesystemWords.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputRunner.h"
 #include "RsyncLog.h"
+#include "run/seams/OutputRunner.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,18 +1,18 @@
 #include "RestoreRun.h"
 
-#include "Clock.h"
-#include "CygwinCommandLine.h"
-#include "DestinationDrives.h"
-#include "FolderGuard.h"
-#include "JobCheck.h"
-#include "JobCommandLine.h"
-#include "JobRefusal.h"
 #include "Lixeira.h"
-#include "RsyncIdentity.h"
-#include "RunHistory.h"
-#include "RunLog.h"
 #include "model/Prompter.h"
 #include "model/SyncModel.h"
+#include "run/disk/FolderGuard.h"
+#include "run/engine/JobCheck.h"
+#include "run/engine/JobRefusal.h"
+#include "run/engine/RsyncIdentity.h"
+#include "run/engine/RunLog.h"
+#include "run/seams/Clock.h"
+#include "run/seams/DestinationDrives.h"
+#include "run/seams/RunHistory.h"
+#include "run/words/CygwinCommandLine.h"
+#include "run/words/JobCommandLine.h"
 
 #include <algorithm>
 

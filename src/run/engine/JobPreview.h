@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OutputRunner.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
+#include "run/seams/OutputRunner.h"
 
 #include <functional>
 #include <string>

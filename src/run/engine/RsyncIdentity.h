@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputRunner.h"
+#include "run/seams/OutputRunner.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "Restore.h"
 
-#include "DestinationDrives.h"
-#include "ItemizedLine.h"
-#include "JobCheck.h"
 #include "Lixeira.h"
-#include "NameFit.h"
+#include "run/disk/NameFit.h"
+#include "run/engine/ItemizedLine.h"
+#include "run/engine/JobCheck.h"
+#include "run/seams/DestinationDrives.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FolderGuard.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
+#include "run/disk/FolderGuard.h"
 
 #include <string>
 #include <vector>

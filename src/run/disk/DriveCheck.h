@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DestinationDrives.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
+#include "run/seams/DestinationDrives.h"
 
 #include <optional>
 #include <string>

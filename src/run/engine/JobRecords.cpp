@@ -1,6 +1,6 @@
 #include "JobRecords.h"
 
-#include "ElapsedTime.h"
+#include "run/schedule/ElapsedTime.h"
 
 namespace quelvano {
 

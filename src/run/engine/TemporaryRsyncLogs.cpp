@@ -1,6 +1,6 @@
-#include "FilePaths.h"
-#include "LocalFiles.h"
-#include "RsyncLogFiles.h"
+#include "run/disk/FilePaths.h"
+#include "run/disk/LocalFiles.h"
+#include "run/seams/RsyncLogFiles.h"
 
 #include <algorithm>
 #include <cstdio>

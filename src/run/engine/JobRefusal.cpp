@@ -1,8 +1,8 @@
 #include "JobRefusal.h"
 
-#include "DriveCheck.h"
 #include "JobTargets.h"
 #include "model/SyncModel.h"
+#include "run/disk/DriveCheck.h"
 
 namespace quelvano {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FilesystemWords.h"
 #include "NameFit.h"
+#include "run/words/FilesystemWords.h"
 
 #include <optional>
 #include <string>

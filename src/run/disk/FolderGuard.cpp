@@ -1,7 +1,7 @@
 #include "FolderGuard.h"
 
-#include "JobTargets.h"
 #include "SystemPaths.h"
+#include "run/engine/JobTargets.h"
 
 namespace quelvano {
 

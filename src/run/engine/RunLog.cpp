@@ -1,9 +1,9 @@
 #include "RunLog.h"
 
-#include "Clock.h"
 #include "JobCheck.h"
-#include "RunHistory.h"
 #include "model/SyncModel.h"
+#include "run/seams/Clock.h"
+#include "run/seams/RunHistory.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "FilesystemWords.h"
-#include "JobCommand.h"
-#include "OutputRunner.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
+#include "run/seams/OutputRunner.h"
+#include "run/words/FilesystemWords.h"
+#include "run/words/JobCommand.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilesystemWords.h"
+#include "run/words/FilesystemWords.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputRunner.h"
 #include "model/JobTable.h"
+#include "run/seams/OutputRunner.h"
 
 #include <string>
 #include <vector>

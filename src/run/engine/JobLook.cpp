@@ -1,7 +1,7 @@
 #include "JobLook.h"
 
-#include "FolderGuard.h"
 #include "ItemizedLine.h"
+#include "run/disk/FolderGuard.h"
 
 #include <string_view>
 
