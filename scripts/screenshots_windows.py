@@ -21,7 +21,7 @@ import time
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "wine"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "ui", "win32", "wine"))
 
 from wine_desktop import Driver, Unavailable, WineDesktop, wait_until  # noqa: E402
 

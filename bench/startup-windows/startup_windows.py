@@ -21,7 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "wine"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "ui", "win32", "wine"))
 
 from wine_desktop import Unavailable, WineDesktop, end_group  # noqa: E402
 from Xlib import X, Xatom, display  # noqa: E402

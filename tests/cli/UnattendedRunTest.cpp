@@ -4,10 +4,10 @@
 #include "run/engine/JobRecords.h"
 #include "run/schedule/ElapsedTime.h"
 #include "run/seams/Notifier.h"
+#include "support/CygwinWords.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/TextSink.h"
-#include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>
 #include <map>

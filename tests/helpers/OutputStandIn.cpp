@@ -26,7 +26,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "windows/CygwinWords.h"
+#include "support/CygwinWords.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -1,6 +1,6 @@
 #include "run/words/CygwinCommandLine.h"
 
-#include "windows/CygwinWords.h"
+#include "support/CygwinWords.h"
 
 #include <gtest/gtest.h>
 #include <random>

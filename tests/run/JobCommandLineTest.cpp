@@ -1,6 +1,6 @@
 #include "run/words/JobCommandLine.h"
 
-#include "windows/CygwinWords.h"
+#include "support/CygwinWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "run/disk/LocalFiles.h"
 
-#include "../platform/TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>

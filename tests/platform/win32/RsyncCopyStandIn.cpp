@@ -11,7 +11,7 @@
 // "%i %l %n%L": each item it changed, then the summary.
 // QUELVANO_RSYNC_WINDOWS names a file to which it appends, once per run that copies, how many top-level
 // windows the program that started it has at that moment: "windows: N".
-#include "CygwinWords.h"
+#include "support/CygwinWords.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -16,7 +16,7 @@ import unittest
 
 # The source tree stays clean of compiled modules.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "pylib"))
 
 from quelvano_tests import run_tests  # noqa: E402
 

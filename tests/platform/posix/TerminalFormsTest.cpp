@@ -1,6 +1,6 @@
 #include "platform/posix/TerminalForms.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdio>
 #include <filesystem>

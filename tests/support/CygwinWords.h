@@ -2,7 +2,7 @@
 
 // The words a Cygwin program gets from its Windows command line, by the Cygwin runtime's rules (its
 // start-up code's build_argv, quoted and globify), with nothing expanded against files. Written apart from
-// the program's own splitter, line by line after tests/wine/cygwin_words.py, so that tests judge the
+// the program's own splitter, line by line after tests/ui/win32/wine/cygwin_words.py, so that tests judge the
 // program's quoting by the runtime's rules and not by the program's own reading of them.
 #include <algorithm>
 #include <string>

@@ -63,7 +63,7 @@ TABLE_ROW = re.compile(r'\{"(\w+)",\s*DesignedKind::(\w+),\s*"(\w*)",\s*(-?\d+),
 
 def read_control_table():
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "..", "support", "DesignedControls.h"), encoding="utf-8") as file:
+    with open(os.path.join(here, "..", "..", "..", "support", "DesignedControls.h"), encoding="utf-8") as file:
         rows = TABLE_ROW.findall(file.read())
     table = {}
     for name, kind, parent, left, top, width, height, text in rows:

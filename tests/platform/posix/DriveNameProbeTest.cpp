@@ -1,6 +1,6 @@
 #include "platform/posix/DriveNameProbe.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 //   QUELVANO_STANDIN_EXIT      the exit code
 //   QUELVANO_STANDIN_RUN       a program run first, as mintty runs the one after "-e", on the words that
 //                              follow that one; the terminal waits for it
-#include "CygwinWords.h"
+#include "support/CygwinWords.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,7 +1,7 @@
 #include "platform/posix/ShellCommand.h"
 
-#include "TempFolder.h"
 #include "platform/posix/QtProcessStarter.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "platform/posix/LockFileClaim.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>

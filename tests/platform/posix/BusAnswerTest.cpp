@@ -1,6 +1,6 @@
 #include "platform/posix/BusAnswer.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

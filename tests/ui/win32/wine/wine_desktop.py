@@ -10,7 +10,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "pylib"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, os.pardir, "pylib"))
 from desktop import PrivateDesktop, Unavailable, end_group, wait_until  # noqa: E402
 
 __all__ = ["WineDesktop", "Driver", "DriverError", "Unavailable", "WineMissing", "wine_loader", "wait_until",

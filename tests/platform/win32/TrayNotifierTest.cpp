@@ -1,5 +1,5 @@
 // The notification area's balloon: what the shell is given and when the icon goes. The balloon Wine's shell
-// shows for quelvano.exe --run is read back from the screen by tests/wine.
+// shows for quelvano.exe --run is read back from the screen by tests/ui/win32/wine.
 #include "platform/win32/TrayNotifier.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "platform/posix/DiskSettingsFile.h"
 
 #include "SettingsFileRun.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/posix/SettingsLocation.h"
 
 #include "SettingsFileRun.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <fstream>
