@@ -18,6 +18,12 @@ template <typename Table> int placeIn(const Table& table, std::string_view name)
     return static_cast<int>(found - table.begin());
 }
 
+template <typename Table> std::optional<std::string_view> nameAt(const Table& table, int place) {
+    if (place < 0 || place >= static_cast<int>(table.size()))
+        return std::nullopt;
+    return table[static_cast<std::size_t>(place)].name;
+}
+
 } // namespace
 
 const ControlDesign& controlDesign(std::string_view name) {
@@ -30,6 +36,14 @@ int controlId(std::string_view name) {
 
 int menuItemId(std::string_view name) {
     return kFirstMenuItemId + placeIn(kMenuTable, name);
+}
+
+std::optional<std::string_view> controlNameOfId(int id) {
+    return nameAt(kControlTable, id - kFirstControlId);
+}
+
+std::optional<std::string_view> menuItemNameOfId(int id) {
+    return nameAt(kMenuTable, id - kFirstMenuItemId);
 }
 
 } // namespace quelvano

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -167,5 +168,8 @@ const ControlDesign& controlDesign(std::string_view name);
 // range Windows keeps for dialog buttons.
 int controlId(std::string_view name);
 int menuItemId(std::string_view name);
+// The control or menu item of a Win32 identifier; none for any other number.
+std::optional<std::string_view> controlNameOfId(int id);
+std::optional<std::string_view> menuItemNameOfId(int id);
 
 } // namespace quelvano

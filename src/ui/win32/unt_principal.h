@@ -1,24 +1,22 @@
 #pragma once
 
+#include "Win32Controls.h"
+#include "Win32Dispatcher.h"
+#include "Win32ModelView.h"
 #include "ui/FormHandlers.h"
 
-#include <cstddef>
-#include <map>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 #include <windows.h>
-// After windows.h, which it needs.
-#include <commctrl.h>
 
 namespace quelvano {
 
 class Win32Pickers;
 
-// The program's one window on Windows, built from the control table (ui/ControlTable.h) with the
-// system's own controls. It shows the SyncModel its handlers own, refreshing what the model says changed,
-// and each handler is a thin call into FormHandlers.
+// The program's one window on Windows: its controls built from the control table (Win32Controls), the
+// SyncModel its handlers own shown in them (Win32ModelView), and their events run as the event table says
+// (Win32Dispatcher, ui/FormEvents.h). This class owns the window and answers the messages that concern the
+// whole window: its tabs, its focus, its closing and the end of the session.
 //
 // Other programs may drive it by messages, as a person would through its controls:
 // - the window's class is "TForm1" and its caption the first version's, "Quelvano - v1.0.0.5";
@@ -46,74 +44,28 @@ public:
     // Ctrl+Tab and Ctrl+Page Down go to the next tab, with Shift or Page Up to the one before; true when
     // the message was such a key and has been handled.
     bool switchesTab(const MSG& message);
-    HWND control(std::string_view name) const { return m_controls.at(name); }
+    HWND control(std::string_view name) const { return m_controls.control(name); }
     SyncModel& model() { return m_handlers.model(); }
     const SyncRun& run() const { return m_handlers.run(); }
 
     void FormCreate();
     // True when the window may close: the settings are saved.
     bool FormClose();
-    void EditFonteDblClick();
-    void EditDestinoDblClick();
-    void ButtonAddJobClick();
-    void RemoverTrabalho1Click();
-    void Simular1Click();
-    // The command the run would start for the current row goes to the clipboard.
-    void CopiarComando1Click();
-    void EditRsyncDblClick();
-    void EditMinttyDblClick();
-    void button_backupClick();
-    void ButtonExcludeClick();
-    void RemoverItem1Click();
-    void Sobre1Click();
-    void Agendar1Click();
-    void Sair1Click();
 
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    bool command(int id, int notification);
-    LRESULT gridNotice(const NMHDR* notice);
-    LRESULT logColours(HDC context, HWND from);
-    void showContextMenu(HWND from, LPARAM at);
-    void endSession();
-    bool isChecked(std::string_view name) const;
-
+    std::optional<LRESULT> notice(NMHDR& notice);
     void createWindow();
-    void createControls();
-    HWND createControl(std::size_t index);
-    void createPickerHints();
-    void fitLabelToText(HWND label, int tableHeight) const;
-    void createMenus();
-    void fitClientArea();
-    void fitGridRows();
-    void showSheet(int index);
-
-    void showPart(ModelPart part);
-    void showJobs();
-    void showPatterns();
-    void appendNewLogLines();
-    void showLogColour();
-
-    std::optional<std::string> pickedFolder();
-    std::optional<std::string> pickedFile();
-    std::optional<int> currentJobRow() const;
-    void showJobRowTip(NMLVGETINFOTIPW& tip) const;
-    std::optional<std::size_t> selectedPattern() const;
+    void endSession();
 
     Prompter& m_prompter;
-    Win32Pickers& m_pickers;
     FormHandlers m_handlers;
     HWND m_window = nullptr;
-    HFONT m_font = nullptr;
-    HBITMAP m_banner = nullptr;
-    HBRUSH m_logBrush = nullptr; // none while the log has the button face colour
-    HMENU m_mainMenu = nullptr;
-    std::map<std::string_view, HMENU> m_popupMenus;
-    std::map<std::string_view, HWND> m_controls;
-    std::vector<HWND> m_sheets;
+    Win32Controls m_controls;
+    Win32ModelView m_view;
+    Win32Dispatcher m_dispatcher;
     HWND m_lastFocus = nullptr;
-    std::size_t m_shownLogLines = 0;
     bool m_closedByObject = false;
 };
 
