@@ -6,6 +6,7 @@ Each case is read on both sides, in the folders themselves."""
 import getpass
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -24,6 +25,7 @@ SSHD = "/usr/sbin/sshd"
 SSH = shutil.which("ssh") or "/usr/bin/ssh"
 SSH_KEYGEN = shutil.which("ssh-keygen") or "/usr/bin/ssh-keygen"
 USER = getpass.getuser()
+SLOW_LINK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "slow_link.py")
 
 # Names a shell or a word splitter would change on the way, and one whose bytes are Latin-1, not UTF-8.
 AWKWARD_NAMES = [b"com espa\xc3\xa7o.txt", b"aspas 'simples' e \"duplas\".txt", b"$HOME e $(date) e `id`.txt",
@@ -119,7 +121,9 @@ class SshServer:
             f.write(f"#!/bin/sh\nexec {SSH} -F {self.folder}/ssh_config \"$@\"\n")
         os.chmod(wrapper, 0o755)
 
-    def start(self):
+    def start(self, bytes_per_second=None):
+        """With `bytes_per_second`, what the client sends reaches the other side's rsync at that rate, as over a
+        slow link, and the bytes of each session are counted in `relayed`."""
         # sshd insists on its privilege separation folder, which the system's service would make.
         if os.geteuid() == 0:
             os.makedirs("/run/sshd", mode=0o755, exist_ok=True)
@@ -128,6 +132,9 @@ class SshServer:
             f.write(f"HostKey {self.host_key}\nAuthorizedKeysFile {self.folder}/authorized_keys\nStrictModes no\n"
                     "UsePAM no\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                     "PermitRootLogin prohibit-password\nListenAddress 127.0.0.1\nPidFile none\n")
+            if bytes_per_second:
+                self.relayed = os.path.join(self.folder, "relayed")
+                f.write(f"ForceCommand {sys.executable} {SLOW_LINK} {bytes_per_second} {self.relayed}\n")
         self.log = open(os.path.join(self.folder, "sshd.log"), "ab")
         self.process = subprocess.Popen([SSHD, "-D", "-e", "-f", config, "-p", str(self.port)],
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
@@ -138,6 +145,29 @@ class SshServer:
             stop(self.process)
             self.log.close()
             self.process = None
+
+    def end_sessions(self):
+        """Ends the server's connections, as a dropped link would: the processes sshd started for them."""
+        children = {}
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+                with open(f"/proc/{entry}/comm") as f:
+                    name = f.read().strip()
+            except (OSError, IndexError):
+                continue
+            children.setdefault(int(fields[1]), []).append((int(entry), name))
+        ended = []
+        waiting = [self.process.pid]
+        while waiting:
+            for pid, name in children.get(waiting.pop(), []):
+                waiting.append(pid)
+                if name == "sshd":
+                    ended.append(pid)
+        for pid in ended:
+            os.kill(pid, signal.SIGKILL)
+        return ended
 
     def new_host_key(self):
         os.remove(self.host_key)
@@ -184,7 +214,7 @@ class RemoteJobTest(CommandLineTest):
     def remote(self, *parts):
         return f"{USER}@127.0.0.1:" + self.path(*parts)
 
-    def run_jobs(self, jobs):
+    def write_jobs(self, jobs):
         """jobs: (source, destination, ssh port or None)."""
         lines = ["[MAIN]", f"rsyncpath={run_command_line.RSYNC}", "[JOBS]"]
         for k, (source, destination, port) in enumerate(jobs, 1):
@@ -193,8 +223,21 @@ class RemoteJobTest(CommandLineTest):
         lines += ["[RSYNC]", "excludeexpcount=0"]
         with open(self.settings, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
-        return self.quelvano("--run", "--settings", self.settings,
-                             extra={"PATH": self.ssh.bin + os.pathsep + os.environ.get("PATH", "")})
+
+    def path_with_ssh(self):
+        return {"PATH": self.ssh.bin + os.pathsep + os.environ.get("PATH", "")}
+
+    def environment(self):
+        """The environment quelvano() gives a run, for a run started in the background."""
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
+                                    "XDG_RUNTIME_DIR", "LANG", "LC_ALL")}
+        environment.update({"HOME": self.folder, "QT_QPA_PLATFORM": "xcb"}, **self.path_with_ssh())
+        return environment
+
+    def run_jobs(self, jobs):
+        self.write_jobs(jobs)
+        return self.quelvano("--run", "--settings", self.settings, extra=self.path_with_ssh())
 
     def run_job(self, source, destination):
         return self.run_jobs([(source, destination, self.ssh.port)])
@@ -249,6 +292,57 @@ class RemoteJobTest(CommandLineTest):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(read_tree(self.path("remoto")),
                          {b"origem/a.txt": b"a", b"origem/.quelvano-parcial/grande.iso": b"meio"})
+
+    def test_a_connection_cut_during_the_copy_is_told_as_interrupted_and_the_next_run_goes_on_from_it(self):
+        size = 3 * 1024 * 1024
+        data = os.urandom(size)
+        write_bytes_tree(self.path("origem"), {b"grande.bin": data})
+        os.makedirs(self.path("remoto"))
+        self.ssh.stop()
+        self.ssh.start(bytes_per_second=512 * 1024)
+        self.write_jobs([(self.path("origem"), self.remote("remoto") + "/", self.ssh.port)])
+        run = subprocess.Popen([run_command_line.program, "--run", "--settings", self.settings],
+                               env=self.environment(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True, cwd=self.folder)
+        try:
+            # Cut once rsync on the other side has written a good part of the file.
+            for _ in range(600):
+                written = [os.path.getsize(os.path.join(self.path("remoto", "origem"), n))
+                           for n in os.listdir(self.path("remoto", "origem"))
+                           if n.startswith(".grande.bin.")] if os.path.isdir(self.path("remoto", "origem")) else []
+                if written and written[0] > size // 4:
+                    break
+                time.sleep(0.05)
+            self.assertTrue(self.ssh.end_sessions())
+            stdout, stderr = run.communicate(timeout=60)
+        finally:
+            if run.poll() is None:
+                run.kill()
+                run.wait()
+
+        self.assertEqual(run.returncode, 1, stdout + stderr)
+        # rsync on the other side learns of the cut a little later, and keeps its piece as it ends: the look's
+        # session and the copy's each add their count when their command ends.
+        for _ in range(600):
+            if os.path.exists(self.ssh.relayed) and len(open(self.ssh.relayed).read().splitlines()) >= 2:
+                break
+            time.sleep(0.05)
+        self.assertRegex("\n".join(events(stdout)), r" - Tarefa1 interrompida: a conexão com a máquina 127\.0\.0\.1 "
+                                                     r"caiu durante a cópia \(código (12|255)\)")
+        kept = read_tree(self.path("remoto", "origem", ".quelvano-parcial"))
+        self.assertEqual(list(kept), [b"grande.bin"])
+        self.assertTrue(0 < len(kept[b"grande.bin"]) < size)
+        self.assertEqual(kept[b"grande.bin"], data[:len(kept[b"grande.bin"])])
+        self.assertNotIn("grande.bin", os.listdir(self.path("remoto", "origem")))
+
+        os.remove(self.ssh.relayed)
+        again = self.run_job(self.path("origem"), self.remote("remoto") + "/")
+
+        self.assertEqual(again.returncode, 0, again.stdout + again.stderr)
+        self.assertEqual(read_tree(self.path("remoto")), {b"origem/grande.bin": data})
+        with open(self.ssh.relayed) as f:
+            sent = sum(int(line) for line in f)
+        self.assertLess(sent, size - len(kept[b"grande.bin"]) // 2)
 
     def failing_run(self, destination, line, ssh_failed=True):
         """Runs the job onto `destination`, which must fail with `line`; nothing changes on either side (both
