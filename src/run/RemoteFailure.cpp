@@ -189,7 +189,7 @@ std::string describe(RemoteFailure failure, const Remote& remote, const std::vec
     return {};
 }
 
-std::string withCode(std::string text, int exitCode) {
+std::string withCode(const std::string& text, int exitCode) {
     return text + " (código " + std::to_string(exitCode) + ")";
 }
 

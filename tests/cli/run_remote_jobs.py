@@ -257,6 +257,8 @@ class RemoteJobTest(CommandLineTest):
         told = events(first.stdout)
         self.assertIn(" - Tarefa1: a chave de identificação da máquina 127.0.0.1 foi aceita na primeira conexão e "
                       "guardada em known_hosts", told)
+        # Only this side's log is kept, and it counts what was sent: the six files and their two folders.
+        self.assertTrue(any(line.startswith(" - Tarefa1 conferida: 8 copiados, 0 apagados, ") for line in told), told)
         self.assertIn(" - 1 de 1 tarefa conferida", told)
         self.assertEqual(read_tree(self.path("remoto")), expected)
         self.assertEqual(read_tree(self.path("origem")), {k[len(b"origem/"):]: v for k, v in expected.items()})
@@ -265,6 +267,7 @@ class RemoteJobTest(CommandLineTest):
         second = self.run_job(self.path("origem"), self.remote("remoto") + "/")
 
         self.assertEqual(second.returncode, 0, second.stdout + second.stderr)
+        self.assertIn(" - Tarefa1 conferida: nada a copiar", events(second.stdout))
         self.assertNotIn("aceita na primeira conexão", second.stdout)
         self.assertEqual(inodes(self.path("remoto")), before)
         self.assertEqual(read_tree(self.path("remoto")), expected)
