@@ -347,6 +347,19 @@ class RemoteJobTest(CommandLineTest):
             sent = sum(int(line) for line in f)
         self.assertLess(sent, size - len(kept[b"grande.bin"]) // 2)
 
+    def test_an_empty_source_does_not_empty_a_remote_backup_unasked(self):
+        # The drive of the source not mounted: its folder is there, empty. The other machine's backup is only
+        # seen through the look, which finds that the run would delete most of it.
+        os.makedirs(self.path("origem"))
+        write_bytes_tree(self.path("remoto"), {b"origem/f%02d.txt" % k: b"guardado" for k in range(12)})
+        before = snapshot(self.path("remoto"))
+
+        result = self.run_job(self.path("origem"), self.remote("remoto") + "/")
+
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn(" - Tarefa1 não executada: apagaria 12 de 12 itens do destino", events(result.stdout))
+        self.assertEqual(snapshot(self.path("remoto")), before)
+
     def failing_run(self, destination, line, ssh_failed=True):
         """Runs the job onto `destination`, which must fail with `line`; nothing changes on either side (both
         lie in "dados", apart from the server's own files). rsync gives ssh's failures back as 255 or as 12,
