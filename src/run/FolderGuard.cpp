@@ -7,9 +7,8 @@
 namespace quelvano {
 
 // A source without a trailing "/" is copied by name into the destination; with one (a drive root), its
-// contents go straight into the destination.
-// A remote source is named by its path on the other machine; one that names no folder there (the home
-// folder, a daemon's whole module) is copied by its contents.
+// contents go straight into the destination. A remote source is named by its path on the other machine,
+// and one that names no folder there (the home folder, a daemon's whole module) is copied by its contents.
 std::string folderWrittenInto(const std::string& source, const std::string& destination) {
     const auto place = remotePlace(source);
     const std::string path = place ? place->path : source;
