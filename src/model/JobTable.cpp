@@ -14,9 +14,9 @@ const Job& JobTable::job(int row) const {
     return m_jobs[static_cast<std::size_t>(row - 1)];
 }
 
-int JobTable::append(const std::string& source, const std::string& destination) {
+int JobTable::append(const std::string& source, const std::string& destination, int sshPort) {
     const int row = rowCount();
-    m_jobs.push_back({labelFor(row), source, destination});
+    m_jobs.push_back({labelFor(row), source, destination, sshPort});
     return row;
 }
 

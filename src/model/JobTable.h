@@ -10,6 +10,9 @@ struct Job {
     std::string label;
     std::string source;
     std::string destination;
+    // The port ssh reaches a remote folder of the job on; 0 leaves it to ssh (22, or the Port of the
+    // machine's Host entry in ~/.ssh/config).
+    int sshPort = 0;
 
     // A removed job keeps its row with every cell empty.
     bool isBlank() const { return source.empty(); }
@@ -34,7 +37,7 @@ public:
     bool isJobRow(int row) const { return row >= 1 && row < rowCount(); }
 
     // Appends a row labelled for its place and returns its number.
-    int append(const std::string& source, const std::string& destination);
+    int append(const std::string& source, const std::string& destination, int sshPort = 0);
     void blank(int row);
     void clear() { m_jobs.clear(); }
 

@@ -9,8 +9,8 @@ void SyncModel::changed(ModelPart part) const {
         m_listener(part);
 }
 
-int SyncModel::appendJob(const std::string& source, const std::string& destination) {
-    const int row = m_jobs.append(source, destination);
+int SyncModel::appendJob(const std::string& source, const std::string& destination, int sshPort) {
+    const int row = m_jobs.append(source, destination, sshPort);
     changed(ModelPart::Jobs);
     return row;
 }

@@ -36,7 +36,7 @@ public:
     void setListener(Listener listener) { m_listener = std::move(listener); }
 
     const JobTable& jobs() const { return m_jobs; }
-    int appendJob(const std::string& source, const std::string& destination);
+    int appendJob(const std::string& source, const std::string& destination, int sshPort = 0);
     void blankJob(int row);
     void clearJobs();
     const LeftOutJobs& jobsLeftOut() const { return m_jobsLeftOut; }

@@ -18,6 +18,8 @@ constexpr const char* kJobsSection = "JOBS";
 constexpr const char* kRsyncSection = "RSYNC";
 constexpr const char* kLixeiraKey = "lixeira";
 constexpr const char* kLixeiraDaysKey = "lixeiradias";
+// A job's ssh port, beside its folders; a file without it is read as every earlier version wrote it.
+constexpr const char* kSshPortKey = "jobport";
 
 // A hand-edited count can be far larger than the patterns stored; past the keys the file holds, only
 // this many empty patterns are made up, so such a file cannot exhaust memory at every start.
@@ -85,7 +87,7 @@ std::optional<std::string> LoadSettings(SyncModel& model, SettingsFile& file, Pr
         const std::string source = text(kJobsSection, numbered("jobsrc", k));
         const std::string destination = text(kJobsSection, numbered("jobdest", k));
         if (!source.empty() && !destination.empty())
-            model.appendJob(source, destination);
+            model.appendJob(source, destination, countFromText(text(kJobsSection, numbered(kSshPortKey, k))));
     }
     // Jobs numbered past 20 are not loaded, as the first version left them; the user is told of them.
     const int loadedJobs = model.jobs().jobRowCount();
@@ -165,6 +167,16 @@ void checkStorable(const SyncModel& model) {
     checkStorable(model.terminalPath(), "o caminho do terminal");
 }
 
+// Only a file that has the key already, or a job with a port, gets it: a file of jobs without ports is
+// written as every earlier version wrote it.
+void writeSshPort(IniDocument& ini, std::size_t number, int port) {
+    const std::string key = numbered(kSshPortKey, number);
+    if (port != 0)
+        ini.write(kJobsSection, key, std::to_string(port));
+    else if (ini.read(kJobsSection, key))
+        ini.write(kJobsSection, key, "");
+}
+
 } // namespace
 
 void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string& todayShortDate) {
@@ -181,11 +193,13 @@ void SaveSettings(const SyncModel& model, SettingsFile& file, const std::string&
             continue;
         ini.write(kJobsSection, numbered("jobsrc", k), job.source);
         ini.write(kJobsSection, numbered("jobdest", k), job.destination);
+        writeSshPort(ini, k, job.sshPort);
         ++k;
     }
     for (; k <= JobTable::kMaxJobRows; ++k) {
         ini.write(kJobsSection, numbered("jobsrc", k), "");
         ini.write(kJobsSection, numbered("jobdest", k), "");
+        writeSshPort(ini, k, 0);
     }
 
     const std::vector<std::string>& patterns = model.patterns();

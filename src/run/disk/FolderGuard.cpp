@@ -1,20 +1,24 @@
 #include "FolderGuard.h"
 
+#include "RemotePlace.h"
 #include "SystemPaths.h"
 #include "run/engine/JobTargets.h"
 
 namespace quelvano {
 
 // A source without a trailing "/" is copied by name into the destination; with one (a drive root), its
-// contents go straight into the destination.
+// contents go straight into the destination. A remote source is named by its path on the other machine,
+// and one that names no folder there (the home folder, a daemon's whole module) is copied by its contents.
 std::string folderWrittenInto(const std::string& source, const std::string& destination) {
-    if (source.ends_with('/'))
+    const auto place = remotePlace(source);
+    const std::string path = place ? place->path : source;
+    if (path.ends_with('/') || (place && path.empty()))
         return destination;
-    const std::size_t slash = source.find_last_of('/');
+    const std::size_t slash = path.find_last_of('/');
     std::string folder = destination;
     if (!folder.ends_with('/'))
         folder += '/';
-    return folder + (slash == std::string::npos ? source : source.substr(slash + 1));
+    return folder + (slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 namespace {
@@ -47,35 +51,46 @@ std::optional<std::string> refusalOfStoredValues(const Job& job, const std::vect
 }
 
 Job rsyncJob(const Job& job, PathStyle style, FolderProbe& folders) {
-    if (!isAbsolute(job.source, style) || job.source.ends_with('/') ||
+    if (isRemotePath(job.source) || !isAbsolute(job.source, style) || job.source.ends_with('/') ||
         !folders.isLink(systemPath(job.source, style)))
         return job;
-    return {job.label, job.source + '/', folderWrittenInto(job.source, job.destination) + '/'};
+    Job given = job;
+    given.source = job.source + '/';
+    given.destination = folderWrittenInto(job.source, job.destination) + '/';
+    return given;
 }
 
+// A remote folder is as the other machine reads it: "maquina:pasta" is in the user's home there, never
+// in whatever folder this program runs in.
 std::optional<std::string> refusalOfRelativePaths(const Job& job, PathStyle style) {
-    if (!isAbsolute(job.source, style))
+    if (!isRemotePath(job.source) && !isAbsolute(job.source, style))
         return "origem não é um caminho absoluto";
-    if (!isAbsolute(job.destination, style))
+    if (!isRemotePath(job.destination) && !isAbsolute(job.destination, style))
         return "destino não é um caminho absoluto";
-    return std::nullopt;
+    return refusalOfRemotePlaces(job);
 }
 
+// A remote folder is not looked at here: the look before the job reaches it through rsync, and tells
+// what it finds.
 std::optional<std::string> refusalBeforeStart(const Job& job, PathStyle style, FolderProbe& folders) {
     if (auto refusal = refusalOfRelativePaths(job, style))
         return refusal;
-    const FolderState source = folders.state(systemPath(job.source, style));
+    const bool remoteSource = isRemotePath(job.source);
+    const FolderState source =
+        remoteSource ? FolderState::HoldsEntries : folders.state(systemPath(job.source, style));
     if (source == FolderState::Missing)
         return "origem não encontrada";
     // Destinations are picked among existing folders: a missing one is a drive that is not there. The
     // folder of a linked source's name inside it is rsync's to make.
-    if (folders.state(systemPath(job.destination, style)) == FolderState::Missing)
+    if (!isRemotePath(job.destination) &&
+        folders.state(systemPath(job.destination, style)) == FolderState::Missing)
         return "destino não encontrado";
     if (auto refusal = refusalOfOwnTarget(job, style, folders))
         return refusal;
     // An empty source is most often a drive that is not mounted; --delete-before would empty the backup.
+    // Over there the look before the job asks before most of a backup is deleted.
     const Job given = rsyncJob(job, style, folders);
-    if (source == FolderState::Empty &&
+    if (source == FolderState::Empty && !isRemotePath(given.destination) &&
         folders.state(systemPath(folderWrittenInto(given.source, given.destination), style)) ==
             FolderState::HoldsEntries)
         return "origem vazia, destino preservado";

@@ -1,6 +1,7 @@
 #include "ChangedDuringCopy.h"
 
 #include "JobCheck.h"
+#include "run/disk/RemotePlace.h"
 
 namespace quelvano {
 namespace {
@@ -34,6 +35,9 @@ int timeTolerance(const std::vector<std::string>& rsyncWords) {
 std::vector<std::string> filesChangedDuringCopy(FolderProbe& folders, const Job& job, PathStyle style,
                                                 const std::vector<std::string>& written,
                                                 int toleranceSeconds) {
+    // One side is on another machine, whose files cannot be looked at from here.
+    if (isRemoteJob(job))
+        return {};
     const std::string target = asFolder(systemPath(job.destination, style));
     const std::string source = asFolder(systemPath(job.source, style));
     // Without a trailing "/" rsync copies the source folder itself, and its names start with that folder's.

@@ -3,6 +3,7 @@
 #include "JobTargets.h"
 #include "model/SyncModel.h"
 #include "run/disk/DriveCheck.h"
+#include "run/disk/RemotePlace.h"
 
 namespace quelvano {
 
@@ -23,6 +24,9 @@ std::optional<std::string> refusalOfRestore(const SyncModel& model, int row, Pat
         return refusal;
     if (auto refusal = refusalOfRelativePaths(job, style))
         return refusal;
+    // A restore reads the copy and lists its lixeira on this disk.
+    if (isRemoteJob(job))
+        return "a cópia fica em outra máquina, e a restauração só lê cópias deste computador";
     if (auto refusal = refusalOfOwnTarget(job, style, folders))
         return refusal;
     if (auto refusal = refusalBesideOthers(model.jobs(), row, job, style, folders))

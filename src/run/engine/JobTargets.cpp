@@ -1,6 +1,7 @@
 #include "JobTargets.h"
 
 #include "model/JoinedText.h"
+#include "run/disk/RemotePlace.h"
 
 #include <algorithm>
 
@@ -41,10 +42,19 @@ struct Folders {
     std::string shownTarget;
 };
 
+// A folder on another machine is compared by its address, as it is typed: this disk's links say nothing
+// of it. Its form never equals a local folder's, so a remote folder and a local one never nest.
+std::string comparableFolder(const std::string& path, PathStyle style) {
+    if (const auto place = remotePlace(path))
+        return comparableRemotePath(*place);
+    return comparable(path, style);
+}
+
 Folders foldersOf(const Job& job, PathStyle style, FolderProbe& folders) {
-    const std::string source = folders.resolved(systemPath(job.source, style));
+    const std::string source =
+        isRemotePath(job.source) ? job.source : folders.resolved(systemPath(job.source, style));
     const std::string target = jobTarget(job, style, folders);
-    return {comparable(source, style), comparable(target, style), withoutEndSlash(source),
+    return {comparableFolder(source, style), comparableFolder(target, style), withoutEndSlash(source),
             withoutEndSlash(target)};
 }
 
@@ -52,6 +62,8 @@ Folders foldersOf(const Job& job, PathStyle style, FolderProbe& folders) {
 
 std::string jobTarget(const Job& job, PathStyle style, FolderProbe& folders) {
     const Job given = rsyncJob(job, style, folders);
+    if (isRemotePath(given.destination))
+        return folderWrittenInto(given.source, given.destination);
     return folders.resolved(systemPath(folderWrittenInto(given.source, given.destination), style));
 }
 

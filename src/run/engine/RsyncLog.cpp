@@ -90,7 +90,7 @@ void RsyncLogReader::readLine(std::string_view line) {
         m_outcome.errorLines.emplace_back(text);
     } else if (text.starts_with("sent ") && text.find(" bytes  received ") != std::string_view::npos) {
         m_outcome.ended = true;
-    } else if (pid == m_receiver) {
+    } else if (pid == m_receiver || m_oneSideOnly) {
         const std::string item(text);
         if (isDeletionItem(item)) {
             ++m_outcome.deleted;

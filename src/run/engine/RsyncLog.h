@@ -27,6 +27,12 @@ struct RsyncOutcome {
 // Reads the log as it grows: each new piece is given as it comes, and the counts follow.
 class RsyncLogReader {
 public:
+    RsyncLogReader() = default;
+    // A log that only this machine's side writes (the other side of a remote job is on the other
+    // machine): its items are what the run sent, received or deleted, whichever side it is.
+    explicit RsyncLogReader(bool oneSideOnly)
+        : m_oneSideOnly(oneSideOnly) {}
+
     void feed(std::string_view bytes);
     // The last line, even without its line end.
     void finish();
@@ -42,6 +48,7 @@ private:
     std::string m_partial;
     std::string m_receiver; // the receiving side's "[PID]"
     bool m_readAnything = false;
+    bool m_oneSideOnly = false;
 };
 
 // The words that make a job's rsync keep that log at `path` (in rsync's form): the sending side's

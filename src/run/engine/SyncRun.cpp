@@ -5,6 +5,7 @@
 #include "JobLook.h"
 #include "JobRecords.h"
 #include "JobRefusal.h"
+#include "RemoteFailure.h"
 #include "RsyncIdentity.h"
 #include "RunLog.h"
 #include "model/Prompter.h"
@@ -14,6 +15,7 @@
 #include "run/disk/FolderGuard.h"
 #include "run/disk/NameFit.h"
 #include "run/disk/NameProbe.h"
+#include "run/disk/RemotePlace.h"
 #include "run/restore/Lixeira.h"
 #include "run/schedule/ElapsedTime.h"
 #include "run/seams/AwakeRequest.h"
@@ -24,6 +26,7 @@
 #include "run/seams/ShutdownRequest.h"
 #include "run/words/FilesystemWords.h"
 #include "run/words/JobCommandLine.h"
+#include "run/words/RemoteWords.h"
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +75,7 @@ std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family
                          std::string("- /") + kLixeiraFolderName});
     if (lixeiraRun)
         append(options, lixeiraOptions(*lixeiraRun));
+    append(options, remoteOptions(job));
     return options;
 }
 
@@ -82,9 +86,10 @@ std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& stored
     std::vector<std::string> options = BuildExcludeOptions(model.patterns());
     FilesystemFamily family = FilesystemFamily::Posix;
     std::vector<std::string> misfits;
-    if (drives) {
+    if (drives && !isRemotePath(stored.destination)) {
         family = filesystemFamily(drives->look(systemPath(stored.destination, style)).filesystem);
-        misfits = namesThatDoNotFit(family, folders.entriesBelow(systemPath(job.source, style)));
+        if (!isRemotePath(job.source))
+            misfits = namesThatDoNotFit(family, folders.entriesBelow(systemPath(job.source, style)));
     }
     append(options,
            addedJobOptions(job, family, misfits,
@@ -203,7 +208,7 @@ void SyncRun::startNextRow() {
     m_misfits.clear();
     m_driveIsNew = false;
     FilesystemFamily family = FilesystemFamily::Posix;
-    if (m_seams.drives) {
+    if (m_seams.drives && !isRemotePath(m_storedJob.destination)) {
         const auto used = useDestinationDrive(row);
         if (!used)
             return;
@@ -235,6 +240,15 @@ void SyncRun::onLooked(unsigned token, const CapturedRun& run) {
     if (m_phase != Phase::Looking || token != m_token)
         return;
     const JobLook look = lookOf(run, m_job.source);
+    const RemoteLookTold remote = remoteLookTold(m_job, run);
+    if (remote.note)
+        m_log.log(jobName(m_currentRow) + ": " + *remote.note);
+    if (remote.refusal) {
+        problem(jobName(m_currentRow) + " não executada: " + *remote.refusal);
+        setPhase(Phase::Starting);
+        proceed();
+        return;
+    }
     if (wouldDeleteMostOf(look)) {
         const bool yes = m_seams.prompter.ask(massDeletionQuestion(m_currentRow, look, m_job));
         // The question is modal: the run may have been cut short while it was open.
@@ -258,12 +272,12 @@ void SyncRun::startTerminal() {
     tieDestinationDrive();
     m_jobLog = m_seams.rsyncLogs.create();
     m_jobLogRead = 0;
-    m_jobLogReader = {};
+    m_jobLogReader = RsyncLogReader(isRemoteJob(job));
     JobCommand command =
         BuildJobParameters(row, m_model.rsyncPath(), m_verbosity, m_jobOptions, job.source, job.destination);
     // rsync's own record of what it did; the words before it stay as users' copied commands have them.
     if (!m_jobLog.empty())
-        command.trailing = rsyncLogWords(rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
+        command.trailing = jobLogWords(job, rsyncPathForm(m_jobLog, PathVariant::Program, m_seams.pathStyle));
     setPhase(Phase::WaitingForTerminal);
     if (m_seams.ticker) {
         showProgress();
@@ -304,6 +318,8 @@ std::optional<FilesystemFamily> SyncRun::useDestinationDrive(int row) {
 // its check let the job write there; the family whose words fit what it keeps is given back.
 FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, const FilesystemFamily known) {
     FilesystemFamily family = known;
+    if (isRemotePath(job.source))
+        return family;
     NameRules rules = nameRulesOf(known);
     if (m_seams.nameProbe && filesystemIsAsked(m_driveFilesystem))
         if (const auto answers =
@@ -335,6 +351,8 @@ FilesystemFamily SyncRun::leaveOutWhatDoesNotFit(int row, const Job& job, const 
 // cannot be removed is told and left for the next run. The job's own folder gets a name no entry holds.
 // Nothing when the lixeira itself stays a link: the job is not run.
 std::optional<std::string> SyncRun::tidyLixeira(int row, const Job& job) {
+    if (isRemotePath(job.destination))
+        return lixeiraRunName(m_seams.clock.now());
     const std::string destination = systemPath(job.destination, m_seams.pathStyle);
     const std::string lixeira = lixeiraIn(destination);
     const std::string kept = jobName(row) + ": ";
@@ -413,6 +431,12 @@ void SyncRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
         return;
     }
     const RsyncOutcome& rsync = m_jobLogReader.outcome();
+    if (const auto cut = remoteCopyCut(m_job, rsync)) {
+        problem(jobName(m_currentRow) + " " + *cut);
+        m_log.recordDetails(outcomeDetails(rsync));
+        nextJob();
+        return;
+    }
     if (wasCutShort(rsync)) {
         problem(outcomeLine(m_currentRow, rsync));
         m_log.recordDetails(outcomeDetails(rsync));
