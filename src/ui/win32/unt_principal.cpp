@@ -249,7 +249,7 @@ COLORREF colourOf(const Rgb& rgb) {
 } // namespace
 
 TForm1::TForm1(const FormSeams& seams, Win32Pickers& pickers)
-    : m_prompter(seams.prompter)
+    : m_prompter(seams.run.prompter)
     , m_pickers(pickers)
     , m_handlers(seams) {
     createWindow();
