@@ -17,6 +17,7 @@
 #include "platform/win32/WinTicker.h"
 #include "platform/win32/WinVolumeFacts.h"
 #include "run/FileSystemFolders.h"
+#include "run/NameProbe.h"
 #include "run/Notifier.h"
 #include "run/RsyncLogFiles.h"
 #include "run/Scheduler.h"
