@@ -234,8 +234,8 @@ int main(int argc, char** argv) {
     PresentFolders folders;
     NoHistory history;
     const auto seams = [&](ProcessStarter& starter) {
-        return RunSeams{.terminals = starter,
-                        .checker = check,
+        return RunSeams{.processStarter = starter,
+                        .outputRunner = check,
                         .folders = folders,
                         .clock = clock,
                         .regional = readRegionalSettings(),
@@ -280,8 +280,8 @@ int main(int argc, char** argv) {
         SyncModel model;
         fillJobs(model, 1);
         TimedStarter starter;
-        RunSeams withLogs{.terminals = starter,
-                          .checker = look,
+        RunSeams withLogs{.processStarter = starter,
+                          .outputRunner = look,
                           .folders = folders,
                           .clock = clock,
                           .regional = readRegionalSettings(),

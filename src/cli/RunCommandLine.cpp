@@ -2,7 +2,9 @@
 
 #include "ExitStatus.h"
 #include "HelpText.h"
+#include "NoShutdown.h"
 #include "UnattendedRun.h"
+#include "UnwatchedPrompter.h"
 #include "model/SyncModel.h"
 #include "platform/SettingsClaim.h"
 #include "platform/SettingsCompanions.h"
@@ -54,19 +56,32 @@ private:
     std::optional<SettingsRead> m_read;
 };
 
-void keepNotBegun(const std::string& why, const SystemRunSeams& system,
-                  const SettingsCompanions& companions) {
-    const LocalDateTime now = system.clock.now();
-    companions.history->beginRun();
-    companions.history->append(dateTimeText(now, system.regional) + " - " + kRunNotBegun + why);
-    companions.history->flush();
-    companions.records->keepUnattendedRun(
-        UnattendedOutcome{.when = now, .tried = 0, .confirmed = 0, .problems = {why}});
+// Lets go of the hold when the run is over, before the program waits on anything else: a person who reads
+// what the run told may open the window at once.
+class HeldUntilEnd {
+public:
+    explicit HeldUntilEnd(SettingsClaim& claim)
+        : m_claim(claim) {}
+    ~HeldUntilEnd() { m_claim.release(); }
+    HeldUntilEnd(const HeldUntilEnd&) = delete;
+    HeldUntilEnd& operator=(const HeldUntilEnd&) = delete;
+
+private:
+    SettingsClaim& m_claim;
+};
+
+void keepNotBegun(const std::string& why, const RunSeams& seams) {
+    const LocalDateTime now = seams.clock.now();
+    seams.history.beginRun();
+    seams.history.append(dateTimeText(now, seams.regional) + " - " + kRunNotBegun + why);
+    seams.history.flush();
+    if (seams.records)
+        seams.records->keepUnattendedRun(
+            UnattendedOutcome{.when = now, .tried = 0, .confirmed = 0, .problems = {why}});
 }
 
 int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
-    const std::unique_ptr<SettingsFile> file = services.openSettings(commandLine.settingsPath);
-    SettingsReadOnce settings(*file);
+    SettingsReadOnce settings(services.openSettings(commandLine.settingsPath));
     const std::string path = settings.path();
     // Said on standard error, and to a person: a schedule that never begins would otherwise fail unseen.
     const auto refuse = [&](const std::string& why) {
@@ -78,39 +93,40 @@ int runJobs(const CommandLine& commandLine, CommandLineServices& services) {
     // A mistyped path is told as such, not as a file in use; the system's reason tells which.
     if (const SettingsRead read = settings.read(); read.found != SettingsRead::Found::Bytes)
         return refuse(notReadText(read));
-    const std::unique_ptr<SettingsClaim> claim = services.settingsClaim(path);
-    bool held = claim->claim();
+    SettingsClaim& claim = services.settingsClaim();
+    const HeldUntilEnd letGo(claim);
+    bool held = claim.claim();
     if (!held && commandLine.schedule && !commandLine.dryRun) {
         services.errors() << "quelvano: as configurações em " << path
-                          << " estão em uso (trava: " << claim->holdName() << "); aguardando até "
+                          << " estão em uso (trava: " << claim.holdName() << "); aguardando até "
                           << std::to_string(kScheduledWaitSeconds / 60) << " minutos\n";
         for (int waited = 0; !held && waited < kScheduledWaitSeconds; waited += kScheduledRetrySeconds) {
             services.pause(kScheduledRetrySeconds);
-            held = claim->claim();
+            held = claim.claim();
         }
         settings.forget();
     }
-    const SystemRunSeams system = services.runSeams();
-    const SettingsCompanions companions = companionsOf(path, system.volumeOf);
+    // Nobody watches a run from the command line: it asks no one and never shuts the computer down.
+    UnwatchedPrompter prompter(services.errors());
+    NoShutdown noShutdown;
+    const RunSeams seams = services.runSeams(prompter, noShutdown);
     if (!held) {
         const std::string why = "as configurações em " + path +
-                                " estão em uso por outro programa (trava: " + claim->holdName() + ")";
+                                " estão em uso por outro programa (trava: " + claim.holdName() + ")";
         // A run that never began is kept beside the settings, where the window tells of it at its next start.
         if (commandLine.mode == CommandLine::Mode::Run && !commandLine.dryRun)
-            keepNotBegun(why, system, companions);
+            keepNotBegun(why, seams);
         return refuse(why);
     }
 
     SyncModel model;
     UnattendedRun run(model,
-                      UnattendedSeams{.settings = settings,
-                                      .system = system,
-                                      .history = *companions.history,
+                      UnattendedSeams{.run = seams,
+                                      .settings = settings,
+                                      .findTools = services.findTools(),
                                       .out = services.out(),
                                       .errors = services.errors(),
-                                      .drives = companions.drives.get(),
-                                      .rsyncLogs = *companions.rsyncLogs,
-                                      .records = companions.records.get(),
+                                      .errorsIsTerminal = services.errorsIsTerminal(),
                                       .notifier = &services.notifier()},
                       UnattendedOptions{.dryRun = commandLine.dryRun,
                                         .onlyOlderThan = commandLine.onlyOlderThan,

@@ -35,18 +35,16 @@ std::string problemSummary(int problems, int tried) {
 UnattendedRun::UnattendedRun(SyncModel& model, UnattendedSeams seams, UnattendedOptions options)
     : m_model(model)
     , m_seams(std::move(seams))
-    , m_log(m_model, m_seams.history, m_seams.system.clock, m_seams.system.regional)
+    , m_log(m_model, m_seams.run.history, m_seams.run.clock, m_seams.run.regional)
     , m_dryRun(options.dryRun)
     , m_onlyOlderThan(options.onlyOlderThan)
-    , m_schedule(options.schedule)
-    , m_prompter(m_seams.errors)
-    , m_starter(m_seams.system.programs, m_seams.system.pathStyle) {
+    , m_schedule(options.schedule) {
     // Every line the window's log would show, as it comes.
     m_model.setListener([this](ModelPart part) {
         if (part == ModelPart::LogLines) {
             clearProgress();
             m_seams.out << m_model.log().lines().back() << "\n";
-        } else if (part == ModelPart::Status && m_seams.system.errorsIsTerminal) {
+        } else if (part == ModelPart::Status && m_seams.errorsIsTerminal) {
             showProgress(m_model.statusText());
         }
     });
@@ -97,9 +95,10 @@ bool UnattendedRun::loadSettings() {
         refuse(notReadText(read));
         return false;
     }
-    if (const auto leftOut = LoadSettings(m_model, m_seams.settings, m_prompter, m_seams.system.findTools)) {
+    if (const auto leftOut =
+            LoadSettings(m_model, m_seams.settings, m_seams.run.prompter, m_seams.findTools)) {
         m_seams.errors << "quelvano: " << *leftOut << "\n";
-        m_log.record(dateTimeText(m_seams.system.clock.now(), m_seams.system.regional) + " - " + *leftOut);
+        m_log.record(dateTimeText(m_seams.run.clock.now(), m_seams.run.regional) + " - " + *leftOut);
     }
     // The prompter has said so already.
     if (m_model.rsyncPath() == kToolPathPlaceholder) {
@@ -119,9 +118,9 @@ bool UnattendedRun::loadSettings() {
 // run the user made by hand that evening does not spare the night's run the afternoon's changes, and a
 // night missed is made up at the next try, once.
 bool UnattendedRun::anyJobDue() {
-    const LocalDateTime now = m_seams.system.clock.now();
+    const LocalDateTime now = m_seams.run.clock.now();
     const std::optional<LocalDateTime> last = lastScheduledRun(*m_schedule, now);
-    if (!last || !m_seams.records)
+    if (!last || !m_seams.run.records)
         return true;
     m_lastScheduled = last;
     m_onlyOlderThan = secondsBetween(*last, now);
@@ -129,11 +128,11 @@ bool UnattendedRun::anyJobDue() {
     for (int row = 1; row < jobs.rowCount(); ++row) {
         const Job& job = jobs.job(row);
         if (!job.isBlank() &&
-            !recentCheckOutAge(*m_seams.records, job.source, job.destination, now, *m_onlyOlderThan))
+            !recentCheckOutAge(*m_seams.run.records, job.source, job.destination, now, *m_onlyOlderThan))
             return true;
     }
-    m_seams.out << dateTimeText(now, m_seams.system.regional) << " - Nada a copiar: todas as tarefas "
-                << "foram conferidas desde " << dateTimeText(*last, m_seams.system.regional) << "\n";
+    m_seams.out << dateTimeText(now, m_seams.run.regional) << " - Nada a copiar: todas as tarefas "
+                << "foram conferidas desde " << dateTimeText(*last, m_seams.run.regional) << "\n";
     return false;
 }
 
@@ -150,7 +149,7 @@ void UnattendedRun::startRun() {
         m_log.log(kNoShutdownHere);
         m_model.setShutdownWhenDone(false);
     }
-    m_run = std::make_unique<SyncRun>(m_model, runSeams());
+    m_run = std::make_unique<SyncRun>(m_model, m_seams.run);
     m_run->runOnlyOlderThan(m_onlyOlderThan);
     m_run->setRunningListener([this](bool running) {
         if (running)
@@ -162,24 +161,6 @@ void UnattendedRun::startRun() {
     m_run->RunJobs();
 }
 
-RunSeams UnattendedRun::runSeams() {
-    return RunSeams{.terminals = m_starter,
-                    .checker = m_seams.system.checker,
-                    .folders = m_seams.system.folders,
-                    .clock = m_seams.system.clock,
-                    .regional = m_seams.system.regional,
-                    .prompter = m_prompter,
-                    .shutdown = m_noShutdown,
-                    .history = m_seams.history,
-                    .pathStyle = m_seams.system.pathStyle,
-                    .drives = m_seams.drives,
-                    .rsyncLogs = m_seams.rsyncLogs,
-                    .ticker = m_seams.system.errorsIsTerminal ? m_seams.system.ticker : nullptr,
-                    .records = m_seams.records,
-                    .awake = m_seams.system.awake,
-                    .nameProbe = m_seams.system.nameProbe};
-}
-
 void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {
     m_restoreJob = job;
     m_restoreDay = std::move(lixeiraDay);
@@ -187,14 +168,14 @@ void UnattendedRun::restoreInstead(int job, std::string lixeiraDay) {
 
 // A restore asked for by name is not asked about again; a source file newer than its copy is kept.
 void UnattendedRun::startRestore() {
-    m_restore = std::make_unique<RestoreRun>(m_model, runSeams());
+    m_restore = std::make_unique<RestoreRun>(m_model, m_seams.run);
     m_restore->start(m_restoreJob, m_restoreDay.empty() ? std::nullopt : std::optional(m_restoreDay),
                      m_dryRun ? RestoreRun::Mode::DryRun : RestoreRun::Mode::Unasked,
                      [this](int status) { end(status); });
 }
 
 void UnattendedRun::startPreview() {
-    m_seams.history.beginRun();
+    m_seams.run.history.beginRun();
     m_previewing = true;
     m_log.log(" - Iniciando simulação: nada será alterado");
     previewNextRow();
@@ -216,9 +197,9 @@ void UnattendedRun::previewRow() {
     if (jobs.job(row).isBlank())
         return;
     const Job& stored = jobs.job(row);
-    if (m_onlyOlderThan && m_seams.records) {
-        if (const auto age = recentCheckOutAge(*m_seams.records, stored.source, stored.destination,
-                                               m_seams.system.clock.now(), *m_onlyOlderThan)) {
+    if (m_onlyOlderThan && m_seams.run.records) {
+        if (const auto age = recentCheckOutAge(*m_seams.run.records, stored.source, stored.destination,
+                                               m_seams.run.clock.now(), *m_onlyOlderThan)) {
             ++m_previewsSkipped;
             m_log.log(jobName(row) + " pulada: última cópia conferida " + ageText(*age));
             return;
@@ -226,19 +207,19 @@ void UnattendedRun::previewRow() {
     }
     ++m_previewsTried;
     // A job the run would refuse does nothing; that is what it shows.
-    auto refusal = refusalOfJob(m_model, row, m_seams.system.pathStyle, m_seams.system.folders);
-    if (!refusal && m_seams.drives)
-        refusal = unansweredDriveRefusal(*m_seams.drives, row, stored, m_seams.system.pathStyle);
+    auto refusal = refusalOfJob(m_model, row, m_seams.run.pathStyle, m_seams.run.folders);
+    if (!refusal && m_seams.run.drives)
+        refusal = unansweredDriveRefusal(*m_seams.run.drives, row, stored, m_seams.run.pathStyle);
     if (refusal) {
         m_log.log(jobName(row) + " não executada: " + *refusal);
         return;
     }
-    const Job job = rsyncJob(stored, m_seams.system.pathStyle, m_seams.system.folders);
+    const Job job = rsyncJob(stored, m_seams.run.pathStyle, m_seams.run.folders);
     m_waiting = true;
-    runPreview(m_seams.system.checker, m_model.rsyncPath(),
-               jobOptionsNow(m_model, stored, m_seams.system.pathStyle, m_seams.system.folders,
-                             m_seams.drives, m_seams.system.clock.now()),
-               job, m_seams.system.pathStyle,
+    runPreview(m_seams.run.outputRunner, m_model.rsyncPath(),
+               jobOptionsNow(m_model, stored, m_seams.run.pathStyle, m_seams.run.folders, m_seams.run.drives,
+                             m_seams.run.clock.now()),
+               job, m_seams.run.pathStyle,
                [this, self = std::weak_ptr(m_self), row](const JobPreview& preview) {
                    if (!self.expired())
                        onPreviewed(row, preview);
@@ -284,11 +265,11 @@ void UnattendedRun::terminate() {
 void UnattendedRun::tellOutcome() {
     const std::vector<std::string>& problems = m_run->problems();
     const bool told = toldSinceScheduled(problems);
-    if (m_seams.records)
-        m_seams.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.system.clock.now(),
-                                                             .tried = m_run->jobsTried(),
-                                                             .confirmed = m_run->jobsConfirmed(),
-                                                             .problems = problems});
+    if (m_seams.run.records)
+        m_seams.run.records->keepUnattendedRun(UnattendedOutcome{.when = m_seams.run.clock.now(),
+                                                                 .tried = m_run->jobsTried(),
+                                                                 .confirmed = m_run->jobsConfirmed(),
+                                                                 .problems = problems});
     if (!m_seams.notifier || problems.empty() || told)
         return;
     std::string body;
@@ -301,9 +282,9 @@ void UnattendedRun::tellOutcome() {
 // An hourly try that meets the same problems as the try before it since the scheduled time (a source
 // that stays missing) tells nobody again: the person was told once, and the history keeps each try.
 bool UnattendedRun::toldSinceScheduled(const std::vector<std::string>& problems) {
-    if (!m_lastScheduled || !m_seams.records)
+    if (!m_lastScheduled || !m_seams.run.records)
         return false;
-    const std::optional<UnattendedOutcome> before = m_seams.records->lastUnattendedRun();
+    const std::optional<UnattendedOutcome> before = m_seams.run.records->lastUnattendedRun();
     return before && before->problems == problems && secondsBetween(*m_lastScheduled, before->when) >= 0;
 }
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "DirectJobStarter.h"
-#include "NoShutdown.h"
-#include "UnwatchedPrompter.h"
-#include "cli/SystemRunSeams.h"
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/engine/JobPreview.h"
@@ -12,6 +8,7 @@
 #include "run/schedule/Schedule.h"
 #include "run/seams/OutputSink.h"
 #include "run/seams/RsyncLogFiles.h"
+#include "run/seams/RunSeams.h"
 #include "run/seams/Ticker.h"
 #include "settings/Settings.h"
 
@@ -22,29 +19,24 @@
 
 namespace quelvano {
 
-class DestinationDrives;
-class JobRecords;
 class Notifier;
-class RunHistory;
 class SettingsFile;
 class SyncModel;
 class RestoreRun;
-struct RunSeams;
 class SyncRun;
 
 // What a run with no window reaches outside the model; start-up gives the real ones, tests give fakes.
 struct UnattendedSeams {
+    // Nobody watches: the prompter writes its boxes to `errors` and answers "Não" (UnwatchedPrompter), the
+    // shutdown is refused (NoShutdown), and the starter runs rsync itself, its output going to `out`.
+    RunSeams run;
     SettingsFile& settings;
-    // rsync's output goes to `out`; the progress, on a terminal, to `errors`.
-    SystemRunSeams system;
-    RunHistory& history;
+    // Finds rsync and a terminal where the settings name none.
+    std::function<FoundTools()> findTools;
     OutputSink& out;
     OutputSink& errors;
-    // Ties each job's destination to its drive; none: every drive is taken as it is.
-    DestinationDrives* drives = nullptr;
-    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
-    // When each job last checked out, and how this run ended, for later runs and the window.
-    JobRecords* records = nullptr;
+    // With a terminal on `errors`, each job's progress is written over itself there.
+    bool errorsIsTerminal = false;
     // Tells a person when a job did not check out; none tells nobody.
     Notifier* notifier = nullptr;
 };
@@ -92,7 +84,6 @@ private:
     void refuse(const std::string& why);
     void startRun();
     void startRestore();
-    RunSeams runSeams();
     void startPreview();
     void previewNextRow();
     void previewRow();
@@ -112,9 +103,6 @@ private:
     std::optional<Schedule> m_schedule;
     // The schedule's most recent time, once the run has looked which jobs are due.
     std::optional<LocalDateTime> m_lastScheduled;
-    UnwatchedPrompter m_prompter;
-    NoShutdown m_noShutdown;
-    DirectJobStarter m_starter;
     std::unique_ptr<SyncRun> m_run;
     std::unique_ptr<RestoreRun> m_restore;
     int m_restoreJob = 0;

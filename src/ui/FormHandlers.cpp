@@ -24,24 +24,6 @@ namespace quelvano {
 
 namespace {
 
-RunSeams runSeamsOf(const FormSeams& seams) {
-    return RunSeams{.terminals = seams.processStarter,
-                    .checker = seams.checker,
-                    .folders = seams.folders,
-                    .clock = seams.clock,
-                    .regional = seams.regional,
-                    .prompter = seams.prompter,
-                    .shutdown = seams.shutdown,
-                    .history = seams.history,
-                    .pathStyle = seams.pathStyle,
-                    .drives = seams.drives,
-                    .rsyncLogs = seams.rsyncLogs,
-                    .ticker = seams.ticker,
-                    .records = seams.records,
-                    .awake = seams.awake,
-                    .nameProbe = seams.nameProbe};
-}
-
 constexpr const char* kOneThingAtATime = "Aguarde o fim do sincronismo ou da restauração em andamento.";
 constexpr const char* kRunWithoutWindowUnderWay =
     "Uma execução sem janela (a agendada, ou uma pela linha de comando) está copiando os trabalhos destas "
@@ -66,8 +48,8 @@ std::string sessionNotSavedText(const SettingsRead& read) {
 
 FormHandlers::FormHandlers(const FormSeams& seams)
     : m_seams(seams)
-    , m_run(m_model, runSeamsOf(seams))
-    , m_restore(m_model, runSeamsOf(seams)) {
+    , m_run(m_model, seams.run)
+    , m_restore(m_model, seams.run) {
     m_run.setSettingsSaver([this] { return saveSettings(); });
     m_run.setEndListener([this] { runEnded(); });
 }
@@ -83,9 +65,9 @@ void FormHandlers::FormCreate() {
     guarded([this] {
         try {
             if (const auto leftOut =
-                    LoadSettings(m_model, m_seams.settingsFile, m_seams.prompter, m_seams.findTools))
-                m_seams.history.append(dateTimeText(m_seams.clock.now(), m_seams.regional) + " - " +
-                                       *leftOut);
+                    LoadSettings(m_model, m_seams.settingsFile, m_seams.run.prompter, m_seams.findTools))
+                m_seams.run.history.append(dateTimeText(m_seams.run.clock.now(), m_seams.run.regional) +
+                                           " - " + *leftOut);
         } catch (const SettingsReadError& error) {
             settingsNotRead(error);
         }
@@ -103,57 +85,57 @@ void FormHandlers::FormCreate() {
 void FormHandlers::settingsNotRead(const SettingsReadError& error) {
     m_settingsNotRead = error.read();
     m_model.setStatusText(settingsNotReadStatus(error.read()));
-    m_seams.prompter.showError(settingsNotReadText(error));
+    m_seams.run.prompter.showError(settingsNotReadText(error));
 }
 
 // Jobs that have not checked out for a day or more, and the last run with no window when it had a
 // problem: what nobody saw since. Before any run has left a record (a first start, or the first with a
 // version that keeps them) no job is called never checked out.
 void FormHandlers::tellWhatHappenedUnwatched() {
-    if (!m_seams.records || !m_seams.records->keepsAnything())
+    if (!m_seams.run.records || !m_seams.run.records->keepsAnything())
         return;
     constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60;
-    const LocalDateTime now = m_seams.clock.now();
-    const std::string stamp = dateTimeText(now, m_seams.regional);
+    const LocalDateTime now = m_seams.run.clock.now();
+    const std::string stamp = dateTimeText(now, m_seams.run.regional);
     const JobTable& jobs = m_model.jobs();
     for (int row = 1; row < jobs.rowCount(); ++row) {
         const Job& job = jobs.job(row);
         if (job.isBlank())
             continue;
-        const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
+        const auto when = m_seams.run.records->lastCheckedOut(job.source, job.destination);
         const std::string name = " - Tarefa" + std::to_string(row);
         if (!when)
             m_model.appendLogLine(stamp + name + ": nenhuma cópia conferida até agora");
         else if (const std::int64_t age = secondsBetween(*when, now); age >= kDay)
             m_model.appendLogLine(stamp + name + ": última cópia conferida " + ageText(age));
     }
-    const auto unattended = m_seams.records->lastUnattendedRun();
+    const auto unattended = m_seams.run.records->lastUnattendedRun();
     if (!unattended || unattended->problems.empty())
         return;
     // A run that never began (the settings held by another program) tried no job.
     if (unattended->tried == 0) {
         m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
-                              dateTimeText(unattended->when, m_seams.regional) + ": não começou");
+                              dateTimeText(unattended->when, m_seams.run.regional) + ": não começou");
         for (const std::string& line : unattended->problems)
             m_model.appendLogLine("    " + line);
         return;
     }
     const int failed = unattended->tried - unattended->confirmed;
     m_model.appendLogLine(stamp + " - Última execução sem janela, em " +
-                          dateTimeText(unattended->when, m_seams.regional) + ": " + std::to_string(failed) +
-                          " de " + std::to_string(unattended->tried) +
+                          dateTimeText(unattended->when, m_seams.run.regional) + ": " +
+                          std::to_string(failed) + " de " + std::to_string(unattended->tried) +
                           (unattended->tried == 1 ? " tarefa com problema" : " tarefas com problema"));
     for (const std::string& line : unattended->problems)
         m_model.appendLogLine("    " + line);
 }
 
 std::string FormHandlers::jobRowTip(int row) const {
-    if (!m_seams.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank() ||
-        !m_seams.records->keepsAnything())
+    if (!m_seams.run.records || !m_model.jobs().isJobRow(row) || m_model.jobs().job(row).isBlank() ||
+        !m_seams.run.records->keepsAnything())
         return {};
     const Job& job = m_model.jobs().job(row);
-    const auto when = m_seams.records->lastCheckedOut(job.source, job.destination);
-    return when ? "Última cópia conferida: " + dateTimeText(*when, m_seams.regional)
+    const auto when = m_seams.run.records->lastCheckedOut(job.source, job.destination);
+    return when ? "Última cópia conferida: " + dateTimeText(*when, m_seams.run.regional)
                 : "Nenhuma cópia conferida até agora";
 }
 
@@ -164,7 +146,7 @@ bool FormHandlers::holdForRun() {
         return true;
     const std::optional<std::string> holder = m_seams.holdForRun();
     if (holder)
-        m_seams.prompter.showMessage(std::string(kRunWithoutWindowUnderWay) + "\nTrava: " + *holder);
+        m_seams.run.prompter.showMessage(std::string(kRunWithoutWindowUnderWay) + "\nTrava: " + *holder);
     return !holder;
 }
 
@@ -195,7 +177,7 @@ void FormHandlers::runEnded() {
 void FormHandlers::save() {
     if (m_settingsNotRead)
         throw std::runtime_error(sessionNotSavedText(*m_settingsNotRead));
-    SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.clock.now(), m_seams.regional));
+    SaveSettings(m_model, m_seams.settingsFile, shortDateText(m_seams.run.clock.now(), m_seams.run.regional));
 }
 
 bool FormHandlers::saveSettings() {
@@ -217,7 +199,7 @@ bool FormHandlers::saveSettingsUnattended() {
 bool FormHandlers::savedForClosing() {
     // Nothing to decide: the session cannot be saved, and the user was told so at the start.
     if (m_settingsNotRead && !m_endingUnattended) {
-        m_seams.prompter.showMessage(sessionNotSavedText(*m_settingsNotRead));
+        m_seams.run.prompter.showMessage(sessionNotSavedText(*m_settingsNotRead));
         return true;
     }
     if (m_endingUnattended) {
@@ -230,19 +212,19 @@ bool FormHandlers::savedForClosing() {
         return true;
     } catch (const UnstorableValueError& unstorable) {
         // Such a value came from a hand-edited file; the user may still close, losing only this session.
-        return m_seams.prompter.ask(std::string(unstorable.what()) + " " + kCloseWithoutSaving);
+        return m_seams.run.prompter.ask(std::string(unstorable.what()) + " " + kCloseWithoutSaving);
     } catch (...) {
         // The system refused the write (a read-only file, a link into a missing folder): without a way
         // out the window could only be killed.
-        showCaughtError(m_seams.prompter);
+        showCaughtError(m_seams.run.prompter);
     }
-    return m_seams.prompter.ask(kCloseWithoutSaving);
+    return m_seams.run.prompter.ask(kCloseWithoutSaving);
 }
 
 bool FormHandlers::FormClose() {
     // Closing would drop the jobs not yet started, so the user says so first; an end the system asks
     // for has nobody to ask.
-    if (!m_endingUnattended && m_run.isRunning() && !m_seams.prompter.ask(kCloseDuringRun))
+    if (!m_endingUnattended && m_run.isRunning() && !m_seams.run.prompter.ask(kCloseDuringRun))
         return false;
     if (!savedForClosing())
         return false;
@@ -259,7 +241,7 @@ void FormHandlers::commitData() {
 bool FormHandlers::acceptablePath(const std::string& path) {
     if (!holdsLineBreak(path))
         return true;
-    m_seams.prompter.showMessage(kPathHoldsLineBreak);
+    m_seams.run.prompter.showMessage(kPathHoldsLineBreak);
     return false;
 }
 
@@ -268,15 +250,15 @@ bool FormHandlers::acceptablePath(const std::string& path) {
 bool FormHandlers::storable(const std::string& value) {
     if (fitsSettingsFile(value))
         return true;
-    m_seams.prompter.showMessage("O caminho escolhido " + tooLongForSettingsFile(value) +
-                                 " e não pode ser usado.");
+    m_seams.run.prompter.showMessage("O caminho escolhido " + tooLongForSettingsFile(value) +
+                                     " e não pode ser usado.");
     return false;
 }
 
 std::optional<std::string> FormHandlers::pickedFolder(const std::string& path, PathVariant variant) {
     if (!acceptablePath(path))
         return std::nullopt;
-    std::string folder = rsyncPathForm(path, variant, m_seams.pathStyle);
+    std::string folder = rsyncPathForm(path, variant, m_seams.run.pathStyle);
     if (!storable(folder))
         return std::nullopt;
     return folder;
@@ -285,7 +267,7 @@ std::optional<std::string> FormHandlers::pickedFolder(const std::string& path, P
 bool FormHandlers::pickedFile(const std::string& path) {
     // The rsync path is kept in rsync's form, the terminal's as picked.
     if (!acceptablePath(path) || !storable(path) ||
-        !storable(rsyncPathForm(path, PathVariant::Program, m_seams.pathStyle)))
+        !storable(rsyncPathForm(path, PathVariant::Program, m_seams.run.pathStyle)))
         return false;
     m_lastPickedFile = path;
     return true;
@@ -303,8 +285,8 @@ void FormHandlers::destinationPicked(const std::string& path) {
         if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Destination)) {
             m_model.setPendingDestination(std::move(*folder));
             // Picking a destination again is how a job moves to a new drive.
-            if (m_seams.drives)
-                m_seams.drives->forget(path);
+            if (m_seams.run.drives)
+                m_seams.run.drives->forget(path);
         }
     });
 }
@@ -312,7 +294,7 @@ void FormHandlers::destinationPicked(const std::string& path) {
 void FormHandlers::rsyncPicked(const std::string& path) {
     guarded([&] {
         if (pickedFile(path))
-            m_model.setRsyncPath(rsyncPathForm(path, PathVariant::Program, m_seams.pathStyle));
+            m_model.setRsyncPath(rsyncPathForm(path, PathVariant::Program, m_seams.run.pathStyle));
     });
 }
 
@@ -326,10 +308,10 @@ void FormHandlers::minttyPicked(const std::string& path) {
 void FormHandlers::ButtonAddJobClick() {
     guarded([this] {
         if (const auto refusal = newJobRefusal()) {
-            m_seams.prompter.showMessage("A tarefa não foi adicionada: " + *refusal + ".");
+            m_seams.run.prompter.showMessage("A tarefa não foi adicionada: " + *refusal + ".");
             return;
         }
-        addJob(m_model, m_seams.prompter);
+        addJob(m_model, m_seams.run.prompter);
     });
 }
 
@@ -340,7 +322,7 @@ std::optional<std::string> FormHandlers::newJobRefusal() {
         m_model.pendingDestination() == kDestinationPlaceholder)
         return std::nullopt;
     const Job job{"", m_model.pendingSource(), m_model.pendingDestination()};
-    return refusalOfNewJob(m_model, job, m_seams.pathStyle, m_seams.folders);
+    return refusalOfNewJob(m_model, job, m_seams.run.pathStyle, m_seams.run.folders);
 }
 
 void FormHandlers::RemoverTrabalho1Click(std::optional<int> currentRow) {
@@ -368,26 +350,28 @@ void FormHandlers::Simular1Click(std::optional<int> currentRow) {
         const int row = *currentRow;
         const std::string title = "Simulação da Tarefa" + std::to_string(row) + ": ";
         // What a run would refuse is what the simulation shows.
-        if (const auto refusal = refusalOfJob(m_model, row, m_seams.pathStyle, m_seams.folders)) {
-            m_seams.prompter.showMessage(title + "não seria executada: " + *refusal + ".");
+        if (const auto refusal = refusalOfJob(m_model, row, m_seams.run.pathStyle, m_seams.run.folders)) {
+            m_seams.run.prompter.showMessage(title + "não seria executada: " + *refusal + ".");
             return;
         }
         const Job& stored = m_model.jobs().job(row);
         std::string asked;
-        if (m_seams.drives)
-            if (const auto refusal = unansweredDriveRefusal(*m_seams.drives, row, stored, m_seams.pathStyle))
+        if (m_seams.run.drives)
+            if (const auto refusal =
+                    unansweredDriveRefusal(*m_seams.run.drives, row, stored, m_seams.run.pathStyle))
                 asked =
                     "a execução perguntaria antes de copiar, e sem um Sim não seria executada: " + *refusal +
                     "\n";
-        runPreview(m_seams.checker, m_model.rsyncPath(),
-                   jobOptionsNow(m_model, stored, m_seams.pathStyle, m_seams.folders, m_seams.drives,
-                                 m_seams.clock.now()),
-                   rsyncJob(stored, m_seams.pathStyle, m_seams.folders), m_seams.pathStyle,
+        runPreview(m_seams.run.outputRunner, m_model.rsyncPath(),
+                   jobOptionsNow(m_model, stored, m_seams.run.pathStyle, m_seams.run.folders,
+                                 m_seams.run.drives, m_seams.run.clock.now()),
+                   rsyncJob(stored, m_seams.run.pathStyle, m_seams.run.folders), m_seams.run.pathStyle,
                    [this, self = std::weak_ptr(m_self), title, asked](JobPreview preview) {
                        if (self.expired())
                            return;
                        guarded([&] {
-                           m_seams.prompter.showMessage(title + asked + previewBoxText(previewText(preview)));
+                           m_seams.run.prompter.showMessage(title + asked +
+                                                            previewBoxText(previewText(preview)));
                        });
                    });
     });
@@ -398,9 +382,10 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
     guarded([&] {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
-        command = m_seams.processStarter.commandText(
-            m_model.terminalPath(), jobCommand(m_model, *currentRow, m_seams.pathStyle, m_seams.folders,
-                                               m_seams.drives, m_seams.clock.now()));
+        command = m_seams.run.processStarter.commandText(
+            m_model.terminalPath(),
+            jobCommand(m_model, *currentRow, m_seams.run.pathStyle, m_seams.run.folders, m_seams.run.drives,
+                       m_seams.run.clock.now()));
     });
     return command;
 }
@@ -408,7 +393,7 @@ std::optional<std::string> FormHandlers::CopiarComando1Click(std::optional<int> 
 void FormHandlers::button_backupClick() {
     guarded([this] {
         if (m_restore.isRunning()) {
-            m_seams.prompter.showMessage(kOneThingAtATime);
+            m_seams.run.prompter.showMessage(kOneThingAtATime);
             return;
         }
         if (m_run.isRunning() || !holdForRun())
@@ -424,7 +409,7 @@ void FormHandlers::Restaurar1Click(std::optional<int> currentRow) {
         if (!currentRow || !m_model.jobs().isJobRow(*currentRow) || m_model.jobs().job(*currentRow).isBlank())
             return;
         if (m_run.isRunning() || m_restore.isRunning()) {
-            m_seams.prompter.showMessage(kOneThingAtATime);
+            m_seams.run.prompter.showMessage(kOneThingAtATime);
             return;
         }
         if (!holdForRun())
@@ -444,7 +429,7 @@ void FormHandlers::lixeiraDaysTyped(const std::string& typed) {
 
 bool FormHandlers::ButtonExcludeClick(const std::string& typed) {
     bool taken = false;
-    guarded([&] { taken = addPattern(m_model, m_seams.prompter, typed); });
+    guarded([&] { taken = addPattern(m_model, m_seams.run.prompter, typed); });
     return taken;
 }
 
@@ -453,7 +438,7 @@ void FormHandlers::RemoverItem1Click(std::optional<std::size_t> selected) {
 }
 
 void FormHandlers::Sobre1Click() {
-    guarded([this] { m_seams.prompter.showMessage(kAboutText); });
+    guarded([this] { m_seams.run.prompter.showMessage(kAboutText); });
 }
 
 ScheduleView FormHandlers::scheduleView() {
@@ -465,20 +450,20 @@ ScheduleView FormHandlers::scheduleView() {
         view.on = installed.has_value();
         view.schedule = installed.value_or(Schedule{});
         view.place = "Local: " + m_seams.scheduler->place();
-        const auto last = m_seams.records ? m_seams.records->lastUnattendedRun() : std::nullopt;
+        const auto last = m_seams.run.records ? m_seams.run.records->lastUnattendedRun() : std::nullopt;
         if (!last) {
             view.lastRun = "Última execução agendada: nenhuma até agora";
             return;
         }
         // Its reason, a long path, is in the log the window showed at its start.
         if (last->tried == 0 && !last->problems.empty()) {
-            view.lastRun =
-                "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", não começou";
+            view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.run.regional) +
+                           ", não começou";
             return;
         }
         const int failed = last->tried - last->confirmed;
         const std::string jobs = last->tried == 1 ? " tarefa" : " tarefas";
-        view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.regional) + ", " +
+        view.lastRun = "Última execução agendada: " + dateTimeText(last->when, m_seams.run.regional) + ", " +
                        (failed > 0 ? std::to_string(failed) + " de " + std::to_string(last->tried) + jobs +
                                          " com problema"
                                    : std::to_string(last->confirmed) + " de " + std::to_string(last->tried) +
@@ -490,8 +475,8 @@ ScheduleView FormHandlers::scheduleView() {
 std::string FormHandlers::nextRunText(bool on, const Schedule& schedule) const {
     if (!on)
         return "Próxima execução: nenhuma (agendamento desligado)";
-    const auto next = nextScheduledRun(schedule, m_seams.clock.now());
-    return next ? "Próxima execução: " + dateTimeText(*next, m_seams.regional)
+    const auto next = nextScheduledRun(schedule, m_seams.run.clock.now());
+    return next ? "Próxima execução: " + dateTimeText(*next, m_seams.run.regional)
                 : "Próxima execução: nenhuma (escolha ao menos um dia)";
 }
 
@@ -500,14 +485,14 @@ bool FormHandlers::applySchedule(bool on, const Schedule& schedule) {
     guarded([&] {
         if (!m_seams.scheduler)
             return;
-        if (on && !nextScheduledRun(schedule, m_seams.clock.now())) {
-            m_seams.prompter.showMessage("Escolha ao menos um dia da semana para o agendamento.");
+        if (on && !nextScheduledRun(schedule, m_seams.run.clock.now())) {
+            m_seams.run.prompter.showMessage("Escolha ao menos um dia da semana para o agendamento.");
             return;
         }
         const std::string refused =
             on ? m_seams.scheduler->install(schedule) : m_seams.scheduler->uninstall();
         if (!refused.empty()) {
-            m_seams.prompter.showMessage("O agendamento não foi alterado: " + refused + ".");
+            m_seams.run.prompter.showMessage("O agendamento não foi alterado: " + refused + ".");
             return;
         }
         done = true;

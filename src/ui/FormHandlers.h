@@ -156,7 +156,7 @@ template <typename Action> bool FormHandlers::guarded(Action&& action) {
         action();
         return true;
     } catch (...) {
-        showCaughtError(m_seams.prompter);
+        showCaughtError(m_seams.run.prompter);
     }
     return false;
 }

@@ -6,11 +6,13 @@
 #include "run/seams/Notifier.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
+#include "support/RunFakes.h"
 #include "support/TextSink.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +45,6 @@ public:
         : m_free(free)
         , m_refusals(refusals)
         , m_events(events) {}
-    ~FakeClaim() override { m_events.push_back("let go"); }
     FakeClaim(const FakeClaim&) = delete;
     FakeClaim& operator=(const FakeClaim&) = delete;
 
@@ -56,7 +57,7 @@ public:
         return m_free;
     }
     std::string holdName() const override { return "/dados/quelvano.ini.lock"; }
-    void release() override {}
+    void release() override { m_events.push_back("let go"); }
 
 private:
     bool m_free;
@@ -77,19 +78,20 @@ public:
     OutputSink& out() override { return printed; }
     OutputSink& errors() override { return errorsPrinted; }
 
-    std::unique_ptr<SettingsFile> openSettings(const std::string& named) override {
+    SettingsFile& openSettings(const std::string& named) override {
         events.push_back("open " + named);
-        auto file = std::make_unique<CountedSettingsFile>(
-            settingsThere ? std::optional<std::string>(settingsBytes) : std::nullopt, "/dados/quelvano.ini",
-            events);
+        file = std::make_unique<CountedSettingsFile>(settingsThere ? std::optional<std::string>(settingsBytes)
+                                                                   : std::nullopt,
+                                                     "/dados/quelvano.ini", events);
         file->unreadable = settingsUnreadable;
         opened = file.get();
-        return file;
+        return *file;
     }
 
-    std::unique_ptr<SettingsClaim> settingsClaim(const std::string& path) override {
-        events.push_back("hold " + path);
-        return std::make_unique<FakeClaim>(settingsFree, events, claimsRefused);
+    SettingsClaim& settingsClaim() override {
+        events.push_back("hold " + opened->path());
+        claim = std::make_unique<FakeClaim>(settingsFree, events, claimsRefused);
+        return *claim;
     }
 
     Notifier& notifier() override { return notices; }
@@ -99,19 +101,12 @@ public:
         if (duringPause)
             duringPause();
     }
-    SystemRunSeams runSeams() override {
-        return SystemRunSeams{.findTools = {},
-                              .programs = programs,
-                              .checker = checker,
-                              .folders = folders,
-                              .clock = clock,
-                              .regional = {},
-                              .pathStyle = PathStyle::Native,
-                              .ticker = &ticker,
-                              .errorsIsTerminal = false,
-                              .awake = &awake,
-                              .volumeOf = {}};
+    // Every job's rsync fails to start.
+    RunSeams runSeams(Prompter& prompter, ShutdownRequest& shutdown) override {
+        return fakes.seamsWith(programs, prompter, shutdown);
     }
+    std::function<FoundTools()> findTools() override { return {}; }
+    bool errorsIsTerminal() override { return false; }
 
     int runUntilEnd(UnattendedRun& run) override {
         events.push_back("loop");
@@ -144,17 +139,9 @@ private:
             onEnd({false, 0});
         }
     } programs;
-    test::FakeChecker checker;
-    test::FilledFolders folders;
-    test::FixedClock clock;
-    class StillTicker : public Ticker {
-        void start(int, std::function<void()>) override {}
-        void stop() override {}
-    } ticker;
-    class NoAwake : public AwakeRequest {
-        void hold() override {}
-        void release() override {}
-    } awake;
+    test::RunFakes fakes{PathStyle::Native};
+    std::unique_ptr<CountedSettingsFile> file;
+    std::unique_ptr<FakeClaim> claim;
 };
 
 CommandLine commandLine(CommandLine::Mode mode, bool dryRun = false) {

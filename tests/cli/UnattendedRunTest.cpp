@@ -1,12 +1,16 @@
 #include "cli/UnattendedRun.h"
 
+#include "cli/NoShutdown.h"
+#include "cli/UnwatchedPrompter.h"
 #include "model/SyncModel.h"
+#include "platform/DirectJobStarter.h"
 #include "run/engine/JobRecords.h"
 #include "run/schedule/ElapsedTime.h"
 #include "run/seams/Notifier.h"
 #include "support/CygwinWords.h"
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
+#include "support/RunFakes.h"
 #include "support/TextSink.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +107,15 @@ constexpr const char* kTwoJobs = "[MAIN]\n"
                                  "excludeexpcount=1\n"
                                  "excludeexp0=*.tmp\n";
 
-class UnattendedRunTest : public ::testing::Test {
+class UnattendedRunTest : public ::testing::Test, protected test::RunFakesWith<FakePrograms> {
 protected:
+    UnattendedRunTest()
+        : RunFakesWith(PathStyle::Native) {
+        folderProbe = &table;
+    }
+
     int runToTheEnd(bool dryRun = false) {
-        UnattendedRun run(model, seams(),
+        UnattendedRun run(model, unattendedSeams(),
                           UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}, .schedule = {}});
         std::optional<int> told;
         run.start([&told](int status) {
@@ -117,18 +126,13 @@ protected:
         return told.value_or(-1);
     }
 
-    UnattendedSeams seams() {
-        return {.settings = settings,
-                .system = {.findTools = {},
-                           .programs = programs,
-                           .checker = checker,
-                           .folders = folders,
-                           .clock = clock,
-                           .regional = {}},
-                .history = history,
+    // As the command line gives them: rsync started directly, a prompter nobody answers, no shutdown.
+    UnattendedSeams unattendedSeams() {
+        return {.run = seamsWith(direct, unwatched, noShutdown),
+                .settings = settings,
+                .findTools = {},
                 .out = out,
-                .errors = errors,
-                .rsyncLogs = logs};
+                .errors = errors};
     }
 
     // The printed lines without their timestamps.
@@ -143,14 +147,12 @@ protected:
 
     SyncModel model;
     test::MemorySettingsFile settings{kTwoJobs};
-    FakePrograms programs;
-    test::FakeChecker checker;
-    TableFolders folders;
-    test::FixedClock clock;
-    test::MemoryHistory history;
-    test::MemoryRsyncLogs logs;
+    TableFolders table;
     test::TextSink out;
     test::TextSink errors;
+    DirectJobStarter direct{starter, pathStyle};
+    UnwatchedPrompter unwatched{errors};
+    NoShutdown noShutdown;
 };
 
 // Nobody can answer the question: the job is not run, the others are, and the status says a job did not.
@@ -158,16 +160,16 @@ TEST_F(UnattendedRunTest, AJobThatWouldDeleteMostOfItsDestinationIsNotRunAndTheS
     std::string lost = ".d          Documentos/\n>f+++++++++ Documentos/novo.txt\n";
     for (int i = 0; i < 200; ++i)
         lost += "*deleting   Documentos/f" + std::to_string(i) + "\n";
-    checker.hold = true;
-    UnattendedRun run(model, seams(), UnattendedOptions{});
+    outputRunner.hold = true;
+    UnattendedRun run(model, unattendedSeams(), UnattendedOptions{});
     std::optional<int> told;
     run.start([&told](int status) { told = status; });
-    checker.hold = false;
-    checker.answerLatest({true, 0, lost, ""});
+    outputRunner.hold = false;
+    outputRunner.answerLatest({true, 0, lost, ""});
 
     EXPECT_EQ(told, 1);
-    ASSERT_EQ(programs.starts.size(), 1u);
-    EXPECT_EQ(programs.starts[0].job.source, "/home/ana/Fotos de 2014");
+    ASSERT_EQ(starter.starts.size(), 1u);
+    EXPECT_EQ(starter.starts[0].job.source, "/home/ana/Fotos de 2014");
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "",
                      " - Tarefa1 não executada: apagaria 200 de 200 itens do destino", " - Tarefa2 iniciada",
@@ -224,7 +226,7 @@ TEST_F(UnattendedRunTest, AScheduledRunCopiesTheJobsNotCheckedOutSinceTheMostRec
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        programs = {};
+        starter = {};
         history = {};
         out.str("");
         clock.moment = c.now;
@@ -233,8 +235,8 @@ TEST_F(UnattendedRunTest, AScheduledRunCopiesTheJobsNotCheckedOutSinceTheMostRec
         const UnattendedOutcome earlier{
             .when = {2026, 12, 1, 2, 30, 0}, .tried = 2, .confirmed = 1, .problems = {"x"}};
         records.last = earlier;
-        UnattendedSeams withRecords = seams();
-        withRecords.records = &records;
+        UnattendedSeams withRecords = unattendedSeams();
+        withRecords.run.records = &records;
         SyncModel fresh;
         UnattendedRun run(fresh, withRecords,
                           UnattendedOptions{.dryRun = false, .onlyOlderThan = {}, .schedule = c.schedule});
@@ -243,7 +245,7 @@ TEST_F(UnattendedRunTest, AScheduledRunCopiesTheJobsNotCheckedOutSinceTheMostRec
 
         EXPECT_EQ(told, 0);
         Lines started;
-        for (const auto& start : programs.starts)
+        for (const auto& start : starter.starts)
             started.push_back(start.job.source);
         EXPECT_EQ(started, c.started);
         if (c.started.empty()) {
@@ -264,11 +266,11 @@ TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryK
     EXPECT_EQ(runToTheEnd(), 0);
 
     // rsync gets exactly the words a terminal would have passed on after its "-e".
-    ASSERT_EQ(programs.starts.size(), 2u);
+    ASSERT_EQ(starter.starts.size(), 2u);
     const Lines jobFolders[] = {{"/home/ana/Documentos", "/media/copia/"},
                                 {"/home/ana/Fotos de 2014", "/media/copia/"}};
     for (int row = 1; row <= 2; ++row) {
-        const auto& start = programs.starts[static_cast<std::size_t>(row - 1)];
+        const auto& start = starter.starts[static_cast<std::size_t>(row - 1)];
         EXPECT_EQ(start.job.program, "/usr/bin/rsync");
         Lines words = start.job.arguments();
         ASSERT_GT(words.size(), 3u);
@@ -277,7 +279,7 @@ TEST_F(UnattendedRunTest, RunsEveryJobsRsyncDirectlyAndPrintsTheLogAsTheHistoryK
         expected.insert(expected.end(), jobFolders[row - 1].begin(), jobFolders[row - 1].end());
         EXPECT_EQ(words, expected);
     }
-    EXPECT_EQ(programs.starts[1].job.arguments(),
+    EXPECT_EQ(starter.starts[1].job.arguments(),
               (Lines{"--delete-before", "-av", "--exclude", "*.tmp", "/home/ana/Fotos de 2014",
                      "/media/copia/", "--log-file=C:\\Temp\\quelvano\\tarefa2.log",
                      "-M--log-file=C:\\Temp\\quelvano\\tarefa2.log", "-M--log-file-format=%i %l %n%L"}));
@@ -324,13 +326,13 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         out.str("");
-        programs = {};
-        programs.answer = c.rsync;
-        checker = {};
-        checker.answer = c.check;
-        folders.states = c.folders;
+        starter = {};
+        starter.answer = c.rsync;
+        outputRunner = {};
+        outputRunner.answer = c.check;
+        table.states = c.folders;
         history.lines.clear();
-        logs.written =
+        rsyncLogs.written =
             c.rsync.exitCode == 0
                 ? test::kQuietRsyncLog
                 : "2015/01/20 14:03:22 [6] rsync: [sender] send_files failed to open \"/home/ana/a\": "
@@ -346,7 +348,7 @@ TEST_F(UnattendedRunTest, AnyJobThatDoesNotCheckOutGivesOne) {
 // The hourly tries after a night whose source stayed missing tell the person once, not every hour.
 TEST_F(UnattendedRunTest, AnHourlyTryThatMeetsTheSameProblemsTellsNobodyAgain) {
     const std::string missing = "Tarefa1 não executada: origem não encontrada";
-    folders.states["/home/ana/Documentos"] = FolderState::Missing;
+    table.states["/home/ana/Documentos"] = FolderState::Missing;
     const struct {
         const char* name;
         std::optional<UnattendedOutcome> before;
@@ -374,8 +376,8 @@ TEST_F(UnattendedRunTest, AnHourlyTryThatMeetsTheSameProblemsTellsNobodyAgain) {
         CheckOutRecords records;
         records.last = c.before;
         RecordingNotifier notices;
-        UnattendedSeams withRecords = seams();
-        withRecords.records = &records;
+        UnattendedSeams withRecords = unattendedSeams();
+        withRecords.run.records = &records;
         withRecords.notifier = &notices;
         SyncModel fresh;
         UnattendedRun run(fresh, withRecords,
@@ -401,8 +403,8 @@ TEST_F(UnattendedRunTest, AJobTheTableCouldNotTakeIsAProblemOfTheRun) {
     settings.bytes = file;
     LastRunRecords records;
     RecordingNotifier notices;
-    UnattendedSeams withRecords = seams();
-    withRecords.records = &records;
+    UnattendedSeams withRecords = unattendedSeams();
+    withRecords.run.records = &records;
     withRecords.notifier = &notices;
     UnattendedRun run(model, withRecords, UnattendedOptions{});
     std::optional<int> told;
@@ -412,7 +414,7 @@ TEST_F(UnattendedRunTest, AJobTheTableCouldNotTakeIsAProblemOfTheRun) {
         "Tarefa21 não executada: o arquivo tem 21 trabalhos; só os 20 primeiros foram "
         "carregados";
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(programs.starts.size(), 20u);
+    EXPECT_EQ(starter.starts.size(), 20u);
     EXPECT_EQ(errors.str(), "quelvano: O arquivo tem 21 trabalhos; só os 20 primeiros foram carregados\n");
     const Lines shown = events();
     EXPECT_EQ(Lines(shown.end() - 4, shown.end()),
@@ -450,8 +452,8 @@ TEST_F(UnattendedRunTest, UnusableSettingsGiveTwoBeforeAnythingRuns) {
         EXPECT_EQ(runToTheEnd(), 2);
         EXPECT_EQ(errors.str(), c.error);
         EXPECT_EQ(out.str(), "");
-        EXPECT_TRUE(programs.starts.empty());
-        EXPECT_TRUE(checker.checks.empty());
+        EXPECT_TRUE(starter.starts.empty());
+        EXPECT_TRUE(outputRunner.checks.empty());
         EXPECT_TRUE(history.lines.empty());
     }
 }
@@ -470,15 +472,15 @@ TEST_F(UnattendedRunTest, TheShutdownOptionOnlyGivesOneLine) {
 }
 
 TEST_F(UnattendedRunTest, ADryRunPrintsEachJobsPreviewAndStartsNoCopy) {
-    checker.answer = {
+    outputRunner.answer = {
         true, 0, "cd+++++++++ Documentos/\n>f+++++++++ Documentos/carta.txt\n*deleting   velho.txt\n", ""};
-    folders.states["/home/ana/Fotos de 2014"] = FolderState::Missing;
+    table.states["/home/ana/Fotos de 2014"] = FolderState::Missing;
     EXPECT_EQ(runToTheEnd(true), 1);
 
-    EXPECT_TRUE(programs.starts.empty());
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
-                                                  "/home/ana/Documentos", "/media/copia/"}));
+    EXPECT_TRUE(starter.starts.empty());
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude",
+                                                       "*.tmp", "/home/ana/Documentos", "/media/copia/"}));
     EXPECT_EQ(events(),
               (Lines{" - Iniciando simulação: nada será alterado",
                      " - Tarefa1: 2 itens seriam copiados e 1 item seria apagado", "    apagar: velho.txt",
@@ -499,12 +501,12 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
     for (const bool dryRun : {false, true}) {
         SCOPED_TRACE(dryRun ? "dry run" : "run");
         out.str("");
-        programs = {};
-        programs.hold = true;
-        checker = {};
+        starter = {};
+        starter.hold = true;
+        outputRunner = {};
         // The run's look answers at once, so that its rsync is under way when the end comes.
-        checker.hold = dryRun;
-        UnattendedRun run(model, seams(),
+        outputRunner.hold = dryRun;
+        UnattendedRun run(model, unattendedSeams(),
                           UnattendedOptions{.dryRun = dryRun, .onlyOlderThan = {}, .schedule = {}});
         std::optional<int> told;
         run.start([&told](int status) { told = status; });
@@ -517,9 +519,9 @@ TEST_F(UnattendedRunTest, EndingTheProgramClosesTheLogAsCutShort) {
         // A report after the end changes nothing.
         const std::string printed = out.str();
         if (dryRun)
-            checker.answerLatest({true, 0, "", ""});
+            outputRunner.answerLatest({true, 0, "", ""});
         else
-            programs.starts.back().onEnd({true, 0});
+            starter.starts.back().onEnd({true, 0});
         EXPECT_EQ(out.str(), printed);
     }
 }

@@ -91,16 +91,16 @@ TEST(JobPreview, AFailedDryRunShowsWhatItListedAndRsyncsErrors) {
 }
 
 TEST(JobPreview, RunsTheJobsOwnCheckAndTellsItsPreview) {
-    test::FakeChecker checker;
-    checker.answer = {true, 0, "*deleting   velho.txt\n", ""};
+    test::FakeOutputRunner outputRunner;
+    outputRunner.answer = {true, 0, "*deleting   velho.txt\n", ""};
     std::vector<JobPreview> told;
-    runPreview(checker, "/cygdrive/C/cygwin/bin/rsync.exe", {"--exclude", "*.tmp"},
+    runPreview(outputRunner, "/cygdrive/C/cygwin/bin/rsync.exe", {"--exclude", "*.tmp"},
                Job{"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}, PathStyle::Cygwin,
                [&told](JobPreview preview) { told.push_back(std::move(preview)); });
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
-                                                  "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}));
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(outputRunner.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude",
+                                                       "*.tmp", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].deletions, Lines{"velho.txt"});
 }
@@ -137,16 +137,16 @@ TEST(JobPreview, NothingToDoIsOnlyBelievedOfRsync) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::FakeChecker checker;
-        checker.answer = {true, 0, c.listed, ""};
-        checker.version = c.version;
+        test::FakeOutputRunner outputRunner;
+        outputRunner.answer = {true, 0, c.listed, ""};
+        outputRunner.version = c.version;
         std::vector<JobPreview> told;
-        runPreview(checker, "/cygdrive/C/cygwin/bin/rsync.exe", {},
+        runPreview(outputRunner, "/cygdrive/C/cygwin/bin/rsync.exe", {},
                    Job{"Tarefa1", "/cygdrive/C/Dados", "/cygdrive/E/Copia/"}, PathStyle::Cygwin,
                    [&told](JobPreview preview) { told.push_back(std::move(preview)); });
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(previewSummary(told[0]), c.summary);
-        EXPECT_EQ(checker.versionAsks, Lines(c.versionAsks, "C:/cygwin/bin/rsync.exe"));
+        EXPECT_EQ(outputRunner.versionAsks, Lines(c.versionAsks, "C:/cygwin/bin/rsync.exe"));
     }
 }
 

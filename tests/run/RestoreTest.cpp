@@ -8,6 +8,7 @@
 #include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -131,26 +132,20 @@ TEST(RestoreTest, ThePreviewTellsWhatStaysInTheSourceInTheRightNumber) {
         EXPECT_EQ(restorePreviewText(restorePreviewOf(run, kept)), text);
 }
 
-class RestoreRunTest : public ::testing::Test {
+class RestoreRunTest : public ::testing::Test, protected test::RunFakes {
 protected:
-    RestoreRunTest() {
+    RestoreRunTest()
+        : test::RunFakes(PathStyle::Native) {
         model.setRsyncPath("/usr/bin/rsync");
         model.appendJob("/home/ana/Docs", "/media/copia/");
-        checker.hold = true;
+        outputRunner.hold = true;
         starter.answerAtOnce = ProcessOutcome{true, 0};
     }
 
-    RunSeams seams() {
-        return {.terminals = starter,
-                .checker = checker,
-                .folders = folders,
-                .clock = clock,
-                .regional = {},
-                .prompter = prompter,
-                .shutdown = shutdown,
-                .history = history,
-                .drives = &drives,
-                .rsyncLogs = logs};
+    RunSeams seamsWithDrives() {
+        RunSeams run = seams();
+        run.drives = &drives;
+        return run;
     }
 
     // The log without its timestamps.
@@ -164,16 +159,8 @@ protected:
     }
 
     SyncModel model;
-    test::FakeStarter starter;
-    test::FakeChecker checker;
-    test::FilledFolders folders;
-    test::MemoryHistory history;
-    test::MemoryRsyncLogs logs;
-    test::FixedClock clock;
-    test::RecordingPrompter prompter;
-    test::CountingShutdown shutdown;
     test::FakeDrives drives;
-    RestoreRun restore{model, seams()};
+    RestoreRun restore{model, seamsWithDrives()};
     std::vector<int> ends;
 };
 
@@ -205,7 +192,7 @@ TEST_F(RestoreRunTest, ARestoreFromAnotherDriveOrAnEmptyMountPointIsRefusedBefor
             EXPECT_EQ(ends, std::vector<int>{1});
             EXPECT_EQ(events().back(), " - Restauração da Tarefa1 não executada: " + c.refusal);
         }
-    EXPECT_TRUE(checker.checks.empty());
+    EXPECT_TRUE(outputRunner.checks.empty());
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(prompter.questions.empty());
 }
@@ -219,14 +206,14 @@ TEST_F(RestoreRunTest, WhatTheLookFindsIsLeftOutOfThePreviewAndTheRestoreAlike) 
                      .filesystem = "exfat"};
     restore.start(1, std::nullopt, RestoreRun::Mode::Unasked, [this](int status) { ends.push_back(status); });
 
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].arguments,
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].arguments,
               (Words{"-a", "-n", "--existing", "-u", "--force", "--out-format=%i %n", "--no-perms",
                      "--no-owner", "--no-group", "--exclude", "/.quelvano-disco", "--exclude",
                      "/.quelvano-lixeira/", "/home/ana/Docs/", "/media/copia/Docs/"}));
-    checker.answerLatest({true, 0, ">f+++++++++ pastaY\ncL+++++++++ lnk\n.L..t...... lk3\n", ""});
+    outputRunner.answerLatest({true, 0, ">f+++++++++ pastaY\ncL+++++++++ lnk\n.L..t...... lk3\n", ""});
 
-    ASSERT_EQ(checker.checks.size(), 2u);
+    ASSERT_EQ(outputRunner.checks.size(), 2u);
     const Words drive{"-u",
                       "-O",
                       "--no-perms",
@@ -245,8 +232,8 @@ TEST_F(RestoreRunTest, WhatTheLookFindsIsLeftOutOfThePreviewAndTheRestoreAlike) 
     Words preview{"-a", "-n", "-i"};
     preview.insert(preview.end(), drive.begin(), drive.end());
     preview.insert(preview.end(), {"/media/copia/Docs/", "/home/ana/Docs/"});
-    EXPECT_EQ(checker.checks[1].arguments, preview);
-    checker.answerLatest({true, 0, ">f+++++++++ carta.txt\n", ""});
+    EXPECT_EQ(outputRunner.checks[1].arguments, preview);
+    outputRunner.answerLatest({true, 0, ">f+++++++++ carta.txt\n", ""});
 
     ASSERT_EQ(starter.starts.size(), 1u);
     Words options{"-av"};
@@ -261,20 +248,20 @@ TEST_F(RestoreRunTest, ThePreviewTellsWhatTheSourceKeepsAndALookThatFailsRestore
                      .found = "COPIA, ext4",
                      .filesystem = "ext4"};
     restore.start(1, std::nullopt, RestoreRun::Mode::DryRun, [this](int status) { ends.push_back(status); });
-    checker.answerLatest({true, 0, ">f+++++++++ pastaY\n>f.st...... carta.txt\n", ""});
-    checker.answerLatest({true, 0, ">f+++++++++ fotos/praia.jpg\n", ""});
+    outputRunner.answerLatest({true, 0, ">f+++++++++ pastaY\n>f.st...... carta.txt\n", ""});
+    outputRunner.answerLatest({true, 0, ">f+++++++++ fotos/praia.jpg\n", ""});
     EXPECT_EQ(events().back(),
               " - Restauração da Tarefa1 (simulação): 1 item seria restaurado, 0 substituiriam "
               "arquivos da origem, 2 itens da origem são mais novos ou de outro tipo e ficam "
               "como estão");
 
     restore.start(1, std::nullopt, RestoreRun::Mode::Unasked, [this](int status) { ends.push_back(status); });
-    checker.answerLatest(
+    outputRunner.answerLatest(
         {true, 23, "", "rsync: opendir \"/home/ana/Docs/x\" failed: Permission denied (13)\n"});
     EXPECT_EQ(events().back(),
               " - Restauração da Tarefa1 não executada: não foi possível comparar a origem com a "
               "cópia: código 23, transferência parcial por causa de erro");
-    EXPECT_EQ(checker.checks.size(), 3u) << "no preview after a look that failed";
+    EXPECT_EQ(outputRunner.checks.size(), 3u) << "no preview after a look that failed";
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_EQ(ends, (std::vector<int>{0, 1}));
 }
@@ -289,8 +276,8 @@ TEST_F(RestoreRunTest, TheWindowAsksOnceAndTellsWhatStaysInTheSource) {
         prompter.questions.clear();
         prompter.answerYes = yes;
         restore.start(1, std::nullopt, RestoreRun::Mode::Ask, [this](int status) { ends.push_back(status); });
-        checker.answerLatest({true, 0, "cd+++++++++ pastaY/\n", ""});
-        checker.answerLatest({true, 0, ">f+++++++++ carta.txt\n>f.st...... notas.txt\n", ""});
+        outputRunner.answerLatest({true, 0, "cd+++++++++ pastaY/\n", ""});
+        outputRunner.answerLatest({true, 0, ">f+++++++++ carta.txt\n>f.st...... notas.txt\n", ""});
         EXPECT_EQ(
             prompter.questions,
             Words{"Restaurar a Tarefa1 de /media/copia/Docs/ em /home/ana/Docs/? 2 itens seriam restaurados, "

@@ -6,6 +6,7 @@
 #include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ constexpr const char* kWarning = "Ao final do processo o sistema será desligado
 const ProcessOutcome kRan{true, 0};
 const ProcessOutcome kNotStarted{false, 0};
 
-class SyncRunTest : public ::testing::Test {
+class SyncRunTest : public ::testing::Test, protected test::RunFakes {
 protected:
     SyncRunTest() {
         model.setListener([this](ModelPart part) {
@@ -39,20 +40,6 @@ protected:
         run.setRunningListener([this](bool running) { runningChanges.push_back(running); });
         model.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
         model.setTerminalPath("C:\\cygwin\\bin\\mintty.exe");
-    }
-
-    RunSeams seams(ProcessStarter& terminals, Prompter& asker, ShutdownRequest& power,
-                   RegionalSettings regional = {}) {
-        return {.terminals = terminals,
-                .checker = checker,
-                .folders = folders,
-                .clock = clock,
-                .regional = std::move(regional),
-                .prompter = asker,
-                .shutdown = power,
-                .history = history,
-                .pathStyle = PathStyle::Cygwin,
-                .rsyncLogs = logs};
     }
 
     void addJobs(int count) {
@@ -71,15 +58,7 @@ protected:
     }
 
     SyncModel model;
-    FakeStarter starter;
-    test::FakeChecker checker;
-    test::FilledFolders folders;
-    test::MemoryHistory history;
-    test::MemoryRsyncLogs logs;
-    FixedClock clock;
-    test::RecordingPrompter prompter;
-    CountingShutdown shutdown;
-    SyncRun run{model, seams(starter, prompter, shutdown)};
+    SyncRun run{model, seams()};
     std::vector<LogColour> colours;
     std::vector<bool> runningChanges;
 };
@@ -139,8 +118,9 @@ TEST_F(SyncRunTest, RunsRowsInTurnAndLogsEachStepWithItsTime) {
 }
 
 TEST_F(SyncRunTest, TimestampsFollowTheRegionalSettings) {
-    SyncRun twelveHour{model,
-                       seams(starter, prompter, shutdown, {"M/d/yyyy", ":", false, true, "AM", "PM", false})};
+    RunSeams twelveHourSeams = seams();
+    twelveHourSeams.regional = {"M/d/yyyy", ":", false, true, "AM", "PM", false};
+    SyncRun twelveHour{model, twelveHourSeams};
     clock.moment = {2024, 12, 25, 0, 0, 0};
     twelveHour.RunJobs();
     clock.moment = {2024, 12, 25, 0, 5, 7};
@@ -188,7 +168,7 @@ TEST_F(SyncRunTest, StartsThatEndAtOnceRunEveryRowToTheEnd) {
         SyncModel freshModel;
         FakeStarter freshStarter;
         freshStarter.answerAtOnce = outcome;
-        SyncRun freshRun{freshModel, seams(freshStarter, prompter, shutdown)};
+        SyncRun freshRun{freshModel, seamsWith(freshStarter, prompter, shutdown)};
         for (int i = 1; i <= 20; ++i)
             freshModel.appendJob("/src" + std::to_string(i), "/dst/");
 
@@ -266,7 +246,7 @@ TEST_F(SyncRunTest, ShutdownWarningAndCommandReadTheOptionAtTheirOwnTime) {
         SyncModel freshModel;
         test::RecordingPrompter freshPrompter;
         CountingShutdown freshShutdown;
-        SyncRun freshRun{freshModel, seams(starter, freshPrompter, freshShutdown)};
+        SyncRun freshRun{freshModel, seamsWith(starter, freshPrompter, freshShutdown)};
         freshModel.setShutdownWhenDone(atStart);
         freshModel.appendJob("/src", "/dst/");
 
@@ -314,7 +294,7 @@ TEST_F(SyncRunTest, TerminatingDuringTheWarningStartsNoRow) {
             run->terminate();
         }
     } terminating;
-    SyncRun closingRun{model, seams(starter, terminating, shutdown)};
+    SyncRun closingRun{model, seamsWith(starter, terminating, shutdown)};
     terminating.run = &closingRun;
     addJobs(2);
     model.setShutdownWhenDone(true);
@@ -382,7 +362,7 @@ TEST_F(SyncRunTest, AReportAfterTheJobEndedIsIgnored) {
 
 TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
     addJobs(1);
-    auto shortLived = std::make_unique<SyncRun>(model, seams(starter, prompter, shutdown));
+    auto shortLived = std::make_unique<SyncRun>(model, seams());
     shortLived->RunJobs();
     shortLived.reset();
 
@@ -392,41 +372,41 @@ TEST_F(SyncRunTest, AReportReachingAGoneRunIsDropped) {
 
 // "Remover Trabalho" during a run empties the row; what follows the job must not run rsync on empty words.
 TEST_F(SyncRunTest, ARowRemovedDuringItsJobIsCheckedWithTheFoldersItStartedWith) {
-    logs.written = "";
+    rsyncLogs.written = "";
     addJobs(2);
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
-    checker.answerLatest({true, 0, "", ""}); // the look
+    outputRunner.answerLatest({true, 0, "", ""}); // the look
     model.blankJob(1);
     starter.end(kRan);
 
-    ASSERT_EQ(checker.checks.size(), 2u);
-    EXPECT_EQ(checker.checks[1].arguments,
+    ASSERT_EQ(outputRunner.checks.size(), 2u);
+    EXPECT_EQ(outputRunner.checks[1].arguments,
               (Lines{"--delete-before", "-a", "-n", "-i", "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
-    checker.answerLatest({true, 0, "", ""});
+    outputRunner.answerLatest({true, 0, "", ""});
     const Lines shown = events();
     EXPECT_NE(std::find(shown.begin(), shown.end(), " - Tarefa1 conferida"), shown.end());
 }
 
 TEST_F(SyncRunTest, AJobWhoseRsyncLeftNoLogIsCheckedByADryRunBeforeTheNextStarts) {
-    logs.written = "";
+    rsyncLogs.written = "";
     addJobs(2);
     model.setPatterns({"*.tmp"});
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
-    checker.answerLatest({true, 0, "", ""}); // the look
-    starter.end({true, 1});                  // a terminal's own status says nothing of rsync's
+    outputRunner.answerLatest({true, 0, "", ""}); // the look
+    starter.end({true, 1});                       // a terminal's own status says nothing of rsync's
 
     EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
     EXPECT_EQ(starter.starts.size(), 1u);
-    ASSERT_EQ(checker.checks.size(), 2u);
-    EXPECT_EQ(checker.checks[1].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[1].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
-                                                  "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
+    ASSERT_EQ(outputRunner.checks.size(), 2u);
+    EXPECT_EQ(outputRunner.checks[1].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(outputRunner.checks[1].arguments, (Lines{"--delete-before", "-a", "-n", "-i", "--exclude",
+                                                       "*.tmp", "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
 
-    checker.answerLatest({true, 0, "", ""});
+    outputRunner.answerLatest({true, 0, "", ""});
     EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
-    checker.answerLatest({true, 0, "", ""});
+    outputRunner.answerLatest({true, 0, "", ""});
     EXPECT_EQ(run.phase(), SyncRun::Phase::WaitingForTerminal);
     ASSERT_EQ(starter.starts.size(), 2u);
     EXPECT_EQ(starter.title(1), "Tarefa2");
@@ -462,24 +442,12 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyncModel freshModel;
-        test::MemoryHistory freshHistory;
-        FakeStarter freshStarter;
-        freshStarter.answerAtOnce = kRan;
-        test::FakeChecker freshChecker;
-        freshChecker.answer = c.check;
+        test::RunFakes fresh;
+        fresh.starter.answerAtOnce = kRan;
+        fresh.outputRunner.answer = c.check;
         // The terminal ran no rsync that left a log.
-        test::MemoryRsyncLogs noLogs;
-        noLogs.written = "";
-        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
-                                              .checker = freshChecker,
-                                              .folders = folders,
-                                              .clock = clock,
-                                              .regional = {},
-                                              .prompter = prompter,
-                                              .shutdown = shutdown,
-                                              .history = freshHistory,
-                                              .pathStyle = PathStyle::Cygwin,
-                                              .rsyncLogs = noLogs}};
+        fresh.rsyncLogs.written = "";
+        SyncRun freshRun{freshModel, fresh.seams()};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
 
         freshRun.RunJobs();
@@ -498,21 +466,21 @@ TEST_F(SyncRunTest, TheCheckDecidesTheJobsLineTheSummaryAndTheColour) {
         Lines expected(shown.begin(), shown.begin() + 6);
         expected.insert(expected.end(), c.details.begin(), c.details.end());
         expected.insert(expected.end(), shown.begin() + 6, shown.end());
-        EXPECT_EQ(freshHistory.lines, expected);
+        EXPECT_EQ(fresh.history.lines, expected);
     }
 }
 
 TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
-    logs.written = "";
+    rsyncLogs.written = "";
     addJobs(2);
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
-    checker.answerLatest({true, 0, "", ""});
+    outputRunner.answerLatest({true, 0, "", ""});
     starter.end(kRan);
     run.terminate();
 
     EXPECT_FALSE(run.isRunning());
-    checker.answerLatest({true, 0, "", ""});
+    outputRunner.answerLatest({true, 0, "", ""});
     EXPECT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(events(),
               (Lines{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada", " - Tarefa1 finalizada",
@@ -523,19 +491,19 @@ TEST_F(SyncRunTest, TerminatingDuringACheckDropsItsReport) {
 // 200,000 items still pending after a job: the history keeps the first 1,000 and a count, and reaches the
 // disk once a job and once at the end, never a line at a time.
 TEST_F(SyncRunTest, TheHistoryKeepsABoundedDetailAndIsWrittenOnceAJobAndAtTheEnd) {
-    logs.written = "";
+    rsyncLogs.written = "";
     std::string pending;
     for (int i = 0; i < 200000; ++i)
         pending += ">f+++++++++ Dados1/f" + std::to_string(i) + "\n";
     addJobs(2);
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
-    checker.answerLatest({true, 0, "", ""}); // the look
+    outputRunner.answerLatest({true, 0, "", ""}); // the look
     starter.end(kRan);
-    checker.answerLatest({true, 0, pending, ""}); // the check
-    checker.answerLatest({true, 0, "", ""});      // the second job's look
+    outputRunner.answerLatest({true, 0, pending, ""}); // the check
+    outputRunner.answerLatest({true, 0, "", ""});      // the second job's look
     starter.end(kRan);
-    checker.answerLatest({true, 0, "", ""}); // its check
+    outputRunner.answerLatest({true, 0, "", ""}); // its check
 
     EXPECT_FALSE(run.isRunning());
     const Lines& kept = history.lines;
@@ -571,19 +539,10 @@ public:
 
 TEST_F(SyncRunTest, WhileAJobRunsTheStatusLineTellsWhatRsyncHasDoneSoFar) {
     HandTicker ticker;
-    test::MemoryRsyncLogs growing;
-    growing.written = "";
-    SyncRun paced{model, RunSeams{.terminals = starter,
-                                  .checker = checker,
-                                  .folders = folders,
-                                  .clock = clock,
-                                  .regional = {},
-                                  .prompter = prompter,
-                                  .shutdown = shutdown,
-                                  .history = history,
-                                  .pathStyle = PathStyle::Cygwin,
-                                  .rsyncLogs = growing,
-                                  .ticker = &ticker}};
+    rsyncLogs.written = "";
+    RunSeams pacedSeams = seams();
+    pacedSeams.ticker = &ticker;
+    SyncRun paced{model, pacedSeams};
     model.setStatusText("Configurações salvas em /home/ana/.config/quelvano.ini");
     addJobs(3);
     model.blankJob(1);
@@ -596,7 +555,7 @@ TEST_F(SyncRunTest, WhileAJobRunsTheStatusLineTellsWhatRsyncHasDoneSoFar) {
 
     ASSERT_TRUE(ticker.tick);
     EXPECT_LE(ticker.interval, 1000);
-    std::string& log = growing.files.begin()->second;
+    std::string& log = rsyncLogs.files.begin()->second;
     log = "2015/01/20 14:03:22 [7] receiving file list\n2015/01/20 14:03:22 [7] cd+++++++++ 4096 Dados2/\n";
     for (int i = 0; i < 1233; ++i)
         log += "2015/01/20 14:03:22 [7] >f+++++++++ 45415 Dados2/f" + std::to_string(i) + "\n";
@@ -717,39 +676,29 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyncModel freshModel;
-        test::MemoryHistory freshHistory;
-        test::MemoryRsyncLogs freshLogs;
-        freshLogs.written = c.log;
-        FakeStarter freshStarter;
-        freshStarter.answerAtOnce = kRan;
-        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
-                                              .checker = checker,
-                                              .folders = folders,
-                                              .clock = clock,
-                                              .regional = {},
-                                              .prompter = prompter,
-                                              .shutdown = shutdown,
-                                              .history = freshHistory,
-                                              .pathStyle = PathStyle::Cygwin,
-                                              .rsyncLogs = freshLogs}};
+        test::RunFakes fresh;
+        fresh.rsyncLogs.written = c.log;
+        fresh.starter.answerAtOnce = kRan;
+        SyncRun freshRun{freshModel, fresh.seams()};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
-        const std::size_t checksBefore = checker.checks.size();
-        checker.answer = {true, 0, c.leftOver.value_or(""), ""};
+        const std::size_t checksBefore = fresh.outputRunner.checks.size();
+        fresh.outputRunner.answer = {true, 0, c.leftOver.value_or(""), ""};
 
         freshRun.RunJobs();
 
         // rsync is told to keep its log, after the job's usual words.
-        ASSERT_EQ(freshStarter.starts.size(), 1u);
-        EXPECT_TRUE(freshStarter.starts[0].parameters.ends_with(
+        ASSERT_EQ(fresh.starter.starts.size(), 1u);
+        EXPECT_TRUE(fresh.starter.starts[0].parameters.ends_with(
             "'/cygdrive/C/Dados1' '/cygdrive/E/Copia/' '--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' "
             "'-M--log-file=/cygdrive/C/Temp/quelvano/tarefa1.log' '-M--log-file-format=%i %l %n%L' "));
         // The look ran; a check after the job only where rsync failed, with the job's own words.
-        ASSERT_EQ(checker.checks.size(), checksBefore + (c.leftOver ? 2 : 1));
+        ASSERT_EQ(fresh.outputRunner.checks.size(), checksBefore + (c.leftOver ? 2 : 1));
         if (c.leftOver) {
-            EXPECT_EQ(checker.checks.back().arguments, (Lines{"--delete-before", "-a", "-n", "-i",
-                                                              "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
+            EXPECT_EQ(
+                fresh.outputRunner.checks.back().arguments,
+                (Lines{"--delete-before", "-a", "-n", "-i", "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
         }
-        EXPECT_TRUE(checker.versionAsks.empty());
+        EXPECT_TRUE(fresh.outputRunner.versionAsks.empty());
         Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         expected.insert(expected.end(),
@@ -766,8 +715,8 @@ TEST_F(SyncRunTest, RsyncsOwnLogOfTheRunDecidesTheJobsLineAndTheHistoryKeepsItsE
         kept.insert(kept.end(), c.details.begin(), c.details.end());
         kept.insert(kept.end(), freshModel.log().lines().begin() + static_cast<long>(jobLine) + 1,
                     freshModel.log().lines().end());
-        EXPECT_EQ(freshHistory.lines, kept);
-        EXPECT_EQ(freshLogs.removed, Lines{"C:\\Temp\\quelvano\\tarefa1.log"});
+        EXPECT_EQ(fresh.history.lines, kept);
+        EXPECT_EQ(fresh.rsyncLogs.removed, Lines{"C:\\Temp\\quelvano\\tarefa1.log"});
     }
 }
 
@@ -786,7 +735,7 @@ constexpr std::int64_t kNoon = 1'800'000'000;
 // no longer matches it.
 TEST_F(SyncRunTest, AFileWrittenDuringItsCopyKeepsTheJobFromCheckingOut) {
     addJobs(1);
-    logs.written = logOfWrites({"Dados1/banco.db", "Dados1/sub/ok.txt"});
+    rsyncLogs.written = logOfWrites({"Dados1/banco.db", "Dados1/sub/ok.txt"});
     folders.files = {{"C:/Dados1/banco.db", {500, kNoon + 7}},
                      {"E:/Copia/Dados1/banco.db", {400, kNoon}},
                      {"C:/Dados1/sub/ok.txt", {400, kNoon}},
@@ -808,7 +757,7 @@ TEST_F(SyncRunTest, AFileWrittenDuringItsCopyKeepsTheJobFromCheckingOut) {
     ASSERT_NE(told, history.lines.end());
     EXPECT_EQ(told[1], "    mudou durante a cópia: banco.db");
     // No second look over the trees: only the dry run before the job.
-    EXPECT_EQ(checker.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks.size(), 1u);
 
     // The next run's copy matches its source.
     folders.files["E:/Copia/Dados1/banco.db"] = {500, kNoon + 7};
@@ -845,29 +794,18 @@ TEST_F(SyncRunTest, AJobThatLeftNoLogIsAProblemWhenItsProgramIsNotRsync) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyncModel freshModel;
-        FakeStarter freshStarter;
-        freshStarter.answerAtOnce = kRan;
-        test::FakeChecker freshChecker;
-        freshChecker.version = c.version;
-        test::MemoryRsyncLogs noLogs;
-        noLogs.written = "";
-        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
-                                              .checker = freshChecker,
-                                              .folders = folders,
-                                              .clock = clock,
-                                              .regional = {},
-                                              .prompter = prompter,
-                                              .shutdown = shutdown,
-                                              .history = history,
-                                              .pathStyle = PathStyle::Cygwin,
-                                              .rsyncLogs = noLogs}};
+        test::RunFakes fresh;
+        fresh.starter.answerAtOnce = kRan;
+        fresh.outputRunner.version = c.version;
+        fresh.rsyncLogs.written = "";
+        SyncRun freshRun{freshModel, fresh.seams()};
         freshModel.setRsyncPath("/cygdrive/C/cygwin/bin/rsync.exe");
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
 
         freshRun.RunJobs();
 
-        EXPECT_EQ(freshChecker.versionAsks, Lines{"C:/cygwin/bin/rsync.exe"});
-        EXPECT_EQ(freshChecker.checks.size(), c.checks);
+        EXPECT_EQ(fresh.outputRunner.versionAsks, Lines{"C:/cygwin/bin/rsync.exe"});
+        EXPECT_EQ(fresh.outputRunner.checks.size(), c.checks);
         Lines expected{" - Iniando processo de sincronismo", "", " - Tarefa1 iniciada",
                        " - Tarefa1 finalizada"};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
@@ -886,18 +824,18 @@ TEST_F(SyncRunTest, AJobThatLeftNoLogIsAProblemWhenItsProgramIsNotRsync) {
 // it.
 TEST_F(SyncRunTest, AFailedJobWhoseDryRunIsCutShortIsToldAsItsLogSays) {
     addJobs(2);
-    logs.written =
+    rsyncLogs.written =
         logLine(7, "receiving file list") +
         logLine(7, "rsync: [receiver] write failed on \"/m/Dados1/a\": No space left on device (28)") +
         logLine(7, "rsync error: error in file IO (code 11) at receiver.c(657) [receiver=3.5.0]");
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
-    checker.answerLatest({true, 0, "", ""}); // the look
+    outputRunner.answerLatest({true, 0, "", ""}); // the look
     starter.end(kRan);
     EXPECT_EQ(run.phase(), SyncRun::Phase::Checking);
 
     run.terminate();
-    checker.answerLatest({true, 0, ">f+++++++++ Dados1/a\n", ""});
+    outputRunner.answerLatest({true, 0, ">f+++++++++ Dados1/a\n", ""});
 
     const std::string line =
         " - Tarefa1 com problema: código 11, erro de entrada e saída em arquivo, 1 item não "
@@ -943,20 +881,20 @@ std::string itemized(int kept, int lost) {
 TEST_F(SyncRunTest, EachJobIsLookedAtByADryRunBeforeItsTerminalStarts) {
     addJobs(1);
     model.setPatterns({"*.tmp"});
-    checker.hold = true;
+    outputRunner.hold = true;
     run.RunJobs();
 
     EXPECT_EQ(run.phase(), SyncRun::Phase::Looking);
     EXPECT_TRUE(starter.starts.empty());
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].program, "C:/cygwin/bin/rsync.exe");
-    EXPECT_EQ(checker.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-ii", "--exclude", "*.tmp",
-                                                  "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].program, "C:/cygwin/bin/rsync.exe");
+    EXPECT_EQ(outputRunner.checks[0].arguments, (Lines{"--delete-before", "-a", "-n", "-ii", "--exclude",
+                                                       "*.tmp", "/cygdrive/C/Dados1", "/cygdrive/E/Copia/"}));
     EXPECT_EQ(events(), (Lines{" - Iniando processo de sincronismo", ""}));
 
     // The row changes while it is looked at: the job runs as it was looked at.
     model.blankJob(1);
-    checker.answerLatest({true, 0, itemized(5, 5), ""});
+    outputRunner.answerLatest({true, 0, itemized(5, 5), ""});
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_NE(starter.starts[0].parameters.find("'/cygdrive/C/Dados1' '/cygdrive/E/Copia/'"),
               std::string::npos);
@@ -1007,30 +945,19 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyncModel freshModel;
-        FakeStarter freshStarter;
-        freshStarter.answerAtOnce = kRan;
-        test::RecordingPrompter freshPrompter;
-        freshPrompter.answerYes = c.answer;
-        test::FakeChecker freshChecker;
-        SyncRun freshRun{freshModel, RunSeams{.terminals = freshStarter,
-                                              .checker = freshChecker,
-                                              .folders = folders,
-                                              .clock = clock,
-                                              .regional = {},
-                                              .prompter = freshPrompter,
-                                              .shutdown = shutdown,
-                                              .history = history,
-                                              .pathStyle = PathStyle::Cygwin,
-                                              .rsyncLogs = logs}};
+        test::RunFakes fresh;
+        fresh.starter.answerAtOnce = kRan;
+        fresh.prompter.answerYes = c.answer;
+        SyncRun freshRun{freshModel, fresh.seams()};
         freshModel.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
         freshModel.appendJob("/cygdrive/C/Dados2", "/cygdrive/E/Copia/");
         // The first job's look finds the deletions, every later look and check nothing.
-        freshChecker.hold = true;
+        fresh.outputRunner.hold = true;
         freshRun.RunJobs();
-        freshChecker.hold = false;
-        freshChecker.answerLatest({true, 0, itemized(c.kept, c.lost), ""});
+        fresh.outputRunner.hold = false;
+        fresh.outputRunner.answerLatest({true, 0, itemized(c.kept, c.lost), ""});
 
-        EXPECT_EQ(freshPrompter.questions, c.questions);
+        EXPECT_EQ(fresh.prompter.questions, c.questions);
         Lines expected{" - Iniando processo de sincronismo", ""};
         expected.insert(expected.end(), c.firstJobLines.begin(), c.firstJobLines.end());
         const bool ran = c.firstJobLines.size() > 1;
@@ -1042,7 +969,7 @@ TEST_F(SyncRunTest, AJobThatWouldDeleteMostOfItsDestinationRunsOnlyWhenTheUserSa
         for (const std::string& line : freshModel.log().lines())
             shown.push_back(line.empty() ? line : line.substr(line.find(" - ")));
         EXPECT_EQ(shown, expected);
-        EXPECT_EQ(freshStarter.starts.size(), ran ? 2u : 1u);
+        EXPECT_EQ(fresh.starter.starts.size(), ran ? 2u : 1u);
         EXPECT_EQ(freshModel.log().colour(), ran ? LogColour::Aqua : LogColour::Fault);
     }
 }
@@ -1056,10 +983,10 @@ TEST_F(SyncRunTest, ARunCutShortWhileTheQuestionIsOpenStartsNothingMore) {
             return true;
         }
     } closing;
-    SyncRun closingRun{model, seams(starter, closing, shutdown)};
+    SyncRun closingRun{model, seamsWith(starter, closing, shutdown)};
     closing.run = &closingRun;
     addJobs(2);
-    checker.answer = {true, 0, itemized(0, 50), ""};
+    outputRunner.answer = {true, 0, itemized(0, 50), ""};
 
     closingRun.RunJobs();
 
@@ -1086,16 +1013,8 @@ public:
 TEST_F(SyncRunTest, AJobTheFolderGuardRefusesIsNotStartedAndTheRunGoesOn) {
     TableFolders table;
     table.states = {{"C:/Dados1", FolderState::Missing}};
-    SyncRun guarded{model, RunSeams{.terminals = starter,
-                                    .checker = checker,
-                                    .folders = table,
-                                    .clock = clock,
-                                    .regional = {},
-                                    .prompter = prompter,
-                                    .shutdown = shutdown,
-                                    .history = history,
-                                    .pathStyle = PathStyle::Cygwin,
-                                    .rsyncLogs = logs}};
+    folderProbe = &table;
+    SyncRun guarded{model, seams()};
     addJobs(2);
     guarded.RunJobs();
 
@@ -1140,16 +1059,12 @@ protected:
         model.appendJob("/cygdrive/C/Dados1", "/cygdrive/E/Copia/");
     }
 
-    SyncRun lixeiraRun{model, RunSeams{.terminals = starter,
-                                       .checker = checker,
-                                       .folders = lixeiraFolders,
-                                       .clock = clock,
-                                       .regional = {},
-                                       .prompter = prompter,
-                                       .shutdown = shutdown,
-                                       .history = history,
-                                       .pathStyle = PathStyle::Cygwin,
-                                       .rsyncLogs = logs}};
+    RunSeams lixeiraSeams() {
+        folderProbe = &lixeiraFolders;
+        return seams();
+    }
+
+    SyncRun lixeiraRun{model, lixeiraSeams()};
     LixeiraFolders lixeiraFolders;
     const std::string lixeira = "E:/Copia/.quelvano-lixeira";
 };
@@ -1267,7 +1182,7 @@ TEST_F(SyncRunTest, TheShutdownSavesFirstCountsDownAndReportsWhatHappened) {
         freshPrompter.letCountdownRunOut = c.countdownRunsOut;
         CountingShutdown freshShutdown;
         freshShutdown.refusal = c.refusal;
-        SyncRun freshRun{freshModel, seams(starter, freshPrompter, freshShutdown)};
+        SyncRun freshRun{freshModel, seamsWith(starter, freshPrompter, freshShutdown)};
         std::vector<std::size_t> countdownsAtSave;
         freshRun.setSettingsSaver([&] {
             countdownsAtSave.push_back(freshPrompter.countdowns.size());
@@ -1307,7 +1222,7 @@ TEST_F(SyncRunTest, AHistoryThatCannotBeWrittenIsSaidOnceAndTheRunGoesOn) {
 class SyncRunDriveTest : public SyncRunTest {
 protected:
     SyncRunDriveTest() {
-        RunSeams withDrives = seams(starter, prompter, shutdown);
+        RunSeams withDrives = seams();
         withDrives.drives = &drives;
         guardedRun = std::make_unique<SyncRun>(model, withDrives);
         addJobs(1);
@@ -1345,8 +1260,8 @@ TEST_F(SyncRunDriveTest, TheFirstRunThatWritesTiesTheDestinationBeforeRsyncStart
     drives.answer = {
         .kind = DriveLook::Kind::New, .expected = "", .found = "COPIA, ext4", .filesystem = "ext4"};
     // rsync left no log, and the dry run after it finds an item still to copy.
-    logs.written = "";
-    checker.answer = {true, 0, ">f+++++++++ novo.txt\n", ""};
+    rsyncLogs.written = "";
+    outputRunner.answer = {true, 0, ">f+++++++++ novo.txt\n", ""};
     guardedRun->RunJobs();
     ASSERT_EQ(starter.starts.size(), 1u);
     EXPECT_EQ(drives.kept, Lines{"E:/Copia/"}) << "tied before the terminal ends";
@@ -1362,7 +1277,7 @@ TEST_F(SyncRunDriveTest, AJobThatNeverWroteTiesNothing) {
     std::string look;
     for (int i = 0; i < 12; ++i)
         look += "*deleting   velho" + std::to_string(i) + ".txt\n";
-    checker.answer = {true, 0, look, ""};
+    outputRunner.answer = {true, 0, look, ""};
     prompter.answerYes = false;
     guardedRun->RunJobs();
     EXPECT_TRUE(starter.starts.empty());
@@ -1434,13 +1349,13 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
         drives.answer = {
             .kind = DriveLook::Kind::Known, .expected = "", .found = "", .filesystem = c.filesystem};
         starter.starts.clear();
-        checker.checks.clear();
+        outputRunner.checks.clear();
         guardedRun->RunJobs();
-        ASSERT_EQ(checker.checks.size(), 1u);
+        ASSERT_EQ(outputRunner.checks.size(), 1u);
         Lines look{"--delete-before", "-a", "-n", "-ii"};
         look.insert(look.end(), c.lookWords.begin(), c.lookWords.end());
         look.insert(look.end(), {"/cygdrive/C/Dados1", "/cygdrive/E/Copia/"});
-        EXPECT_EQ(checker.checks[0].arguments, look) << c.filesystem;
+        EXPECT_EQ(outputRunner.checks[0].arguments, look) << c.filesystem;
         ASSERT_EQ(starter.starts.size(), 1u);
         const std::string job =
             " -t 'Sincronismo Iniciado - Aguarde (Tarefa1)' -e /cygdrive/C/cygwin/bin/rsync.exe "
@@ -1453,7 +1368,7 @@ TEST_F(SyncRunDriveTest, TheDestinationsFilesystemAddsItsWordsToTheLookAndTheJob
 
 // FAT keeps times to 2 seconds: a copy a second off its source is whole there, and nowhere else.
 TEST_F(SyncRunDriveTest, OnFatACopyUpToTwoSecondsOffItsSourceIsWhole) {
-    logs.written = logOfWrites({"Dados1/foto.jpg"});
+    rsyncLogs.written = logOfWrites({"Dados1/foto.jpg"});
     folders.files = {{"C:/Dados1/foto.jpg", {400, kNoon + 1}}, {"E:/Copia/Dados1/foto.jpg", {400, kNoon}}};
     starter.answerAtOnce = kRan;
     for (const auto& [filesystem, confirmed] : {std::pair{"vfat", 1}, std::pair{"ext4", 0}}) {
@@ -1485,7 +1400,7 @@ TEST_F(SyncRunDriveTest, ASourceMirroredIntoTheDestinationNeitherSendsNorDeletes
 class SyncRunNameProbeTest : public SyncRunDriveTest {
 protected:
     SyncRunNameProbeTest() {
-        RunSeams withProbe = seams(starter, prompter, shutdown);
+        RunSeams withProbe = seams();
         withProbe.drives = &drives;
         withProbe.nameProbe = &probe;
         guardedRun = std::make_unique<SyncRun>(model, withProbe);

@@ -84,7 +84,7 @@ inline constexpr const char* kRsyncVersion =
 // Answers each check as told: at once, by default with a dry run that found nothing left to copy, or
 // later when `hold` is set. A program asked for its "--version" is answered at once with `version`
 // (rsync's, unless a test says otherwise), and kept apart in `versionAsks`.
-class FakeChecker : public OutputRunner {
+class FakeOutputRunner : public OutputRunner {
 public:
     struct Check {
         std::string program;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "support/FakeStarter.h"
-#include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
-#include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 #include "ui/FormHandlers.h"
 
 #include <functional>
@@ -30,22 +28,13 @@ inline constexpr const char* kTwoJobs = "[MAIN]\n"
 inline const ProcessOutcome kRan{true, 0};
 
 // The form's handlers over fakes of everything outside them, with no window at all.
-class HandlersTest : public ::testing::Test {
+class HandlersTest : public ::testing::Test, protected RunFakes {
 protected:
     // Loads the settings, as creating a window does.
     void startForm() { startForm(prompter); }
     void startForm(Prompter& asker) {
-        form = std::make_unique<FormHandlers>(FormSeams{.prompter = asker,
+        form = std::make_unique<FormHandlers>(FormSeams{.run = seamsWith(starter, asker, shutdown),
                                                         .settingsFile = settingsFile,
-                                                        .processStarter = starter,
-                                                        .checker = checker,
-                                                        .folders = folders,
-                                                        .clock = clock,
-                                                        .regional = RegionalSettings{},
-                                                        .shutdown = shutdown,
-                                                        .history = history,
-                                                        .pathStyle = PathStyle::Cygwin,
-                                                        .rsyncLogs = rsyncLogs,
                                                         .holdForRun = holdForRun,
                                                         .releaseRunHold = releaseRunHold});
         form->FormCreate();
@@ -61,15 +50,7 @@ protected:
         return lines;
     }
 
-    RecordingPrompter prompter;
     MemorySettingsFile settingsFile{kTwoJobs};
-    FakeStarter starter;
-    FakeChecker checker;
-    FilledFolders folders;
-    FixedClock clock;
-    CountingShutdown shutdown;
-    MemoryHistory history;
-    MemoryRsyncLogs rsyncLogs;
     // The hold a run with no window takes; none given: nothing is held.
     std::function<std::optional<std::string>()> holdForRun;
     std::function<void()> releaseRunHold;

@@ -39,7 +39,7 @@ TEST_F(JobRulesTest, TheSimulationOfAJobARunWouldRefuseShowsTheRefusalAndRunsNot
               Lines{"Simulação da Tarefa3: não seria executada: a pasta de destino E:/Copia/Dados é "
                     "também a da Tarefa1, e uma cópia apagaria a outra; escolha outro destino para uma das "
                     "duas."});
-    EXPECT_TRUE(checker.checks.empty());
+    EXPECT_TRUE(outputRunner.checks.empty());
 }
 
 } // namespace

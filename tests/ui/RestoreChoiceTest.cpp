@@ -24,17 +24,8 @@ protected:
     void SetUp() override {
         lixeira.runs["E:/Copia/.quelvano-lixeira"] = {"2026-12-05_235959", "2026-12-06_023000", "2026-12-06",
                                                       "2026-12-06_140709", "minhas coisas"};
-        form = std::make_unique<FormHandlers>(FormSeams{.prompter = prompter,
-                                                        .settingsFile = settingsFile,
-                                                        .processStarter = starter,
-                                                        .checker = checker,
-                                                        .folders = lixeira,
-                                                        .clock = clock,
-                                                        .regional = RegionalSettings{},
-                                                        .shutdown = shutdown,
-                                                        .history = history,
-                                                        .pathStyle = PathStyle::Cygwin,
-                                                        .rsyncLogs = rsyncLogs});
+        folderProbe = &lixeira;
+        form = std::make_unique<FormHandlers>(FormSeams{.run = seams(), .settingsFile = settingsFile});
         form->FormCreate();
     }
 
@@ -47,7 +38,7 @@ protected:
     // The copy the restore's dry runs are given, as rsync is given it: the first word naming a folder of
     // the lixeira, or of the mirror when none does.
     std::string readFrom() const {
-        for (const auto& check : checker.checks)
+        for (const auto& check : outputRunner.checks)
             for (const std::string& word : check.arguments)
                 if (word.starts_with("/cygdrive/") && word.find("/.quelvano-lixeira/") != std::string::npos)
                     return word;
@@ -98,7 +89,7 @@ TEST_F(RestoreChoiceTest, NoRunChosenRestoresNothing) {
             "Restaurar a cópia atual da Tarefa1? Não: escolher uma das 4 execuções guardadas na lixeira.",
             "Escolher uma das 3 execuções de 2026-12-06?",
             "Restaurar o que a execução de 2026-12-05 23:59:59 apagou ou substituiu na Tarefa1?"}));
-    EXPECT_TRUE(checker.checks.empty());
+    EXPECT_TRUE(outputRunner.checks.empty());
     EXPECT_TRUE(starter.starts.empty());
     const std::vector<std::string> told = events();
     EXPECT_NE(std::find(told.begin(), told.end(), " - Restauração da Tarefa1 cancelada: nada foi alterado"),

@@ -58,7 +58,7 @@ TEST_F(RunHoldTest, WhileARunWithNoWindowCopiesTheWindowStartsNothingAndSaysWhy)
 
     EXPECT_FALSE(form->run().isRunning());
     EXPECT_TRUE(starter.starts.empty());
-    EXPECT_TRUE(checker.checks.empty());
+    EXPECT_TRUE(outputRunner.checks.empty());
     EXPECT_EQ(prompter.messages, (Lines{kRunWithoutWindow, kRunWithoutWindow}));
     EXPECT_EQ(settingsFile.replaceCount, 0);
 
@@ -78,7 +78,7 @@ TEST_F(RunHoldTest, ARestoreHoldsTheRunsLockUntilItEnds) {
     EXPECT_FALSE(held);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps.front(), "held with 0 jobs started");
-    EXPECT_FALSE(checker.checks.empty());
+    EXPECT_FALSE(outputRunner.checks.empty());
 }
 
 } // namespace

@@ -227,12 +227,12 @@ void SyncRun::startNextRow() {
     m_job = job;
     setPhase(Phase::Looking);
     const unsigned token = ++m_token;
-    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildLookParameters(m_jobOptions, job.source, job.destination),
-                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
-                            if (!self.expired())
-                                onLooked(token, run);
-                        });
+    m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                             BuildLookParameters(m_jobOptions, job.source, job.destination),
+                             [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                                 if (!self.expired())
+                                     onLooked(token, run);
+                             });
 }
 
 // A look that could not be made leaves the job as it was before looks: rsync's own run tells the rest.
@@ -287,11 +287,11 @@ void SyncRun::startTerminal() {
         });
     }
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.terminalPath(), command,
-                            [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
-                                if (!self.expired())
-                                    onTerminalEnded(token, outcome);
-                            });
+    m_seams.processStarter.start(m_model.terminalPath(), command,
+                                 [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
+                                     if (!self.expired())
+                                         onTerminalEnded(token, outcome);
+                                 });
 }
 
 // A destination on another drive than the one its job was tied to (an unplugged drive's empty mount point,
@@ -501,7 +501,7 @@ void SyncRun::readJobLog() {
 void SyncRun::askWhetherRsync() {
     setPhase(Phase::Checking);
     const unsigned token = ++m_token;
-    askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+    askVersion(m_seams.outputRunner, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
                [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
                    if (!self.expired())
                        onVersionTold(token, run);
@@ -528,12 +528,12 @@ void SyncRun::checkByDryRun(AfterJob why) {
     const Job& job = m_job;
     setPhase(Phase::Checking);
     const unsigned check = ++m_token;
-    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildCheckParameters(m_jobOptions, job.source, job.destination),
-                        [this, self = std::weak_ptr(m_self), check](const CapturedRun& run) {
-                            if (!self.expired())
-                                onChecked(check, run);
-                        });
+    m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                             BuildCheckParameters(m_jobOptions, job.source, job.destination),
+                             [this, self = std::weak_ptr(m_self), check](const CapturedRun& run) {
+                                 if (!self.expired())
+                                     onChecked(check, run);
+                             });
 }
 
 void SyncRun::onChecked(unsigned token, const CapturedRun& run) {

@@ -8,6 +8,7 @@
 #include "model/PathForm.h"
 #include "run/seams/ProcessStarter.h"
 #include "run/seams/RsyncLogFiles.h"
+#include "run/seams/RunSeams.h"
 #include "run/seams/Ticker.h"
 #include "run/words/FilesystemWords.h"
 
@@ -37,33 +38,6 @@ struct CapturedRun;
 struct JobEnd {
     int row = 0;
     ProcessOutcome outcome;
-};
-
-// Everything a run reaches outside the model; start-up gives the real ones, tests give fakes.
-struct RunSeams {
-    ProcessStarter& terminals;
-    OutputRunner& checker;
-    FolderProbe& folders;
-    Clock& clock;
-    RegionalSettings regional;
-    Prompter& prompter;
-    ShutdownRequest& shutdown;
-    RunHistory& history;
-    // The form the job paths are in: native, or Cygwin's under Windows.
-    PathStyle pathStyle = PathStyle::Native;
-    // Ties each destination to its drive and tells its filesystem; none: every drive is taken as it is.
-    DestinationDrives* drives = nullptr;
-    // Where each job's rsync keeps its own log.
-    RsyncLogFiles& rsyncLogs = temporaryRsyncLogs();
-    // Paces the status line's progress while a job runs; none shows no progress.
-    Ticker* ticker = nullptr;
-    // Keeps when each job last checked out; none keeps nothing.
-    JobRecords* records = nullptr;
-    // Keeps the computer awake while a run goes on; none leaves it to the system.
-    AwakeRequest* awake = nullptr;
-    // Asks a destination's drive what names it holds where its filesystem's type says too little; none
-    // goes by the type alone.
-    NameProbe* nameProbe = nullptr;
 };
 
 // What a run adds after a job's exclusions (`job` as rsync is given it): the words for its destination's

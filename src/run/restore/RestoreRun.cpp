@@ -83,12 +83,12 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         return;
     }
     const unsigned token = ++m_token;
-    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildRestoreLookParameters(m_family, m_paths),
-                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
-                            if (!self.expired())
-                                onLooked(token, run);
-                        });
+    m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                             BuildRestoreLookParameters(m_family, m_paths),
+                             [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                                 if (!self.expired())
+                                     onLooked(token, run);
+                             });
 }
 
 // What the source holds newer or of another kind than the copy is left out; where that cannot be told,
@@ -108,12 +108,12 @@ void RestoreRun::onLooked(unsigned token, const CapturedRun& run) {
 
 void RestoreRun::preview() {
     const unsigned token = ++m_token;
-    m_seams.checker.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                        BuildRestorePreviewParameters(m_family, m_look.leftOut, m_paths),
-                        [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
-                            if (!self.expired())
-                                onPreviewed(token, run);
-                        });
+    m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+                             BuildRestorePreviewParameters(m_family, m_look.leftOut, m_paths),
+                             [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
+                                 if (!self.expired())
+                                     onPreviewed(token, run);
+                             });
 }
 
 // Where the destination keeps runs in its lixeira, the user picks the mirror or one of them, newest
@@ -154,7 +154,7 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
     const RestorePreview preview = restorePreviewOf(run, static_cast<int>(m_look.kept.size()));
     // Nothing to bring back is only believed of rsync.
     if (preview.ran && preview.restored == 0) {
-        askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+        askVersion(m_seams.outputRunner, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
                    [this, self = std::weak_ptr(m_self), token, preview](const CapturedRun& version) {
                        if (self.expired() || !m_running || token != m_token)
                            return;
@@ -197,11 +197,11 @@ void RestoreRun::startTerminal() {
     if (!m_logFile.empty())
         command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
     const unsigned token = ++m_token;
-    m_seams.terminals.start(m_model.terminalPath(), command,
-                            [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
-                                if (!self.expired())
-                                    onTerminalEnded(token, outcome);
-                            });
+    m_seams.processStarter.start(m_model.terminalPath(), command,
+                                 [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
+                                     if (!self.expired())
+                                         onTerminalEnded(token, outcome);
+                                 });
 }
 
 void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
@@ -221,7 +221,7 @@ void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) 
     }
     if (reader.empty()) {
         m_log.log(name() + " finalizada");
-        askVersion(m_seams.checker, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
+        askVersion(m_seams.outputRunner, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
                    [this, self = std::weak_ptr(m_self), token](const CapturedRun& version) {
                        if (self.expired() || !m_running || token != m_token)
                            return;

@@ -1,7 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/RunCommandLine.h"
 #include "platform/SystemServices.h"
-#include "platform/posix/QtTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/qt/DisplayGuard.h"
 #include "ui/qt/GuardedApplication.h"
@@ -33,7 +32,7 @@ int main(int argc, char* argv[]) {
 
     QtPrompter prompter;
     application.setPrompter(&prompter);
-    SystemServices system;
+    SystemServices system(SystemServices::Front::Window);
     // A second program on the same settings file would overwrite the first one's changes with its own.
     if (!system.claimSettingsFile()) {
         prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
@@ -42,10 +41,7 @@ int main(int argc, char* argv[]) {
     QtDialogPickers pickers;
 
     // Creating the window loads the settings, so a message about them shows before the window.
-    QtTicker ticker;
-    FormSeams seams = systemFormSeams(system, prompter);
-    seams.ticker = &ticker;
-    TForm1 form(seams, pickers);
+    TForm1 form(systemFormSeams(system, prompter), pickers);
     system.setMainWindow(form.winId());
     system.onEndRequest([&form] { form.endUnattended(); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form,

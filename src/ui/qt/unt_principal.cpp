@@ -17,7 +17,7 @@ TForm1::TForm1(const FormSeams& seams, QtPickers& pickers, QWidget* parent)
     m_controls.build(*this, m_handlers.canSchedule());
     fixClientArea();
     m_view = std::make_unique<QtModelView>(*this, m_controls, m_handlers);
-    m_dispatcher = std::make_unique<QtDispatcher>(*this, m_controls, m_handlers, seams.prompter, pickers);
+    m_dispatcher = std::make_unique<QtDispatcher>(*this, m_controls, m_handlers, seams.run.prompter, pickers);
     m_handlers.run().setRunningListener([this](bool running) { m_view->showRunning(running); });
     m_handlers.setActiveQuery([this] { return isActiveWindow(); });
     m_view->showAll();

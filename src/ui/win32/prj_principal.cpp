@@ -1,7 +1,6 @@
 #include "cli/CommandLine.h"
 #include "cli/RunCommandLine.h"
 #include "platform/SystemServices.h"
-#include "platform/win32/WinTicker.h"
 #include "settings/SettingsFile.h"
 #include "ui/start/SystemFormSeams.h"
 #include "ui/win32/Win32DialogPickers.h"
@@ -34,7 +33,7 @@ int runProgram(int showCommand) {
     // Every box is captioned with the program's title.
     Win32Prompter prompter;
     try {
-        SystemServices system;
+        SystemServices system(SystemServices::Front::Window);
         // A second program on the same settings file would overwrite the first one's changes with its own.
         if (!system.claimSettingsFile()) {
             prompter.showMessage(alreadyOpenText(system.settingsFile().path(), system.settingsHoldName()));
@@ -43,10 +42,7 @@ int runProgram(int showCommand) {
         Win32DialogPickers pickers;
 
         // Creating the window loads the settings, so a message about them shows before the window.
-        WinTicker ticker;
-        FormSeams seams = systemFormSeams(system, prompter);
-        seams.ticker = &ticker;
-        TForm1 form(seams, pickers);
+        TForm1 form(systemFormSeams(system, prompter), pickers);
         prompter.setOwner(form.handle());
         system.setMainWindow(reinterpret_cast<std::uintptr_t>(form.handle()));
         ShowWindow(form.handle(), showCommand);

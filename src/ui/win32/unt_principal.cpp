@@ -35,10 +35,10 @@ void registerWindowClass(HINSTANCE instance, WNDPROC windowProc) {
 } // namespace
 
 TForm1::TForm1(const FormSeams& seams, Win32Pickers& pickers)
-    : m_prompter(seams.prompter)
+    : m_prompter(seams.run.prompter)
     , m_handlers(seams)
     , m_view(m_controls, m_handlers)
-    , m_dispatcher(m_controls, m_handlers, seams.prompter, pickers) {
+    , m_dispatcher(m_controls, m_handlers, seams.run.prompter, pickers) {
     createWindow();
     m_controls.build(m_window, m_handlers.canSchedule());
     m_view.showAll();

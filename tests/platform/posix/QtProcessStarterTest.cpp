@@ -5,6 +5,7 @@
 #include "run/words/JobCommandLine.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -199,22 +200,9 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     model.appendJob("/srv/C:\\it's", "/backup/");
     model.blankJob(2);
     QtProcessStarter starter;
-    test::FixedClock clock;
-    test::RecordingPrompter prompter;
-    test::CountingShutdown shutdown;
-    test::FakeChecker checker;
-    test::FilledFolders folders;
-    test::MemoryHistory history;
-    test::MemoryRsyncLogs logs;
-    SyncRun run(model, RunSeams{.terminals = starter,
-                                .checker = checker,
-                                .folders = folders,
-                                .clock = clock,
-                                .regional = {},
-                                .prompter = prompter,
-                                .shutdown = shutdown,
-                                .history = history,
-                                .rsyncLogs = logs});
+    test::RunFakes fakes;
+    fakes.pathStyle = PathStyle::Native;
+    SyncRun run(model, fakes.seamsWith(starter, fakes.prompter, fakes.shutdown));
 
     for (const bool startable : {true, false}) {
         SCOPED_TRACE(startable ? "terminal present" : "no terminal at that path");
@@ -266,7 +254,7 @@ TEST_F(StandInTest, ARunWithRealProcesses) {
     EXPECT_EQ(run.jobEnds()[1].outcome.exitCode, 5);
     EXPECT_FALSE(run.jobEnds()[2].outcome.started);
     EXPECT_FALSE(run.jobEnds()[3].outcome.started);
-    EXPECT_EQ(shutdown.requests, 2);
+    EXPECT_EQ(fakes.shutdown.requests, 2);
 
     const auto starts = recordedStarts();
     ASSERT_EQ(starts.size(), 2u);

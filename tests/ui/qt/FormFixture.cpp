@@ -66,7 +66,9 @@ void EventLoopStarter::endHeldJobs() {
 }
 
 FormTest::FormTest()
-    : settingsFile(folder.filePath(QStringLiteral("quelvano.ini")).toStdString()) {}
+    : settingsFile(folder.filePath(QStringLiteral("quelvano.ini")).toStdString()) {
+    clock.moment = LocalDateTime{2024, 1, 5, 14, 3, 9};
+}
 
 FormTest::~FormTest() = default;
 
@@ -81,28 +83,21 @@ std::string FormTest::savedSettings() const {
     return bytes.str();
 }
 
-void FormTest::startForm(PathStyle pathStyle) {
-    startForm(settingsFile, pathStyle);
+void FormTest::startForm(PathStyle style) {
+    startForm(settingsFile, style);
 }
 
-void FormTest::startForm(SettingsFile& file, PathStyle pathStyle) {
-    form = std::make_unique<TForm1>(FormSeams{.prompter = prompter,
+void FormTest::startForm(SettingsFile& file, PathStyle style) {
+    pathStyle = style;
+    RunSeams run = seams();
+    run.drives = &drives;
+    run.records = records;
+    run.nameProbe = nameProbe;
+    form = std::make_unique<TForm1>(FormSeams{.run = run,
                                               .settingsFile = file,
-                                              .processStarter = starter,
-                                              .checker = checker,
-                                              .folders = folders,
-                                              .clock = clock,
-                                              .regional = RegionalSettings{},
-                                              .shutdown = shutdown,
-                                              .history = history,
-                                              .pathStyle = pathStyle,
                                               .findTools = findTools,
                                               .settingsMovedTo = settingsMovedTo,
-                                              .drives = &drives,
-                                              .rsyncLogs = rsyncLogs,
-                                              .records = records,
                                               .notifier = notifier,
-                                              .nameProbe = nameProbe,
                                               .scheduler = scheduler},
                                     pickers);
     form->show();

@@ -4,6 +4,7 @@
 #include "run/seams/ProcessStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 #include "ui/qt/QtPickers.h"
 #include "ui/qt/unt_principal.h"
 
@@ -67,7 +68,7 @@ private:
 };
 
 // Builds the real window over a settings file in a temporary folder and the fakes above.
-class FormTest : public ::testing::Test {
+class FormTest : public ::testing::Test, protected RunFakesWith<EventLoopStarter, WindowWatchingPrompter> {
 public:
     FormTest();
     ~FormTest() override;
@@ -76,8 +77,8 @@ protected:
     void writeSettings(const std::string& text);
     std::string savedSettings() const;
 
-    void startForm(PathStyle pathStyle = kPickerPathStyle);
-    void startForm(SettingsFile& file, PathStyle pathStyle = kPickerPathStyle);
+    void startForm(PathStyle style = kPickerPathStyle);
+    void startForm(SettingsFile& file, PathStyle style = kPickerPathStyle);
 
     template <typename T = QWidget> T* find(const char* name) const {
         T* found = form->findChild<T*>(QString::fromUtf8(name));
@@ -95,17 +96,9 @@ protected:
     QStringList patternEntries() const;
 
     QTemporaryDir folder;
-    WindowWatchingPrompter prompter;
     FakePickers pickers;
     DiskSettingsFile settingsFile;
-    EventLoopStarter starter;
-    FakeChecker checker;
-    FilledFolders folders;
-    MemoryHistory history;
-    MemoryRsyncLogs rsyncLogs;
     test::FakeDrives drives;
-    FixedClock clock{LocalDateTime{2024, 1, 5, 14, 3, 9}};
-    CountingShutdown shutdown;
     // What a first start finds on the system; nothing looks unless a test sets it.
     std::function<FoundTools()> findTools;
     // Where the settings now live, as start-up gives it when they were carried over.

@@ -566,18 +566,12 @@ public:
 };
 
 TEST(MainWindowErrorTest, AnUnexpectedErrorEndsOnlyItsHandlerAndShowsTheErrorBox) {
-    RecordingPrompter prompter;
+    RunFakesWith<EventLoopStarter> fakes;
+    fakes.pathStyle = PathStyle::Native;
     FailingPickers pickers;
     MemorySettingsFile file;
-    EventLoopStarter starter;
-    FixedClock clock;
-    CountingShutdown shutdown;
-    FakeChecker checker;
-    FilledFolders folders;
-    MemoryHistory history;
-    TForm1 form(FormSeams{prompter, file, starter, checker, folders, clock, RegionalSettings{}, shutdown,
-                          history, PathStyle::Native},
-                pickers);
+    TForm1 form(FormSeams{.run = fakes.seams(), .settingsFile = file}, pickers);
+    RecordingPrompter& prompter = fakes.prompter;
 
     QTest::mouseDClick(form.findChild<QLineEdit*>("EditFonte"), Qt::LeftButton);
     EXPECT_EQ(prompter.errors, std::vector<std::string>{"O seletor falhou."});

@@ -150,8 +150,8 @@ TEST_F(RunThroughWindowTest, CopyingAndSimulatingCarryTheWordsOfTheDriveAndTheLi
         "--backup-dir=.quelvano-lixeira/2024-01-05_140309 --filter 'P /.quelvano-lixeira'  '/dados/c' "
         "'/copia/' ");
     trigger("Simular1");
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].arguments,
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].arguments,
               (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp",
                                         "--modify-window=1", "--no-perms", "--no-owner", "--no-group",
                                         "--backup", "--backup-dir=.quelvano-lixeira/2024-01-05_140309",
@@ -163,20 +163,20 @@ TEST_F(RunThroughWindowTest, SimulatingAJobShowsWhatARunWouldCopyAndDelete) {
     auto* grid = find<QTableView>("StringGrid1");
     grid->setCurrentIndex(grid->model()->index(2, 1));
     trigger("Simular1");
-    EXPECT_TRUE(checker.checks.empty()) << "a blank row has nothing to simulate";
+    EXPECT_TRUE(outputRunner.checks.empty()) << "a blank row has nothing to simulate";
 
-    checker.hold = true;
+    outputRunner.hold = true;
     grid->setCurrentIndex(grid->model()->index(3, 1));
     trigger("Simular1");
-    ASSERT_EQ(checker.checks.size(), 1u);
-    EXPECT_EQ(checker.checks[0].program, "/usr/bin/rsync");
-    EXPECT_EQ(checker.checks[0].arguments,
+    ASSERT_EQ(outputRunner.checks.size(), 1u);
+    EXPECT_EQ(outputRunner.checks[0].program, "/usr/bin/rsync");
+    EXPECT_EQ(outputRunner.checks[0].arguments,
               (std::vector<std::string>{"--delete-before", "-a", "-n", "-i", "--exclude", "*.tmp", "/dados/c",
                                         "/copia/"}));
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_TRUE(prompter.messages.empty()) << "the box waits for rsync's answer";
 
-    checker.answerLatest({true, 0, ">f+++++++++ novo.txt\n*deleting   velho.txt\n.d..t...... ./\n", ""});
+    outputRunner.answerLatest({true, 0, ">f+++++++++ novo.txt\n*deleting   velho.txt\n.d..t...... ./\n", ""});
     EXPECT_EQ(prompter.messages,
               std::vector<std::string>{"Simulação da Tarefa3: 1 item seria copiado e 1 item seria apagado\n"
                                        "apagar: velho.txt\ncopiar: novo.txt"});
@@ -325,18 +325,10 @@ protected:
     }
 
     void startWithRealProcesses() {
-        form = std::make_unique<TForm1>(FormSeams{.prompter = prompter,
-                                                  .settingsFile = settingsFile,
-                                                  .processStarter = processes,
-                                                  .checker = checker,
-                                                  .folders = folders,
-                                                  .clock = clock,
-                                                  .regional = RegionalSettings{},
-                                                  .shutdown = shutdown,
-                                                  .history = history,
-                                                  .pathStyle = PathStyle::Native,
-                                                  .rsyncLogs = rsyncLogs},
-                                        pickers);
+        pathStyle = PathStyle::Native;
+        form = std::make_unique<TForm1>(
+            FormSeams{.run = seamsWith(processes, prompter, shutdown), .settingsFile = settingsFile},
+            pickers);
         form->show();
     }
 

@@ -8,6 +8,7 @@
 #include "support/FakeSystem.h"
 #include "support/MemorySettingsFile.h"
 #include "support/RecordingPrompter.h"
+#include "support/RunFakes.h"
 #include "ui/ControlTable.h"
 #include "ui/win32/AnsiText.h"
 #include "ui/win32/ScheduleBox.h"
@@ -171,18 +172,10 @@ protected:
 
     void startForm(std::optional<std::string> settings = std::nullopt, Scheduler* scheduler = nullptr) {
         m_settings.bytes = std::move(settings);
-        m_form = std::make_unique<TForm1>(FormSeams{.prompter = m_prompter,
-                                                    .settingsFile = m_settings,
-                                                    .processStarter = m_terminals,
-                                                    .checker = m_checker,
-                                                    .folders = m_folders,
-                                                    .clock = m_clock,
-                                                    .regional = RegionalSettings{},
-                                                    .shutdown = m_shutdown,
-                                                    .history = m_history,
-                                                    .records = &m_records,
-                                                    .scheduler = scheduler},
-                                          m_pickers);
+        RunSeams run = m_fakes.seams();
+        run.records = &m_records;
+        m_form = std::make_unique<TForm1>(
+            FormSeams{.run = run, .settingsFile = m_settings, .scheduler = scheduler}, m_pickers);
         m_controls = controlsById(m_form->handle());
     }
 
@@ -194,15 +187,9 @@ protected:
         SendMessageW(m_form->handle(), WM_COMMAND, static_cast<WPARAM>(menuItemId(menuItem)), 0);
     }
 
-    test::RecordingPrompter m_prompter;
     FakePickers m_pickers;
     test::MemorySettingsFile m_settings;
-    NoTerminals m_terminals;
-    test::FakeChecker m_checker;
-    test::FilledFolders m_folders;
-    test::FixedClock m_clock;
-    test::CountingShutdown m_shutdown;
-    test::MemoryHistory m_history;
+    test::RunFakesWith<NoTerminals> m_fakes;
     MemoryRecords m_records;
     std::unique_ptr<TForm1> m_form;
     std::map<int, HWND> m_controls;
@@ -568,8 +555,9 @@ TEST_F(MainWindowTest, TheJobsMenuActsOnTheSelectedRow) {
     EXPECT_EQ(copied.find(L"/cygdrive/C/Dados"), std::wstring::npos) << copied;
 
     command("Simular1");
-    ASSERT_FALSE(m_prompter.messages.empty());
-    EXPECT_EQ(m_prompter.messages.back().rfind("Simulação da Tarefa2", 0), 0u) << m_prompter.messages.back();
+    ASSERT_FALSE(m_fakes.prompter.messages.empty());
+    EXPECT_EQ(m_fakes.prompter.messages.back().rfind("Simulação da Tarefa2", 0), 0u)
+        << m_fakes.prompter.messages.back();
 
     command("RemoverTrabalho1");
     EXPECT_FALSE(m_form->model().jobs().job(1).isBlank());
@@ -621,8 +609,8 @@ TEST_F(MainWindowTest, APickedFolderOutsideTheCodePageIsRefusedAndChangesNothing
     send("EditFonte", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     ASSERT_TRUE(pumpMessagesUntil([&] { return m_pickers.answers.size() == 1; }));
     EXPECT_EQ(m_pickers.instructions.back(), "Selecione diretorio fonte");
-    ASSERT_FALSE(m_prompter.messages.empty());
-    EXPECT_EQ(m_prompter.messages.back(), kPathOutsideCodePage);
+    ASSERT_FALSE(m_fakes.prompter.messages.empty());
+    EXPECT_EQ(m_fakes.prompter.messages.back(), kPathOutsideCodePage);
     EXPECT_EQ(textOf(found("EditFonte")), L"[fonte]");
     EXPECT_EQ(m_form->model().pendingSource(), "[fonte]");
 
@@ -656,8 +644,8 @@ TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField
     startForm();
     SetWindowTextW(found("EditExclude"), L"*.\u65e5\u672c");
     send("ButtonExclude", BM_CLICK);
-    ASSERT_FALSE(m_prompter.messages.empty());
-    EXPECT_EQ(m_prompter.messages.back(), kPatternOutsideCodePage);
+    ASSERT_FALSE(m_fakes.prompter.messages.empty());
+    EXPECT_EQ(m_fakes.prompter.messages.back(), kPatternOutsideCodePage);
     EXPECT_EQ(send("ListBoxExclude", LB_GETCOUNT), 0);
     EXPECT_EQ(textOf(found("EditExclude")), L"*.\u65e5\u672c");
 
@@ -672,11 +660,11 @@ TEST_F(MainWindowTest, ATypedPatternOutsideTheCodePageIsRefusedAndKeptInItsField
 TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveClosesOnlyWhenTheUserSaysSo) {
     startForm(kTwoJobs);
     m_settings.refuseWrites = true;
-    m_prompter.answerYes = false;
+    m_fakes.prompter.answerYes = false;
     command("Sair1");
     EXPECT_TRUE(IsWindow(m_form->handle()));
-    EXPECT_EQ(m_prompter.errors.size(), 1u);
-    EXPECT_EQ(m_prompter.questions, std::vector<std::string>{"Fechar sem salvar?"});
+    EXPECT_EQ(m_fakes.prompter.errors.size(), 1u);
+    EXPECT_EQ(m_fakes.prompter.questions, std::vector<std::string>{"Fechar sem salvar?"});
 
     m_settings.refuseWrites = false;
     command("Sair1");
@@ -686,7 +674,7 @@ TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveClosesOnlyWhenT
 
     startForm(kTwoJobs);
     m_settings.refuseWrites = true;
-    m_prompter.answerYes = true;
+    m_fakes.prompter.answerYes = true;
     command("Sair1");
     EXPECT_FALSE(IsWindow(m_form->handle()));
     EXPECT_EQ(m_settings.replaceCount, 1);
@@ -694,17 +682,17 @@ TEST_F(MainWindowTest, SairClosesThroughTheSavePathAndAFailedSaveClosesOnlyWhenT
 
 TEST_F(MainWindowTest, TheSessionsEndSavesTheSettingsWithNobodyAsked) {
     startForm(kTwoJobs);
-    const std::size_t messagesBefore = m_prompter.messages.size();
+    const std::size_t messagesBefore = m_fakes.prompter.messages.size();
     m_settings.refuseWrites = true;
     EXPECT_EQ(SendMessageW(m_form->handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
     SendMessageW(m_form->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-    EXPECT_TRUE(m_prompter.errors.empty());
-    EXPECT_EQ(m_prompter.messages.size(), messagesBefore);
+    EXPECT_TRUE(m_fakes.prompter.errors.empty());
+    EXPECT_EQ(m_fakes.prompter.messages.size(), messagesBefore);
 
     m_settings.refuseWrites = false;
     SendMessageW(m_form->handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_EQ(m_settings.replaceCount, 1);
-    EXPECT_TRUE(m_prompter.questions.empty());
+    EXPECT_TRUE(m_fakes.prompter.questions.empty());
 }
 
 } // namespace
