@@ -2,8 +2,8 @@
 
 #include "ItemizedLine.h"
 #include "JobCheck.h"
-#include "JobCommandLine.h"
 #include "RsyncIdentity.h"
+#include "RsyncWords.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FilesystemWords.h"
+#include "FilesystemFamily.h"
 #include "NameFit.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CygwinCommandLine.h"
 #include "JobCommand.h"
-#include "JobCommandLine.h"
 
 #include <functional>
 #include <string>

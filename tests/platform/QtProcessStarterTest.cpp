@@ -1,7 +1,7 @@
 #include "platform/posix/QtProcessStarter.h"
 
 #include "model/SyncModel.h"
-#include "run/JobCommandLine.h"
+#include "run/RsyncWords.h"
 #include "run/SyncRun.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"

@@ -1,5 +1,5 @@
-#include "run/JobCommandLine.h"
-
+#include "run/CygwinCommandLine.h"
+#include "run/RsyncWords.h"
 #include "windows/CygwinWords.h"
 
 #include <gtest/gtest.h>

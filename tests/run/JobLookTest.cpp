@@ -1,5 +1,7 @@
 #include "run/JobLook.h"
 
+#include "run/RsyncWords.h"
+
 #include <gtest/gtest.h>
 
 namespace quelvano {

@@ -1,6 +1,7 @@
 #include "run/Lixeira.h"
 
 #include "run/Restore.h"
+#include "run/RsyncWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "run/NameFit.h"
 
 #include "run/NameProbe.h"
+#include "run/RsyncWords.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

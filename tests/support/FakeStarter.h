@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/JobCommandLine.h"
+#include "run/CygwinCommandLine.h"
 #include "run/ProcessStarter.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "platform/win32/WinProcessStarter.h"
 
 #include "WindowsTestSupport.h"
-#include "run/JobCommandLine.h"
+#include "run/RsyncWords.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
