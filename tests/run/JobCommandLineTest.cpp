@@ -1,5 +1,6 @@
-#include "run/words/JobCommandLine.h"
 
+#include "run/words/CygwinCommandLine.h"
+#include "run/words/RsyncWords.h"
 #include "support/CygwinWords.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "run/engine/JobLook.h"
 
+#include "run/words/RsyncWords.h"
+
 #include <gtest/gtest.h>
 
 namespace quelvano {

@@ -1,6 +1,7 @@
 #include "run/restore/Lixeira.h"
 
 #include "run/restore/Restore.h"
+#include "run/words/RsyncWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "run/disk/NameFit.h"
 
 #include "run/disk/NameProbe.h"
+#include "run/words/RsyncWords.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,6 +1,5 @@
-#include "run/words/RemoteWords.h"
-
 #include "run/engine/SyncRun.h"
+#include "run/words/RsyncWords.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +40,9 @@ TEST(RemoteWords, EachKindOfJobGetsItsWords) {
 TEST(RemoteWords, ComeAfterTheWordsALocalJobHas) {
     const Job local{"", "/dados/", "/bk/", 0};
     const Job remote{"", "/dados/", "nas:/bk/", 2222};
-    const Words localWords = addedJobOptions(local, FilesystemFamily::Posix, {"a\nb"}, "2026-12-16_023000");
-    EXPECT_EQ(addedJobOptions(remote, FilesystemFamily::Posix, {"a\nb"}, "2026-12-16_023000"),
+    const JobAdditions added{FilesystemFamily::Posix, {"a\nb"}, "2026-12-16_023000"};
+    const Words localWords = jobOptions({"--exclude", "*.tmp"}, local, added);
+    EXPECT_EQ(jobOptions({"--exclude", "*.tmp"}, remote, added),
               joined(localWords, joined({"-e", kSsh + " -p 2222"}, kKeepPartial)));
     EXPECT_EQ(localWords.back(), "P /.quelvano-lixeira");
 }

@@ -4,7 +4,7 @@
 #include "run/engine/ItemizedLine.h"
 #include "run/restore/RestoreRun.h"
 #include "run/seams/DestinationDrives.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/RsyncWords.h"
 #include "support/FakeStarter.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/seams/ProcessStarter.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/CygwinCommandLine.h"
 
 #include <cstddef>
 #include <functional>

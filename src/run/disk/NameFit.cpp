@@ -63,20 +63,6 @@ bool inside(const std::string& path, const std::set<std::string>& folders) {
     return false;
 }
 
-// In an rsync pattern with a wildcard, a backslash makes the next character literal; so every name holding
-// one of them is written with each of them escaped.
-std::string literalPattern(const std::string& text) {
-    if (text.find_first_of("*?[") == std::string::npos)
-        return text;
-    std::string pattern;
-    for (const char c : text) {
-        if (std::string_view("*?[\\").find(c) != std::string_view::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern;
-}
-
 } // namespace
 
 NameRules nameRulesOf(FilesystemFamily family) {
@@ -155,19 +141,6 @@ std::string familyName(FilesystemFamily family) {
         break;
     }
     return "";
-}
-
-std::vector<std::string> excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source) {
-    // Without a trailing "/" the source folder itself is the first name below the transfer's root.
-    std::string root = "/";
-    if (!source.ends_with('/'))
-        root += nameOf(source) + "/";
-    std::vector<std::string> options;
-    for (const std::string& path : paths) {
-        options.emplace_back("--exclude");
-        options.push_back(literalPattern(root + path));
-    }
-    return options;
 }
 
 } // namespace quelvano

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/words/FilesystemWords.h"
+#include "FilesystemFamily.h"
 
 #include <string>
 #include <string_view>
@@ -54,9 +54,5 @@ std::vector<std::string> namesThatDoNotFit(FilesystemFamily family, const std::v
 
 // "FAT", "exFAT" or "NTFS", as the log names them.
 std::string familyName(FilesystemFamily family);
-
-// rsync's words that leave each of `paths` (below `source`, in rsync's form) out of the job, each matching
-// that one entry only.
-std::vector<std::string> excludeOptionsFor(const std::vector<std::string>& paths, const std::string& source);
 
 } // namespace quelvano

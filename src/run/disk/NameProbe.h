@@ -1,7 +1,7 @@
 #pragma once
 
+#include "FilesystemFamily.h"
 #include "NameFit.h"
-#include "run/words/FilesystemWords.h"
 
 #include <optional>
 #include <string>

@@ -31,15 +31,6 @@ std::string targetItemName(const std::string& source) {
 
 } // namespace
 
-std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
-                                             const std::string& source, const std::string& destination) {
-    std::vector<std::string> words{"--delete-before", "-a", "-n", "-ii"};
-    words.insert(words.end(), excludeOptions.begin(), excludeOptions.end());
-    words.push_back(source);
-    words.push_back(destination);
-    return words;
-}
-
 JobLook lookOf(const CapturedRun& run, const std::string& source) {
     JobLook look;
     if (!run.started)

@@ -21,10 +21,6 @@ struct JobLook {
     int held = 0;      // items inside the job's target folder: those it keeps and those it would delete
 };
 
-// rsync's words for the look: the job's options, exclusions, source and destination, as a dry run.
-std::vector<std::string> BuildLookParameters(const std::vector<std::string>& excludeOptions,
-                                             const std::string& source, const std::string& destination);
-
 // `source` as rsync was given it: the folder rsync writes into ("./" for a source ending in "/", else the
 // source's own name) is listed as an item too, but is the target itself, not something it holds.
 JobLook lookOf(const CapturedRun& run, const std::string& source);

@@ -3,7 +3,7 @@
 #include "ItemizedLine.h"
 #include "JobCheck.h"
 #include "RsyncIdentity.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/RsyncWords.h"
 
 #include <utility>
 

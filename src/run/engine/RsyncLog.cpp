@@ -110,10 +110,6 @@ void RsyncLogReader::readLine(std::string_view line) {
     }
 }
 
-std::vector<std::string> rsyncLogWords(const std::string& path) {
-    return {"--log-file=" + path, "-M--log-file=" + path, "-M--log-file-format=%i %l %n%L"};
-}
-
 // rsync writes a byte it would not print as "\#" and three octal digits, and a backslash that would
 // read as such an escape as one itself, so every escape reads back to one byte.
 std::string unescapedName(std::string_view logged) {

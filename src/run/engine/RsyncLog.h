@@ -51,10 +51,6 @@ private:
     bool m_oneSideOnly = false;
 };
 
-// The words that make a job's rsync keep that log at `path` (in rsync's form): the sending side's
-// --log-file, and the same handed to the receiving side (-M), whose lines also carry each file's size.
-std::vector<std::string> rsyncLogWords(const std::string& path);
-
 // A name as rsync's log writes it, with each byte it escapes ("\#012" for a line break) given back.
 std::string unescapedName(std::string_view logged);
 

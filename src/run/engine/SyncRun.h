@@ -1,8 +1,12 @@
 #pragma once
 
+#include "AwaitedReport.h"
+#include "JobPreparation.h"
 #include "ReentrantLoop.h"
+#include "RsyncInTerminal.h"
 #include "RsyncLog.h"
 #include "RunLog.h"
+#include "ShutdownAfterRun.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
@@ -10,7 +14,6 @@
 #include "run/seams/RsyncLogFiles.h"
 #include "run/seams/RunSeams.h"
 #include "run/seams/Ticker.h"
-#include "run/words/FilesystemWords.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,24 +42,6 @@ struct JobEnd {
     int row = 0;
     ProcessOutcome outcome;
 };
-
-// What a run adds after a job's exclusions (`job` as rsync is given it): the words for its destination's
-// filesystem, the names that drive cannot hold left out, the program's own marker and lixeira left out of a
-// source ending in "/", and the lixeira's words when it keeps what runs replace, in the run's folder
-// `lixeiraRun`.
-std::vector<std::string> addedJobOptions(const Job& job, FilesystemFamily family,
-                                         const std::vector<std::string>& misfits,
-                                         const std::optional<std::string>& lixeiraRun);
-
-// The exclusions and added words a run started now would give `stored` (a job as its row holds it, in
-// rsync's form), found without asking or logging anything.
-std::vector<std::string> jobOptionsNow(const SyncModel& model, const Job& stored, PathStyle style,
-                                       FolderProbe& folders, DestinationDrives* drives,
-                                       const LocalDateTime& today);
-
-// The command a run started now would give job row `row`.
-JobCommand jobCommand(const SyncModel& model, int row, PathStyle style, FolderProbe& folders,
-                      DestinationDrives* drives, const LocalDateTime& today);
 
 // Runs every job row in turn: first a dry run of rsync looks at what the job would do, and a job that
 // would delete most of its destination runs only when the user says so; then the job runs in its own
@@ -112,48 +97,39 @@ private:
     void problem(const std::string& text);
     void proceed();
     void startNextRow();
-    std::optional<FilesystemFamily> useDestinationDrive(int row);
-    void tieDestinationDrive();
-    FilesystemFamily leaveOutWhatDoesNotFit(int row, const Job& job, FilesystemFamily family);
-    std::optional<std::string> tidyLixeira(int row, const Job& job);
-    void onLooked(unsigned token, const CapturedRun& run);
+    void onLooked(const CapturedRun& run);
     void startTerminal();
-    void readJobLog();
     void showProgress();
     // Why a dry run checks a job after its end: rsync left no log, or it ended with an error and what is
     // still pending tells how much it did not copy.
     enum class AfterJob { NoLog, Failed };
     void askWhetherRsync();
-    void onVersionTold(unsigned token, const CapturedRun& run);
+    void onVersionTold(const CapturedRun& run);
     void checkByDryRun(AfterJob why);
     void jobCheckedOut();
-    std::string withLeftOutNames(std::string line, bool checkedOut) const;
-    void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
+    void onTerminalEnded(const ProcessOutcome& outcome);
     void rsyncEndedWell(const RsyncOutcome& rsync);
-    std::string withLixeiraCount(std::string line, const RsyncOutcome& rsync) const;
-    void onChecked(unsigned token, const CapturedRun& run);
+    void onChecked(const CapturedRun& run);
     void nextJob();
     void finishRun();
-    void shutDown();
     void setPhase(Phase phase);
 
     SyncModel& m_model;
     RunSeams m_seams;
     RunLog m_log;
     std::function<void(bool)> m_runningListener;
-    std::function<bool()> m_saveSettings;
     std::function<void()> m_endListener;
     std::vector<JobEnd> m_jobEnds;
 
     Phase m_phase = Phase::Idle;
     ReentrantLoop m_rows;
     bool m_cutShort = false;
-    unsigned m_token = 0; // tells a late report from the awaited one
+    AwaitedReport m_reports;
+    JobPreparation m_preparation;
+    RsyncInTerminal m_terminal;
+    ShutdownAfterRun m_shutdown;
     int m_currentRow = 0;
-    Job m_job;            // the current job as rsync is given it, as read when its turn came
-    std::string m_jobLog; // the current job's rsync log, native path
-    std::uint64_t m_jobLogRead = 0;
-    RsyncLogReader m_jobLogReader;
+    Job m_job; // the current job as rsync is given it, as read when its turn came
     AfterJob m_afterJob = AfterJob::NoLog;
     // The line a failed job is told with should its dry run never report (the run was cut short).
     std::optional<std::string> m_untoldProblem;
@@ -169,14 +145,8 @@ private:
     int m_jobCount = 0;
     std::string m_statusBefore;
     std::vector<std::string> m_excludeOptions;
-    std::vector<std::string> m_jobOptions; // the current job's exclusions and its filesystem's words
-    std::string m_driveFilesystem;         // the type of the current job's destination filesystem, as told
-    bool m_driveIsNew = false;      // the destination is to be tied to its drive before rsync writes into it
-    bool m_keepingReplaced = false; // the current job keeps what it deletes or replaces in the lixeira
-    std::vector<std::string> m_misfits; // the current job's names its drive cannot hold
+    std::vector<std::string> m_jobOptions; // the current job's exclusions and what its run adds to them
     std::string m_verbosity;
-    // A starter may outlive the run; its late reports then find this gone.
-    std::shared_ptr<const SyncRun*> m_self = std::make_shared<const SyncRun*>(this);
 };
 
 } // namespace quelvano

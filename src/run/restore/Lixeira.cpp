@@ -160,12 +160,6 @@ std::optional<std::string> lixeiraRunFor(const std::vector<std::string>& names, 
     return std::nullopt;
 }
 
-std::vector<std::string> lixeiraOptions(const std::string& runName) {
-    const std::string lixeira = kLixeiraFolderName;
-    // The rule names no folder (no "/" after it), so that it holds a link or file of that name as well.
-    return {"--backup", "--backup-dir=" + lixeira + "/" + runName, "--filter", "P /" + lixeira};
-}
-
 std::vector<std::string> expiredLixeiraDays(const std::vector<std::string>& names, const LocalDateTime& today,
                                             int keepDays) {
     const std::chrono::sys_days oldestKept = daysOf(today) - std::chrono::days(keepDays);

@@ -58,11 +58,6 @@ bool isLixeiraFrom(std::string_view from);
 // day; nothing when the lixeira holds none.
 std::optional<std::string> lixeiraRunFor(const std::vector<std::string>& names, std::string_view from);
 
-// rsync's words that keep what the job deletes or replaces in the run's folder `runName`. The folder is
-// given relative to the destination, which rsync reads it against, so it needs no path form of its own;
-// and the lixeira is protected from the mirror's deletions.
-std::vector<std::string> lixeiraOptions(const std::string& runName);
-
 // The names among `names` of the runs (and earlier versions' days) older than `keepDays` days before
 // today.
 std::vector<std::string> expiredLixeiraDays(const std::vector<std::string>& names, const LocalDateTime& today,

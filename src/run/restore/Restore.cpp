@@ -24,28 +24,6 @@ std::string lastName(std::string path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Every restore's words but the paths. Never copied back: what ties the destination to its drive, and the
-// lixeira; without --delete nothing in the source is deleted. The items the look found are left out, and -u
-// keeps a source file that became newer since. An existing item keeps its mode (--no-perms: a new one gets
-// the copy's less the umask) and a folder its time (-O): the copy's top folder, or a drive's that keeps no
-// modes, would otherwise change the source's where nothing is restored.
-std::vector<std::string> restoreOptions(FilesystemFamily family, const std::vector<std::string>& leftOut,
-                                        const RestorePaths& paths) {
-    std::vector<std::string> options{"-u", "-O"};
-    const std::vector<std::string> drive = filesystemOptions(family);
-    if (std::find(drive.begin(), drive.end(), "--no-perms") == drive.end())
-        options.emplace_back("--no-perms");
-    options.insert(options.end(), drive.begin(), drive.end());
-    for (const std::string& kept :
-         {std::string("/") + kDriveMarkerName, std::string("/") + kLixeiraFolderName + "/"}) {
-        options.emplace_back("--exclude");
-        options.push_back(kept);
-    }
-    for (std::string& word : excludeOptionsFor(leftOut, paths.into))
-        options.push_back(std::move(word));
-    return options;
-}
-
 std::string failureOf(const CapturedRun& run) {
     if (!run.started)
         return "rsync não pôde ser iniciado";
@@ -60,21 +38,6 @@ RestorePaths restorePaths(const Job& job, const std::optional<std::string>& lixe
         root += std::string(kLixeiraFolderName) + "/" + *lixeiraDay + "/";
     const bool contentsOnly = job.source.ends_with('/');
     return {contentsOnly ? root : root + lastName(job.source) + "/", withSlash(job.source)};
-}
-
-std::vector<std::string> BuildRestoreLookParameters(FilesystemFamily family, const RestorePaths& paths) {
-    std::vector<std::string> words{"-a", "-n", "--existing", "-u", "--force", "--out-format=%i %n"};
-    // The family's time window: on FAT, -u must not call a file newer for an odd second the drive dropped.
-    for (std::string& word : filesystemOptions(family))
-        words.push_back(std::move(word));
-    for (const std::string& kept :
-         {std::string("/") + kDriveMarkerName, std::string("/") + kLixeiraFolderName + "/"}) {
-        words.emplace_back("--exclude");
-        words.push_back(kept);
-    }
-    words.push_back(paths.into);
-    words.push_back(paths.from);
-    return words;
 }
 
 RestoreLook restoreLookOf(const CapturedRun& run) {
@@ -103,31 +66,6 @@ RestoreLook restoreLookOf(const CapturedRun& run) {
         look.leftOut.push_back(std::move(name));
     }
     return look;
-}
-
-JobCommand BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
-                                  FilesystemFamily family, const std::vector<std::string>& leftOut,
-                                  const RestorePaths& paths) {
-    JobCommand command;
-    command.title = "Restauração - Aguarde (Tarefa" + std::to_string(row) + ")";
-    command.program = rsyncPath;
-    command.options = {"-a" + verbosity};
-    for (std::string& option : restoreOptions(family, leftOut, paths))
-        command.options.push_back(std::move(option));
-    command.source = paths.from;
-    command.destination = paths.into;
-    return command;
-}
-
-std::vector<std::string> BuildRestorePreviewParameters(FilesystemFamily family,
-                                                       const std::vector<std::string>& leftOut,
-                                                       const RestorePaths& paths) {
-    std::vector<std::string> words{"-a", "-n", "-i"};
-    for (std::string& option : restoreOptions(family, leftOut, paths))
-        words.push_back(std::move(option));
-    words.push_back(paths.from);
-    words.push_back(paths.into);
-    return words;
 }
 
 RestorePreview restorePreviewOf(const CapturedRun& run, int kept) {

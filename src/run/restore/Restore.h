@@ -3,7 +3,6 @@
 #include "model/JobTable.h"
 #include "model/PathForm.h"
 #include "run/seams/OutputRunner.h"
-#include "run/words/FilesystemWords.h"
 #include "run/words/JobCommand.h"
 
 #include <optional>
@@ -24,7 +23,7 @@ struct RestorePaths {
 RestorePaths restorePaths(const Job& job, const std::optional<std::string>& lixeiraDay);
 
 // What the source holds that a restore must leave as it is, found by a dry run from the source to the copy
-// over the items both hold (BuildRestoreLookParameters).
+// over the items both hold (BuildRestoreLookParameters in RsyncWords.h).
 struct RestoreLook {
     bool ran = false;
     // Items of the source newer than their copy, of another kind (file, folder, link), or links that point
@@ -36,27 +35,7 @@ struct RestoreLook {
     std::string failure; // why it could not tell, when it could not
 };
 
-// The look: rsync run the other way, from the source to the copy, as a dry run that only considers items the
-// copy holds (--existing) and skips those the copy holds newer (-u). What it would still send is the source's
-// newer work or another kind of item there; --force lets it tell a file that stands where the copy has a
-// folder with items in it. Nothing is written by it, on either side.
-std::vector<std::string> BuildRestoreLookParameters(FilesystemFamily family, const RestorePaths& paths);
-
 RestoreLook restoreLookOf(const CapturedRun& run);
-
-// The terminal's command for a restore of job `row`: rsync copies back what the copy holds, never deletes
-// anything in the source, leaves the drive's marker and the lixeira where they are, and leaves out the
-// items `leftOut` (from the look) and any source file newer than its copy (-u). An existing item keeps its
-// mode and a folder its time: the copy's (or a drive's that keeps none) would undo the user's later change
-// where nothing is restored. `family` is the filesystem the copy lies on.
-JobCommand BuildRestoreParameters(int row, const std::string& rsyncPath, const std::string& verbosity,
-                                  FilesystemFamily family, const std::vector<std::string>& leftOut,
-                                  const RestorePaths& paths);
-
-// The same words as a dry run that itemizes, so that what it counts is what the restore does.
-std::vector<std::string> BuildRestorePreviewParameters(FilesystemFamily family,
-                                                       const std::vector<std::string>& leftOut,
-                                                       const RestorePaths& paths);
 
 // What a restore would do, from its dry run.
 struct RestorePreview {

@@ -11,8 +11,7 @@
 #include "run/seams/Clock.h"
 #include "run/seams/DestinationDrives.h"
 #include "run/seams/RunHistory.h"
-#include "run/words/CygwinCommandLine.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/RsyncWords.h"
 
 #include <algorithm>
 
@@ -21,7 +20,8 @@ namespace quelvano {
 RestoreRun::RestoreRun(SyncModel& model, RunSeams seams)
     : m_model(model)
     , m_seams(std::move(seams))
-    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional) {}
+    , m_log(m_model, m_seams.history, m_seams.clock, m_seams.regional)
+    , m_terminal(m_seams.processStarter, m_seams.rsyncLogs, m_seams.pathStyle) {}
 
 std::string RestoreRun::name() const {
     return " - Restauração da Tarefa" + std::to_string(m_row);
@@ -82,20 +82,14 @@ void RestoreRun::start(int row, std::optional<std::string> lixeiraDay, Mode mode
         preview();
         return;
     }
-    const unsigned token = ++m_token;
     m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
                              BuildRestoreLookParameters(m_family, m_paths),
-                             [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
-                                 if (!self.expired())
-                                     onLooked(token, run);
-                             });
+                             m_reports.await([this](const CapturedRun& run) { onLooked(run); }));
 }
 
 // What the source holds newer or of another kind than the copy is left out; where that cannot be told,
 // nothing is restored.
-void RestoreRun::onLooked(unsigned token, const CapturedRun& run) {
-    if (!m_running || token != m_token)
-        return;
+void RestoreRun::onLooked(const CapturedRun& run) {
     m_look = restoreLookOf(run);
     if (!m_look.ran) {
         m_log.log(name() + (m_mode == Mode::DryRun ? " (simulação)" : " não executada") +
@@ -107,13 +101,9 @@ void RestoreRun::onLooked(unsigned token, const CapturedRun& run) {
 }
 
 void RestoreRun::preview() {
-    const unsigned token = ++m_token;
     m_seams.outputRunner.run(systemPath(m_model.rsyncPath(), m_seams.pathStyle),
                              BuildRestorePreviewParameters(m_family, m_look.leftOut, m_paths),
-                             [this, self = std::weak_ptr(m_self), token](const CapturedRun& run) {
-                                 if (!self.expired())
-                                     onPreviewed(token, run);
-                             });
+                             m_reports.await([this](const CapturedRun& run) { onPreviewed(run); }));
 }
 
 // Where the destination keeps runs in its lixeira, the user picks the mirror or one of them, newest
@@ -148,16 +138,12 @@ bool RestoreRun::chooseSource(const Job& job, std::optional<std::string>& lixeir
     return false;
 }
 
-void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
-    if (!m_running || token != m_token)
-        return;
+void RestoreRun::onPreviewed(const CapturedRun& run) {
     const RestorePreview preview = restorePreviewOf(run, static_cast<int>(m_look.kept.size()));
     // Nothing to bring back is only believed of rsync.
     if (preview.ran && preview.restored == 0) {
         askVersion(m_seams.outputRunner, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                   [this, self = std::weak_ptr(m_self), token, preview](const CapturedRun& version) {
-                       if (self.expired() || !m_running || token != m_token)
-                           return;
+                   m_reports.await([this, preview](const CapturedRun& version) {
                        if (provedNotRsync(version)) {
                            m_log.log(name() + " (simulação): não foi possível simular: " +
                                      notRsyncReason(m_model.rsyncPath()));
@@ -165,7 +151,7 @@ void RestoreRun::onPreviewed(unsigned token, const CapturedRun& run) {
                            return;
                        }
                        actOnPreview(preview);
-                   });
+                   }));
         return;
     }
     actOnPreview(preview);
@@ -191,46 +177,30 @@ void RestoreRun::actOnPreview(const RestorePreview& preview) {
 
 void RestoreRun::startTerminal() {
     m_log.log(name() + " iniciada");
-    m_logFile = m_seams.rsyncLogs.create();
-    JobCommand command = BuildRestoreParameters(m_row, m_model.rsyncPath(), verbosityLetter(m_model.silent()),
-                                                m_family, m_look.leftOut, m_paths);
-    if (!m_logFile.empty())
-        command.trailing = rsyncLogWords(rsyncPathForm(m_logFile, PathVariant::Program, m_seams.pathStyle));
-    const unsigned token = ++m_token;
-    m_seams.processStarter.start(m_model.terminalPath(), command,
-                                 [this, self = std::weak_ptr(m_self), token](const ProcessOutcome& outcome) {
-                                     if (!self.expired())
-                                         onTerminalEnded(token, outcome);
-                                 });
+    m_terminal.start(m_model.terminalPath(),
+                     m_terminal.withNewLog(BuildRestoreParameters(m_row, m_model.rsyncPath(),
+                                                                  verbosityLetter(m_model.silent()), m_family,
+                                                                  m_look.leftOut, m_paths)),
+                     m_reports.await([this](const ProcessOutcome& outcome) { onTerminalEnded(outcome); }));
 }
 
-void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) {
-    if (!m_running || token != m_token)
-        return;
+void RestoreRun::onTerminalEnded(const ProcessOutcome& outcome) {
     if (!outcome.started) {
         m_log.log(name() + " não iniciada" + (outcome.failure.empty() ? "" : ": " + outcome.failure));
         end(1);
         return;
     }
-    RsyncLogReader reader;
-    if (!m_logFile.empty()) {
-        if (const auto text = m_seams.rsyncLogs.readFrom(m_logFile, 0))
-            reader.feed(*text);
-        reader.finish();
-        m_seams.rsyncLogs.remove(m_logFile);
-    }
+    const RsyncLogReader& reader = m_terminal.readToEnd();
     if (reader.empty()) {
         m_log.log(name() + " finalizada");
         askVersion(m_seams.outputRunner, systemPath(m_model.rsyncPath(), m_seams.pathStyle),
-                   [this, self = std::weak_ptr(m_self), token](const CapturedRun& version) {
-                       if (self.expired() || !m_running || token != m_token)
-                           return;
+                   m_reports.await([this](const CapturedRun& version) {
                        m_log.log(name() + (provedNotRsync(version)
                                                ? " com problema: " + notRsyncReason(m_model.rsyncPath())
                                                : ": o rsync não deixou registro; o resultado não pode ser "
                                                  "conferido"));
                        end(1);
-                   });
+                   }));
         return;
     }
     const RsyncOutcome& rsync = reader.outcome();
@@ -244,6 +214,7 @@ void RestoreRun::onTerminalEnded(unsigned token, const ProcessOutcome& outcome) 
 }
 
 void RestoreRun::end(int status) {
+    m_reports.abandon();
     m_log.record("");
     m_log.flush();
     m_running = false;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Restore.h"
+#include "run/disk/FilesystemFamily.h"
+#include "run/engine/AwaitedReport.h"
+#include "run/engine/RsyncInTerminal.h"
 #include "run/engine/RunLog.h"
 #include "run/engine/SyncRun.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,12 +34,12 @@ public:
 
 private:
     bool chooseSource(const Job& job, std::optional<std::string>& lixeiraDay);
-    void onLooked(unsigned token, const CapturedRun& run);
+    void onLooked(const CapturedRun& run);
     void preview();
-    void onPreviewed(unsigned token, const CapturedRun& run);
+    void onPreviewed(const CapturedRun& run);
     void actOnPreview(const RestorePreview& preview);
     void startTerminal();
-    void onTerminalEnded(unsigned token, const ProcessOutcome& outcome);
+    void onTerminalEnded(const ProcessOutcome& outcome);
     void end(int status);
     std::string name() const;
 
@@ -45,15 +47,14 @@ private:
     RunSeams m_seams;
     RunLog m_log;
     bool m_running = false;
-    unsigned m_token = 0;
+    AwaitedReport m_reports;
+    RsyncInTerminal m_terminal;
     int m_row = 0;
     Mode m_mode = Mode::Ask;
     RestorePaths m_paths;
     FilesystemFamily m_family = FilesystemFamily::Posix; // the filesystem the copy lies on
     RestoreLook m_look;
-    std::string m_logFile;
     std::function<void(int)> m_onEnd;
-    std::shared_ptr<const RestoreRun*> m_self = std::make_shared<const RestoreRun*>(this);
 };
 
 } // namespace quelvano

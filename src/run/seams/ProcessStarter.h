@@ -1,7 +1,7 @@
 #pragma once
 
+#include "run/words/CygwinCommandLine.h"
 #include "run/words/JobCommand.h"
-#include "run/words/JobCommandLine.h"
 
 #include <functional>
 #include <string>

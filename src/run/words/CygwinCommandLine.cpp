@@ -113,6 +113,16 @@ std::string unquoteWord(std::string_view word) {
     return out;
 }
 
+// rsync's options whose value is the next word.
+bool takesNextWord(const std::string& option) {
+    return option == "--exclude" || option == "--filter";
+}
+
+// A bare word with a blank or a quote would reach the program split or changed.
+std::string bareWhereItCan(const std::string& word) {
+    return canStandBare(word) ? word : quoteValue(word);
+}
+
 } // namespace
 
 std::string quoteValue(std::string_view value) {
@@ -141,6 +151,26 @@ std::string quotedWords(const std::vector<std::string>& words) {
 
 bool canStandBare(std::string_view value) {
     return !value.empty() && value.find_first_of(" \t\r\n'\"\\*?[]{}()~@") == std::string_view::npos;
+}
+
+std::string optionsText(const std::vector<std::string>& options) {
+    std::string text;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        text += " " + bareWhereItCan(options[i]);
+        if (takesNextWord(options[i]) && i + 1 < options.size())
+            text += " " + quoteValue(options[++i]) + " ";
+    }
+    return text;
+}
+
+std::string parameterText(const JobCommand& command) {
+    // A bare path with a blank would run the wrong program with shifted arguments.
+    std::string text = " -t " + quoteValue(command.title) + " -e " + bareWhereItCan(command.program) +
+                       optionsText(command.options) + " " + quoteValue(command.source) + " " +
+                       quoteValue(command.destination);
+    for (const std::string& word : command.trailing)
+        text += " " + quoteValue(word);
+    return text + " ";
 }
 
 std::vector<std::string> splitCommandLine(std::string_view text) {

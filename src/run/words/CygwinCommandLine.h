@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JobCommand.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,14 @@ std::string quotedWords(const std::vector<std::string>& words);
 
 // Whether a program path can stand unquoted without the runtime splitting, expanding or unescaping it.
 bool canStandBare(std::string_view value);
+
+// mintty's parameter text for a job's command, as Windows hands it on: " -t 'TITLE' -e RSYNC", each
+// option after a blank, the value of --exclude or --filter quoted with a blank on both sides, each
+// folder and trailing word quoted after a blank, and a closing blank. Each value reaches rsync unchanged.
+std::string parameterText(const JobCommand& command);
+
+// The options as that text writes them: " --exclude '*.tmp' " for each exclusion.
+std::string optionsText(const std::vector<std::string>& options);
 
 // The words a Cygwin program gets from a command-line text, by the runtime's rules, with nothing
 // expanded against files. The exact inverse of quoteValue: the tests' reference for what the program writes.

@@ -2,7 +2,7 @@
 
 #include "model/SyncModel.h"
 #include "run/engine/SyncRun.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/RsyncWords.h"
 #include "support/FakeSystem.h"
 #include "support/RecordingPrompter.h"
 #include "support/RunFakes.h"

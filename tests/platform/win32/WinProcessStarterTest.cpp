@@ -1,7 +1,7 @@
 #include "platform/win32/WinProcessStarter.h"
 
 #include "WindowsTestSupport.h"
-#include "run/words/JobCommandLine.h"
+#include "run/words/RsyncWords.h"
 
 #include <gtest/gtest.h>
 #include <iostream>

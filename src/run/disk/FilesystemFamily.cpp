@@ -1,8 +1,9 @@
-#include "FilesystemWords.h"
+#include "FilesystemFamily.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
 #include <utility>
 
 namespace quelvano {
@@ -48,26 +49,6 @@ bool filesystemIsAsked(std::string_view typeName) {
     if (family != FilesystemFamily::Posix)
         return false;
     return std::find(kKnownPosix.begin(), kKnownPosix.end(), name) == kKnownPosix.end();
-}
-
-std::vector<std::string> filesystemOptions(FilesystemFamily family) {
-    // These filesystems hold no owner, group or POSIX permissions: asking rsync to keep them fails or,
-    // through Cygwin, turns them into access lists other Windows accounts cannot open.
-    const std::vector<std::string> noOwnership{"--no-perms", "--no-owner", "--no-group"};
-    switch (family) {
-    case FilesystemFamily::Posix:
-        return {};
-    case FilesystemFamily::Fat: {
-        // FAT keeps times to two seconds: without the window a file with an odd second is sent every run.
-        std::vector<std::string> words{"--modify-window=1"};
-        words.insert(words.end(), noOwnership.begin(), noOwnership.end());
-        return words;
-    }
-    case FilesystemFamily::Exfat:
-    case FilesystemFamily::Ntfs:
-        return noOwnership;
-    }
-    return {};
 }
 
 } // namespace quelvano
