@@ -3,7 +3,7 @@
 #include "model/DateTimeText.h"
 #include "model/PathForm.h"
 #include "run/engine/JobPreview.h"
-#include "run/engine/ReentrantLoop.h"
+#include "run/engine/StepLoop.h"
 #include "run/engine/RunLog.h"
 #include "run/schedule/Schedule.h"
 #include "run/seams/OutputSink.h"
@@ -112,7 +112,7 @@ private:
     // The preview's progress: rows go one at a time, and one answered at once is picked up by the loop.
     bool m_previewing = false;
     bool m_waiting = false;
-    ReentrantLoop m_rows;
+    StepLoop m_rows;
     bool m_progressShown = false;
     int m_nextRow = 1;
     int m_previewsTried = 0;

@@ -31,7 +31,7 @@ void FormDispatcher::run(FormAction action) {
         pickFileInto(&FormHandlers::rsyncPicked);
         break;
     case FormAction::EditMinttyDblClick:
-        pickFileInto(&FormHandlers::minttyPicked);
+        pickFileInto(&FormHandlers::terminalPicked);
         break;
     case FormAction::ButtonAddJobClick:
         m_handlers.ButtonAddJobClick();

@@ -298,7 +298,7 @@ void FormHandlers::rsyncPicked(const std::string& path) {
     });
 }
 
-void FormHandlers::minttyPicked(const std::string& path) {
+void FormHandlers::terminalPicked(const std::string& path) {
     guarded([&] {
         if (pickedFile(path))
             m_model.setTerminalPath(path);

@@ -72,7 +72,7 @@ public:
     void sourcePicked(const std::string& path);
     void destinationPicked(const std::string& path);
     void rsyncPicked(const std::string& path);
-    void minttyPicked(const std::string& path);
+    void terminalPicked(const std::string& path);
     // The open-file dialog starts from the file chosen last, in either program field.
     const std::string& lastPickedFile() const { return m_lastPickedFile; }
 

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Pickers, LineBreakPickTest,
                          ::testing::Values(PickCase{"Source", &FormHandlers::sourcePicked},
                                            PickCase{"Destination", &FormHandlers::destinationPicked},
                                            PickCase{"Rsync", &FormHandlers::rsyncPicked},
-                                           PickCase{"Terminal", &FormHandlers::minttyPicked}),
+                                           PickCase{"Terminal", &FormHandlers::terminalPicked}),
                          [](const ::testing::TestParamInfo<PickCase>& row) {
                              return std::string(row.param.name);
                          });

@@ -1,5 +1,7 @@
 #include "WinSettingsFile.h"
 
+#include "run/disk/FilePaths.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -46,16 +48,6 @@ HANDLE newTemporaryFile(const std::string& folder, char (&temporary)[MAX_PATH]) 
             return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos)
-        return ".";
-    // Keeps the separator of a drive root ("C:\").
-    if (slash == 2 && path[1] == ':')
-        return path.substr(0, 3);
-    return path.substr(0, slash);
 }
 
 // The system's own words for an error, in the user's language, without the line end and full stop.

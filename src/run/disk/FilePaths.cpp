@@ -22,7 +22,9 @@ std::string folderOf(const std::string& path) {
     const std::size_t start = nameStart(path);
     if (start == 0)
         return ".";
-    return start == 1 ? path.substr(0, 1) : path.substr(0, start - 1);
+    // A root keeps its separator: "/" and, on Windows, "C:\" ("C:" alone is that drive's current folder).
+    const bool driveRoot = start == 3 && path[1] == ':';
+    return start == 1 || driveRoot ? path.substr(0, start) : path.substr(0, start - 1);
 }
 
 std::string withExtension(const std::string& path, const std::string& extension) {

@@ -27,7 +27,8 @@ bool nameFits(const NameRules& rules, std::string_view name, bool symlink) {
     return !rules.wantsUtf8 || isEncodedAsDriveWants(name);
 }
 
-std::string folderOf(const std::string& path) {
+// The folder holding `path` within the tree; empty at its top.
+std::string parentInTree(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
@@ -57,7 +58,7 @@ std::string comparedName(CaseFolding folding, const std::string& name) {
 }
 
 bool inside(const std::string& path, const std::set<std::string>& folders) {
-    for (std::string folder = folderOf(path); !folder.empty(); folder = folderOf(folder))
+    for (std::string folder = parentInTree(path); !folder.empty(); folder = parentInTree(folder))
         if (folders.contains(folder))
             return true;
     return false;
@@ -116,7 +117,7 @@ std::vector<std::string> namesThatDoNotFit(const NameRules& rules, const std::ve
         if (inside(entry.path, left))
             continue;
         const std::string name = nameOf(entry.path);
-        const bool clash = !seen[folderOf(entry.path)].insert(comparedName(rules.folding, name)).second;
+        const bool clash = !seen[parentInTree(entry.path)].insert(comparedName(rules.folding, name)).second;
         if (clash || !nameFits(rules, name, entry.symlink)) {
             misfits.push_back(entry.path);
             left.insert(entry.path);

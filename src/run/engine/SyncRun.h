@@ -2,7 +2,7 @@
 
 #include "AwaitedReport.h"
 #include "JobPreparation.h"
-#include "ReentrantLoop.h"
+#include "StepLoop.h"
 #include "RsyncInTerminal.h"
 #include "RsyncLog.h"
 #include "RunLog.h"
@@ -122,7 +122,7 @@ private:
     std::vector<JobEnd> m_jobEnds;
 
     Phase m_phase = Phase::Idle;
-    ReentrantLoop m_rows;
+    StepLoop m_rows;
     bool m_cutShort = false;
     AwaitedReport m_reports;
     JobPreparation m_preparation;
