@@ -2,11 +2,11 @@
 
 #include "AwaitedReport.h"
 #include "JobPreparation.h"
-#include "StepLoop.h"
 #include "RsyncInTerminal.h"
 #include "RsyncLog.h"
 #include "RunLog.h"
 #include "ShutdownAfterRun.h"
+#include "StepLoop.h"
 #include "model/DateTimeText.h"
 #include "model/JobTable.h"
 #include "model/PathForm.h"
