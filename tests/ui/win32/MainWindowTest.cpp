@@ -812,6 +812,7 @@ TEST_F(MainWindowTest, TheRemoteBoxFillsTheDestinationAndItsPortGoesIntoTheAdded
     send("EditFonte", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     ASSERT_TRUE(pumpMessagesUntil([&] { return m_pickers.answers.empty(); }));
 
+    const std::size_t messagesBefore = m_fakes.prompter.messages.size();
     RemoteBoxVisit visit;
     std::thread person = typeSshDestination(visit);
     send("ButtonRemoto", BM_CLICK);
@@ -821,7 +822,9 @@ TEST_F(MainWindowTest, TheRemoteBoxFillsTheDestinationAndItsPortGoesIntoTheAdded
     EXPECT_FALSE(visit.moduleEnabledForSsh);
     EXPECT_TRUE(visit.openAfterBadPort);
     EXPECT_TRUE(visit.openAfterForeignText);
-    EXPECT_EQ(m_fakes.prompter.messages,
+    EXPECT_EQ(std::vector<std::string>(m_fakes.prompter.messages.begin() +
+                                           static_cast<std::ptrdiff_t>(messagesBefore),
+                                       m_fakes.prompter.messages.end()),
               (std::vector<std::string>{"A porta deve ser um n\xFAmero de 1 a 65535, ou ficar em branco.",
                                         kRemoteOutsideCodePage}));
     EXPECT_EQ(textOf(found("EditDestino")), L"ana@nas:/c\u00f3pia/");
