@@ -21,7 +21,8 @@ std::optional<int> addJob(SyncModel& model, Prompter& prompter) {
         return std::nullopt;
     }
 
-    const int row = model.appendJob(model.pendingSource(), model.pendingDestination());
+    const int row =
+        model.appendJob(model.pendingSource(), model.pendingDestination(), model.pendingSshPort());
     model.setStatusText("Adicionado Tarefa" + std::to_string(row));
     // The destination stays, so several sources can go to one destination in a row.
     model.setPendingSource(kSourcePlaceholder);

@@ -46,6 +46,9 @@ public:
     const std::string& pendingDestination() const { return m_pendingDestination; }
     void setPendingSource(std::string text);
     void setPendingDestination(std::string text);
+    // The ssh port of the job being added, typed in the "Remoto…" box; 0 leaves it to ssh.
+    int pendingSshPort() const { return m_pendingSshPort; }
+    void setPendingSshPort(int port) { m_pendingSshPort = port; }
 
     const std::vector<std::string>& patterns() const { return m_patterns; }
     void appendPattern(std::string pattern);
@@ -83,6 +86,7 @@ private:
     LeftOutJobs m_jobsLeftOut;
     std::string m_pendingSource = kSourcePlaceholder;
     std::string m_pendingDestination = kDestinationPlaceholder;
+    int m_pendingSshPort = 0;
     std::vector<std::string> m_patterns;
     std::string m_rsyncPath = kToolPathPlaceholder;
     std::string m_terminalPath;

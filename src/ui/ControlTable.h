@@ -108,6 +108,13 @@ inline constexpr std::array kControlTable{
                   {560, 16, 75, 57},
                   "Adicionar",
                   "Adicionar Trabalho"},
+    // A folder on another machine, typed in a box: in the free strip below the pickers, under "Adicionar".
+    ControlDesign{"ButtonRemoto",
+                  ControlKind::Button,
+                  "Trabalhos",
+                  {560, 115, 85, 20},
+                  "Remoto…",
+                  "Pasta em outra máquina"},
     ControlDesign{"GroupBoxTrabalhos",
                   ControlKind::GroupBox,
                   "Trabalhos",

@@ -36,6 +36,9 @@ void FormDispatcher::run(FormAction action) {
     case FormAction::ButtonAddJobClick:
         m_handlers.ButtonAddJobClick();
         break;
+    case FormAction::ButtonRemotoClick:
+        m_window.openRemoteBox(m_handlers);
+        break;
     case FormAction::RemoverTrabalho1Click:
         m_handlers.RemoverTrabalho1Click(m_window.currentJobRow());
         break;

@@ -4,6 +4,7 @@
 #include "model/Prompter.h"
 #include "run/disk/DriveCheck.h"
 #include "run/disk/FolderGuard.h"
+#include "run/disk/RemotePlace.h"
 #include "run/engine/JobPreview.h"
 #include "run/engine/JobRecords.h"
 #include "run/engine/JobRefusal.h"
@@ -275,8 +276,10 @@ bool FormHandlers::pickedFile(const std::string& path) {
 
 void FormHandlers::sourcePicked(const std::string& path) {
     guarded([&] {
-        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Source))
+        if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Source)) {
             m_model.setPendingSource(std::move(*folder));
+            forgetPortOfLocalJob();
+        }
     });
 }
 
@@ -284,11 +287,49 @@ void FormHandlers::destinationPicked(const std::string& path) {
     guarded([&] {
         if (std::optional<std::string> folder = pickedFolder(path, PathVariant::Destination)) {
             m_model.setPendingDestination(std::move(*folder));
+            forgetPortOfLocalJob();
             // Picking a destination again is how a job moves to a new drive.
             if (m_seams.run.drives)
                 m_seams.run.drives->forget(path);
         }
     });
+}
+
+// A port typed for a remote folder that was then replaced by a local one is no longer the job's.
+void FormHandlers::forgetPortOfLocalJob() {
+    if (!isRemotePath(m_model.pendingSource()) && !isRemotePath(m_model.pendingDestination()))
+        m_model.setPendingSshPort(0);
+}
+
+RemoteEntry FormHandlers::remoteEntryToShow() const {
+    if (auto entry = remoteEntryOf(m_model.pendingDestination(), m_model.pendingSshPort()))
+        return *entry;
+    if (auto entry = remoteEntryOf(m_model.pendingSource(), m_model.pendingSshPort())) {
+        entry->side = RemoteEntry::Side::Source;
+        return *entry;
+    }
+    return {};
+}
+
+bool FormHandlers::remoteTyped(const RemoteEntry& entry) {
+    bool written = false;
+    guarded([&] {
+        const auto address = remoteAddressOf(entry);
+        if (const auto* refusal = std::get_if<std::string>(&address)) {
+            m_seams.run.prompter.showMessage(*refusal);
+            return;
+        }
+        const RemoteAddress& remote = std::get<RemoteAddress>(address);
+        if (!storable(remote.path))
+            return;
+        if (entry.side == RemoteEntry::Side::Source)
+            m_model.setPendingSource(remote.path);
+        else
+            m_model.setPendingDestination(remote.path);
+        m_model.setPendingSshPort(remote.sshPort);
+        written = true;
+    });
+    return written;
 }
 
 void FormHandlers::rsyncPicked(const std::string& path) {
@@ -321,7 +362,9 @@ std::optional<std::string> FormHandlers::newJobRefusal() {
     if (m_model.jobs().isFull() || m_model.pendingSource() == kSourcePlaceholder ||
         m_model.pendingDestination() == kDestinationPlaceholder)
         return std::nullopt;
-    const Job job{"", m_model.pendingSource(), m_model.pendingDestination()};
+    const Job job{"", m_model.pendingSource(), m_model.pendingDestination(), m_model.pendingSshPort()};
+    if (auto refusal = refusalOfRemotePlaces(job))
+        return refusal;
     return refusalOfNewJob(m_model, job, m_seams.run.pathStyle, m_seams.run.folders);
 }
 

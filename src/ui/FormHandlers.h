@@ -2,6 +2,7 @@
 
 #include "CaughtError.h"
 #include "FormSeams.h"
+#include "RemoteEntry.h"
 #include "model/SyncModel.h"
 #include "run/engine/SyncRun.h"
 #include "run/restore/RestoreRun.h"
@@ -28,6 +29,8 @@ inline constexpr const char* kPathHoldsLineBreak =
 inline constexpr const char* kPathOutsideCodePage =
     "O caminho escolhido contém caracteres que a página de código do Windows não representa e não pode ser "
     "usado.";
+inline constexpr const char* kRemoteOutsideCodePage =
+    "O endereço contém caracteres que a página de código do Windows não representa e não pode ser usado.";
 inline constexpr const char* kPatternOutsideCodePage =
     "A expressão contém caracteres que a página de código do Windows não representa e não pode ser usada.";
 inline constexpr const char* kCloseDuringRun =
@@ -75,6 +78,12 @@ public:
     void terminalPicked(const std::string& path);
     // The open-file dialog starts from the file chosen last, in either program field.
     const std::string& lastPickedFile() const { return m_lastPickedFile; }
+
+    // The "Remoto…" box: what it shows when it opens (the remote folder a field holds already, the
+    // destination's first), and its OK, which writes the address into the chosen field and the port into
+    // the job being added. False when the entry was refused; a message has said why and nothing changed.
+    RemoteEntry remoteEntryToShow() const;
+    bool remoteTyped(const RemoteEntry& entry);
 
     void ButtonAddJobClick();
     void RemoverTrabalho1Click(std::optional<int> currentRow);
@@ -124,6 +133,7 @@ private:
     bool storable(const std::string& value);
     std::optional<std::string> pickedFolder(const std::string& path, PathVariant variant);
     bool pickedFile(const std::string& path);
+    void forgetPortOfLocalJob();
     // False when the save failed; the error box has said why.
     bool saveSettings();
     bool savedForClosing();

@@ -34,6 +34,8 @@ public:
 
     virtual void copyToClipboard(const std::string& text) = 0;
     virtual void openScheduleBox(FormHandlers& handlers) = 0;
+    // "Remoto…": a folder on another machine for the source or the destination field.
+    virtual void openRemoteBox(FormHandlers& handlers) = 0;
     // The same road as the caption's close button.
     virtual void close() = 0;
 

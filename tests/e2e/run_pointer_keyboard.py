@@ -5,6 +5,7 @@ lands on whatever lies on top at a control's place, so a covered control fails i
 only when Xvfb or the terminal cannot run."""
 
 import os
+import subprocess
 import sys
 import time
 
@@ -26,7 +27,7 @@ TAB_CONTROLS = {
     "Sincronismo": [("check box", SHUTDOWN), ("check box", "Modo silencioso"),
                     ("push button", "Sincronizar Agora"), ("text", "Registro de Atividades")],
     "Trabalhos": [("text", "Fonte"), ("text", "Destino"), ("push button", "Adicionar Trabalho"),
-                  ("table", "Trabalhos Existentes")],
+                  ("push button", "Pasta em outra máquina"), ("table", "Trabalhos Existentes")],
     "Configurações": [("text", "rsync.exe"), ("text", "mintty.exe"), ("list", "Expressões de Exclusão"),
                       ("text", "Nova expressão de exclusão"), ("push button", "Adicionar Expressão"),
                       ("check box", "Guardar o que a sincronização apagar ou substituir"),
@@ -34,6 +35,11 @@ TAB_CONTROLS = {
 }
 # The log's mark is a blinking caret, which may be off for a while after the focus arrives.
 FOCUS_MARK_TIMEOUT = 1.5
+
+
+def type_text(text):
+    """Types the text into whatever has the keyboard, key by key."""
+    subprocess.run(["xdotool", "type", "--delay", "20", text], check=True, timeout=10)
 
 
 def describe(role, name):
@@ -159,6 +165,51 @@ class PointerTest(ByHandTest):
             "Documentos/fotos/": None,
             "Documentos/fotos/praia.jpg": "jpg",
         })
+
+
+    def test_the_remote_box_fills_the_destination_and_the_added_job_keeps_the_port(self):
+        w = self.w
+        source = self.path("origem", "Planilhas")
+        os.makedirs(source)
+        self.show_tab("Trabalhos")
+        source_field = w.find("text", "Fonte")
+        w.click(source_field, times=2)
+        picker = wait_until(w.dialogs, 10, "the folder picker")[0]
+        wait_until(lambda: w.active(picker), 5, "the picker to take the keyboard")
+        type_text(source)
+        w.key("Return")
+        wait_until(lambda: not w.dialogs(), 10, "the picker to close on Enter")
+        wait_until(lambda: w.text(source_field) == source, 5, "the source field to read the picked folder")
+
+        w.click(w.find("push button", "Pasta em outra máquina"))
+        box = wait_until(w.dialogs, 10, "the box 'Pasta em outra máquina'")[0]
+        self.assertEqual(box.name, "Pasta em outra máquina")
+        w.click(w.find("radio button", "Destino", within=box))
+        w.click(w.find("radio button", "ssh", within=box))
+        for field, typed in (("Máquina", "nas.local"), ("Usuário", "ana"), ("Porta", "0"), ("Pasta", "/bk/")):
+            w.click(w.find("text", field, within=box))
+            type_text(typed)
+        # A port that does not exist is refused, and the box stays for it to be mended.
+        w.click(w.find("push button", "OK", within=box))
+        refusal = "A porta deve ser um número de 1 a 65535, ou ficar em branco."
+        alert = wait_until(lambda: [d for d in w.dialogs() if d.name != box.name], 10, "the refusal's box")[0]
+        self.assertIn(refusal, w.names_within(alert))
+        w.click(w.find("push button", "OK", within=alert))
+        wait_until(lambda: [d.name for d in w.dialogs()] == [box.name], 10, "the refusal's box to close")
+        port = w.find("text", "Porta", within=box)
+        w.click(port)
+        for key in ("ctrl+a", "2", "2", "2", "2"):
+            w.key(key)
+        w.click(w.find("push button", "OK", within=box))
+        wait_until(lambda: not w.dialogs(), 10, "the box to close on OK")
+
+        destination_field = w.find("text", "Destino")
+        self.assertEqual(w.text(destination_field), "ana@nas.local:/bk/")
+        w.click(w.find("push button", "Adicionar Trabalho"))
+        w.find("table cell", "ana@nas.local:/bk/")
+        saved, _ = self.close_and_read_settings()
+        self.assertIn(b"jobsrc2=" + source.encode() + b"\njobdest2=ana@nas.local:/bk/\n", saved)
+        self.assertIn(b"jobport2=2222\n", saved)
 
 
 class ShutdownTest(ByHandTest):

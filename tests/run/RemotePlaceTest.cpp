@@ -50,6 +50,38 @@ TEST(RemotePlace, ReadsEachFormAsRsyncDoes) {
     }
 }
 
+// What the window writes for a place is read back as that same place, and in the very words rsync takes.
+TEST(RemotePlace, APlaceIsWrittenAsRsyncTakesItAndReadBackTheSame) {
+    const struct {
+        RemotePlace place;
+        const char* text;
+    } cases[] = {
+        {{Kind::Ssh, "usuario", "maquina", 0, "", "/caminho/"}, "usuario@maquina:/caminho/"},
+        {{Kind::Ssh, "", "maquina", 0, "", "caminho"}, "maquina:caminho"},
+        {{Kind::Ssh, "", "nas", 0, "", ""}, "nas:"},
+        {{Kind::Ssh, "a@b", "servidor", 0, "", "/x y/$z"}, "a@b@servidor:/x y/$z"},
+        {{Kind::Ssh, "root", "::1", 0, "", "/bk/"}, "root@[::1]:/bk/"},
+        {{Kind::Ssh, "", "fe80::1", 0, "", "bk"}, "[fe80::1]:bk"},
+        {{Kind::Ssh, "", "maquina", 0, "", "/a:b/c"}, "maquina:/a:b/c"},
+        {{Kind::Ssh, "ana", "c", 0, "", "/bk/"}, "ana@c:/bk/"},
+        {{Kind::Daemon, "", "maquina", 0, "modulo", "caminho/"}, "rsync://maquina/modulo/caminho/"},
+        {{Kind::Daemon, "eu", "maquina", 8730, "modulo", ""}, "rsync://eu@maquina:8730/modulo"},
+        {{Kind::Daemon, "", "::1", 873, "bk", "a/b"}, "rsync://[::1]:873/bk/a/b"},
+        {{Kind::Daemon, "", "nas", 0, "bk", "/raiz"}, "rsync://nas/bk//raiz"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(remotePathText(c.place), c.text);
+        const auto read = remotePlace(remotePathText(c.place));
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->kind, c.place.kind) << c.text;
+        EXPECT_EQ(read->user, c.place.user) << c.text;
+        EXPECT_EQ(read->host, c.place.host) << c.text;
+        EXPECT_EQ(read->port, c.place.port) << c.text;
+        EXPECT_EQ(read->module, c.place.module) << c.text;
+        EXPECT_EQ(read->path, c.place.path) << c.text;
+    }
+}
+
 TEST(RemotePlace, LocalPathsStayLocal) {
     for (const char* path : {"/home/ana/Dados", "/home/ana/a:b", "/cygdrive/C/Dados", "C:\\Dados", "C:/Dados",
                              "c:\\", "D:", "./pasta:x", "relativa/a:b", "", "/", "\\\\servidor\\pasta"})

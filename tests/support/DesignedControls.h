@@ -34,6 +34,7 @@ inline constexpr DesignedControl kDesignedControls[] = {
     {"EditFonte", DesignedKind::Field, "GroupBox1", 56, 20, 497, 21, "[fonte]"},
     {"EditDestino", DesignedKind::Field, "GroupBox1", 56, 52, 497, 21, "[destino]"},
     {"ButtonAddJob", DesignedKind::Button, "GroupBox1", 560, 16, 75, 57, "Adicionar"},
+    {"ButtonRemoto", DesignedKind::Button, "Trabalhos", 560, 115, 85, 20, "Remoto…"},
     {"GroupBoxTrabalhos", DesignedKind::Group, "Trabalhos", 4, 136, 641, 225, "Trabalhos Existentes"},
     {"StringGrid1", DesignedKind::Grid, "GroupBoxTrabalhos", 8, 16, 625, 201, ""},
     {"GroupBox4", DesignedKind::Group, "Options", 4, 16, 641, 105, "Principal"},

@@ -38,6 +38,12 @@ public:
     void clearField(std::string_view control) override { fields[std::string(control)].clear(); }
     void copyToClipboard(const std::string& text) override { clipboard = text; }
     void openScheduleBox(FormHandlers&) override { ++scheduleBoxes; }
+    // The box is shown what the handlers give it, and OK is pressed on what the test typed, if anything.
+    void openRemoteBox(FormHandlers& handlers) override {
+        remoteBoxShown.push_back(handlers.remoteEntryToShow());
+        if (typedInRemoteBox)
+            handlers.remoteTyped(*typedInRemoteBox);
+    }
     void close() override { ++closes; }
 
     std::optional<std::string> picked;
@@ -50,6 +56,8 @@ public:
     bool unreadable = false;
     std::string clipboard;
     int scheduleBoxes = 0;
+    std::optional<RemoteEntry> typedInRemoteBox;
+    std::vector<RemoteEntry> remoteBoxShown;
     int closes = 0;
 };
 
@@ -152,6 +160,30 @@ TEST_F(FormDispatcherTest, TheJobsMenuActsOnTheGridsCurrentRow) {
     // A removed job leaves its row blank.
     EXPECT_TRUE(form->model().jobs().job(2).isBlank());
     EXPECT_EQ(form->model().jobs().job(1).source, "/cygdrive/C/Dados");
+}
+
+TEST_F(FormDispatcherTest, TheRemoteButtonOpensTheBoxWhoseOkFillsTheChosenField) {
+    window.typedInRemoteBox = RemoteEntry{.side = RemoteEntry::Side::Source,
+                                          .kind = RemoteEntry::Kind::Ssh,
+                                          .machine = "nas",
+                                          .user = "ana",
+                                          .port = "2222",
+                                          .module = "",
+                                          .folder = "/dados/"};
+    ASSERT_TRUE(dispatcher->dispatch("ButtonRemoto", FormEvent::Click));
+    EXPECT_EQ(form->model().pendingSource(), "ana@nas:/dados/");
+    EXPECT_EQ(form->model().pendingSshPort(), 2222);
+
+    // Opened again, the box shows the remote folder the source field now holds.
+    window.typedInRemoteBox.reset();
+    ASSERT_TRUE(dispatcher->dispatch("ButtonRemoto", FormEvent::Click));
+    ASSERT_EQ(window.remoteBoxShown.size(), 2U);
+    EXPECT_EQ(window.remoteBoxShown[0].machine, "");
+    EXPECT_EQ(window.remoteBoxShown[1].side, RemoteEntry::Side::Source);
+    EXPECT_EQ(window.remoteBoxShown[1].machine, "nas");
+    EXPECT_EQ(window.remoteBoxShown[1].user, "ana");
+    EXPECT_EQ(window.remoteBoxShown[1].port, "2222");
+    EXPECT_EQ(window.remoteBoxShown[1].folder, "/dados/");
 }
 
 TEST_F(FormDispatcherTest, AnEventTheTableDoesNotBindDoesNothing) {

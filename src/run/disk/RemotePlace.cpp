@@ -83,6 +83,20 @@ std::optional<RemotePlace> remotePlace(std::string_view path) {
     return place;
 }
 
+std::string remotePathText(const RemotePlace& place) {
+    std::string login = place.user.empty() ? std::string() : place.user + "@";
+    login += place.host.find(':') == std::string::npos ? place.host : "[" + place.host + "]";
+    if (place.kind == RemotePlace::Kind::Ssh)
+        return login + ":" + place.path;
+    std::string text = std::string(kDaemonScheme) + login;
+    if (place.port > 0)
+        text += ":" + std::to_string(place.port);
+    text += "/" + place.module;
+    if (!place.path.empty())
+        text += "/" + place.path;
+    return text;
+}
+
 bool isRemotePath(std::string_view path) {
     return remotePlace(path).has_value();
 }

@@ -30,6 +30,11 @@ std::optional<RemotePlace> remotePlace(std::string_view path);
 
 bool isRemotePath(std::string_view path);
 
+// The path rsync is given for `place`, in the form remotePlace reads back as the same place: an IPv6
+// address in brackets, a daemon's place as an rsync:// address with its port when it has one. An ssh
+// place's port is the job's, never part of its path.
+std::string remotePathText(const RemotePlace& place);
+
 // True when the job's source or destination is on another machine.
 bool isRemoteJob(const Job& job);
 

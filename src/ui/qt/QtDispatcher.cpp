@@ -1,6 +1,7 @@
 #include "QtDispatcher.h"
 
 #include "QtControls.h"
+#include "RemoteBox.h"
 #include "ScheduleBox.h"
 #include "ui/FormHandlers.h"
 #include "ui/qt/QtPickers.h"
@@ -140,6 +141,11 @@ void QtDispatcher::copyToClipboard(const std::string& text) {
 
 void QtDispatcher::openScheduleBox(FormHandlers& handlers) {
     ScheduleBox box(handlers, &m_window);
+    box.exec();
+}
+
+void QtDispatcher::openRemoteBox(FormHandlers& handlers) {
+    RemoteBox box(handlers, &m_window);
     box.exec();
 }
 

@@ -11,6 +11,7 @@ namespace quelvano {
 class DialogTemplate {
 public:
     static constexpr WORD kButtonClass = 0x0080;
+    static constexpr WORD kEditClass = 0x0081;
     static constexpr WORD kStaticClass = 0x0082;
 
     // Eight points of `fontName`; the dialog units of the places below follow from it.

@@ -1,6 +1,7 @@
 #include "Win32Dispatcher.h"
 
 #include "AnsiText.h"
+#include "RemoteBox.h"
 #include "ScheduleBox.h"
 #include "Win32Controls.h"
 #include "Win32Pickers.h"
@@ -156,6 +157,10 @@ void Win32Dispatcher::copyToClipboard(const std::string& text) {
 
 void Win32Dispatcher::openScheduleBox(FormHandlers& handlers) {
     runScheduleBox(m_controls.window(), handlers);
+}
+
+void Win32Dispatcher::openRemoteBox(FormHandlers& handlers) {
+    runRemoteBox(m_controls.window(), handlers, m_prompter);
 }
 
 void Win32Dispatcher::close() {

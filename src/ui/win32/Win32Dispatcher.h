@@ -36,6 +36,7 @@ public:
     void clearField(std::string_view control) override;
     void copyToClipboard(const std::string& text) override;
     void openScheduleBox(FormHandlers& handlers) override;
+    void openRemoteBox(FormHandlers& handlers) override;
     void close() override;
 
 private:

@@ -334,6 +334,7 @@ TEST_F(LayoutTest, ScreenReadersFindEveryControlByName) {
         {"EditFonte", "Fonte"},
         {"EditDestino", "Destino"},
         {"ButtonAddJob", "Adicionar Trabalho"},
+        {"ButtonRemoto", "Pasta em outra máquina"},
         {"StringGrid1", "Trabalhos Existentes"},
         {"EditRsync", "rsync.exe"},
         {"EditMintty", "mintty.exe"},

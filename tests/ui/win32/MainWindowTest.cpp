@@ -11,6 +11,7 @@
 #include "support/RunFakes.h"
 #include "ui/ControlTable.h"
 #include "ui/win32/AnsiText.h"
+#include "ui/win32/RemoteBox.h"
 #include "ui/win32/ScheduleBox.h"
 #include "ui/win32/Win32Pickers.h"
 #include "ui/win32/unt_principal.h"
@@ -756,6 +757,85 @@ TEST_F(MainWindowTest, AgendarOpensTheBoxWhoseOkPutsTheChosenScheduleInPlace) {
     ASSERT_TRUE(scheduler.inPlace.has_value());
     EXPECT_EQ(*scheduler.inPlace,
               (Schedule{.hour = 2, .minute = 30, .days = {true, false, false, false, true, false, false}}));
+}
+
+} // namespace
+} // namespace quelvano
+
+namespace quelvano {
+namespace {
+
+struct RemoteBoxVisit {
+    bool opened = false;
+    bool openAfterBadPort = false;
+    bool openAfterForeignText = false;
+    bool moduleEnabledForSsh = true;
+};
+
+// A person in the "Remoto…" box: chooses the destination over ssh, types a port that does not exist,
+// then a machine outside the code page, and at last an entry that is taken.
+std::thread typeSshDestination(RemoteBoxVisit& visit) {
+    return std::thread([&visit] {
+        HWND box = nullptr;
+        for (int tries = 0; tries < 500 && !box; ++tries) {
+            box = FindWindowA("#32770", "Pasta em outra m\xE1quina");
+            if (!box || !IsWindowVisible(box)) {
+                box = nullptr;
+                Sleep(10);
+            }
+        }
+        if (!box)
+            return;
+        visit.opened = true;
+        using namespace remoteBox;
+        SendDlgItemMessageW(box, kDestination, BM_CLICK, 0, 0);
+        SendDlgItemMessageW(box, kSsh, BM_CLICK, 0, 0);
+        visit.moduleEnabledForSsh = IsWindowEnabled(GetDlgItem(box, kFirstField + 3));
+        SetDlgItemTextW(box, kFirstField + 0, L"nas");
+        SetDlgItemTextW(box, kFirstField + 1, L"ana");
+        SetDlgItemTextW(box, kFirstField + 2, L"70000");
+        SetDlgItemTextW(box, kFirstField + 4, L"/c\u00f3pia/");
+        SendDlgItemMessageW(box, IDOK, BM_CLICK, 0, 0);
+        visit.openAfterBadPort = IsWindow(box) && IsWindowVisible(box);
+        SetDlgItemTextW(box, kFirstField + 0, L"\u65e5\u672c");
+        SetDlgItemTextW(box, kFirstField + 2, L"2222");
+        SendDlgItemMessageW(box, IDOK, BM_CLICK, 0, 0);
+        visit.openAfterForeignText = IsWindow(box) && IsWindowVisible(box);
+        SetDlgItemTextW(box, kFirstField + 0, L"nas");
+        SendDlgItemMessageW(box, IDOK, BM_CLICK, 0, 0);
+    });
+}
+
+TEST_F(MainWindowTest, TheRemoteBoxFillsTheDestinationAndItsPortGoesIntoTheAddedJob) {
+    startForm();
+    m_pickers.answers = {std::wstring(L"C:\\Fotos")};
+    send("EditFonte", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return m_pickers.answers.empty(); }));
+
+    const std::size_t messagesBefore = m_fakes.prompter.messages.size();
+    RemoteBoxVisit visit;
+    std::thread person = typeSshDestination(visit);
+    send("ButtonRemoto", BM_CLICK);
+    person.join();
+
+    ASSERT_TRUE(visit.opened);
+    EXPECT_FALSE(visit.moduleEnabledForSsh);
+    EXPECT_TRUE(visit.openAfterBadPort);
+    EXPECT_TRUE(visit.openAfterForeignText);
+    EXPECT_EQ(std::vector<std::string>(m_fakes.prompter.messages.begin() +
+                                           static_cast<std::ptrdiff_t>(messagesBefore),
+                                       m_fakes.prompter.messages.end()),
+              (std::vector<std::string>{"A porta deve ser um n\xFAmero de 1 a 65535, ou ficar em branco.",
+                                        kRemoteOutsideCodePage}));
+    EXPECT_EQ(textOf(found("EditDestino")), L"ana@nas:/c\u00f3pia/");
+
+    send("ButtonAddJob", BM_CLICK);
+    command("Sair1");
+    EXPECT_FALSE(IsWindow(m_form->handle()));
+    const std::string saved = m_settings.bytes.value_or("");
+    EXPECT_NE(saved.find("jobsrc1=/cygdrive/C/Fotos"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("jobdest1=ana@nas:/c\xF3pia/"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("jobport1=2222"), std::string::npos) << saved;
 }
 
 } // namespace

@@ -88,7 +88,7 @@ CLASSES = {
     "ListBoxExclude": "ListBox",
     "StatusBar1": "msctls_statusbar32",
     "EditFonte": "Edit", "EditDestino": "Edit", "EditRsync": "Edit", "EditMintty": "Edit", "EditExclude": "Edit",
-    "button_backup": "Button", "ButtonAddJob": "Button", "ButtonExclude": "Button",
+    "button_backup": "Button", "ButtonAddJob": "Button", "ButtonRemoto": "Button", "ButtonExclude": "Button",
     "CheckBoxShudwon": "Button", "CheckBoxSilent": "Button", "CheckBoxLixeira": "Button", "EditLixeiraDias": "Edit",
     "GroupBox1": "Button", "GroupBox2": "Button", "GroupBox3": "Button", "GroupBox4": "Button",
     "GroupBox5": "Button", "GroupBoxTrabalhos": "Button",

@@ -16,7 +16,8 @@ from desktop import PrivateDesktop, Unavailable, end_group, wait_until  # noqa: 
 __all__ = ["WineDesktop", "Driver", "DriverError", "Unavailable", "WineMissing", "wine_loader", "wait_until",
            "end_group"]
 
-WINE_LOADER_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "wine-loader")
+WINE_LOADER_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "scripts",
+                                 "wine-loader")
 
 
 class WineMissing(AssertionError):
