@@ -24,16 +24,6 @@
 
 namespace quelvano {
 
-class AwakeRequest;
-class Clock;
-class DestinationDrives;
-class FolderProbe;
-class JobRecords;
-class NameProbe;
-class OutputRunner;
-class Prompter;
-class RunHistory;
-class ShutdownRequest;
 class SyncModel;
 struct Job;
 struct CapturedRun;
